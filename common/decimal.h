@@ -1,0 +1,58 @@
+// The toolkit's one conversion of numeric text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace common {
+
+// True for the "C" locale's space class: blank, tab, line feed, vertical tab, form feed,
+// carriage return.
+constexpr bool IsSpace(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+constexpr bool IsDigit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Collects a sign and decimal digits. The magnitude saturates just past the signed 32-bit
+// range, so the value clamps to INT32_MIN or INT32_MAX instead of overflowing.
+class DecimalValue {
+ public:
+  void SetNegative() { negative_ = true; }
+  void AddDigit(char digit) {
+    has_digits_ = true;
+    if (magnitude_ <= kLimit) magnitude_ = magnitude_ * 10 + (digit - '0');
+  }
+  bool HasDigits() const { return has_digits_; }
+  int32_t Value() const {
+    int64_t magnitude = magnitude_ > kLimit ? kLimit : magnitude_;
+    int64_t value = negative_ ? -magnitude : magnitude;
+    return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value);
+  }
+
+ private:
+  static constexpr int64_t kLimit = int64_t{INT32_MAX} + 1;
+  int64_t magnitude_ = 0;
+  bool negative_ = false;
+  bool has_digits_ = false;
+};
+
+struct DecimalScan {
+  int32_t value = 0;
+  bool has_digits = false;
+  size_t end = 0;  // index just past the last character taken
+};
+
+// Leading white space is skipped, then an optional sign, then the digits up to the first
+// non-digit.
+DecimalScan ScanDecimal(std::string_view text);
+
+// The lenient form: text without digits gives 0 and trailing text is ignored. Never fails.
+inline int32_t LenientInt(std::string_view text) {
+  return ScanDecimal(text).value;
+}
+
+}  // namespace common

@@ -1,0 +1,104 @@
+#include "common/output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+namespace common {
+
+namespace {
+
+const char* program_name = "toolkit";
+
+// Ends the process the way a closed pipe ends any program that leaves SIGPIPE alone, even when
+// the parent told us to ignore it.
+[[noreturn]] void EndOnClosedPipe() {
+  std::signal(SIGPIPE, SIG_DFL);
+  std::raise(SIGPIPE);
+  _exit(1);
+}
+
+[[noreturn]] void EndOnWriteError(int error) {
+  Complain(std::string("write error: ") + std::strerror(error));
+  _exit(1);
+}
+
+}  // namespace
+
+Output::Output(int fd) : fd_(fd), buffer_(new char[kCapacity]) {}
+
+Output::Output(std::string* sink) : sink_(sink), buffer_(new char[kCapacity]) {}
+
+void Output::WriteInt(int64_t value) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* start = end;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    *--start = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--start = '-';
+  Write(std::string_view(start, static_cast<size_t>(end - start)));
+}
+
+void Output::WriteLong(std::string_view text) {
+  while (!text.empty()) {
+    size_t room = kCapacity - used_;
+    if (room == 0) {
+      Drain();
+      continue;
+    }
+    size_t part = text.size() < room ? text.size() : room;
+    std::memcpy(buffer_.get() + used_, text.data(), part);
+    used_ += part;
+    text.remove_prefix(part);
+  }
+}
+
+void Output::Drain() {
+  if (sink_ != nullptr) {
+    sink_->append(buffer_.get(), used_);
+    used_ = 0;
+    return;
+  }
+  const char* next = buffer_.get();
+  size_t left = used_;
+  used_ = 0;
+  while (left > 0) {
+    ssize_t written = ::write(fd_, next, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EPIPE) EndOnClosedPipe();
+    if (written <= 0) EndOnWriteError(written < 0 ? errno : EIO);
+    next += written;
+    left -= static_cast<size_t>(written);
+  }
+}
+
+void SetProgramName(const char* name) {
+  if (name != nullptr && *name != '\0') program_name = name;
+}
+
+const char* ProgramName() {
+  return program_name;
+}
+
+void Complain(std::string_view text) {
+  std::string line = program_name;
+  line += ": ";
+  line += text;
+  line += '\n';
+  const char* next = line.data();
+  size_t left = line.size();
+  while (left > 0) {
+    ssize_t written = ::write(STDERR_FILENO, next, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    next += written;
+    left -= static_cast<size_t>(written);
+  }
+}
+
+}  // namespace common

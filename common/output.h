@@ -1,0 +1,61 @@
+// Buffered standard output shared by every program: one large buffer, drained in big blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+class Output {
+ public:
+  static constexpr size_t kCapacity = size_t{1} << 20;
+
+  // Writes to a file descriptor. A failed write ends the process: a closed pipe quietly, any
+  // other failure with a one-line message on standard error and status 1.
+  explicit Output(int fd);
+  // Collects everything in memory (tests and fuzz targets).
+  explicit Output(std::string* sink);
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void Put(char c) {
+    if (used_ == kCapacity) Drain();
+    buffer_[used_++] = c;
+  }
+
+  void Write(std::string_view text) {
+    if (text.size() > kCapacity - used_) {
+      WriteLong(text);
+      return;
+    }
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+
+  void WriteInt(int64_t value);
+
+  // Hands everything buffered so far to the descriptor or the sink.
+  void Flush() { Drain(); }
+
+ private:
+  void Drain();
+  void WriteLong(std::string_view text);
+
+  int fd_ = -1;
+  std::string* sink_ = nullptr;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
+};
+
+// The name used in messages on standard error; the entry module sets it from argv[0].
+void SetProgramName(const char* name);
+const char* ProgramName();
+
+// Writes "<program>: <text>\n" to standard error in one write.
+void Complain(std::string_view text);
+
+}  // namespace common

@@ -1,0 +1,26 @@
+// The header block that opens every ABC tune the tune writers print.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/output.h"
+
+namespace common {
+
+struct TuneHeader {
+  std::string title;                         // after "T: ", carries its own line end
+  std::optional<std::string> composer;       // after "C: ", carries its own line end
+  std::optional<std::string> transcription;  // after "Z: ", carries its own line end
+  std::string key;                           // musical key, as given
+  int32_t tempo = 0;                         // beats per minute
+  std::optional<std::string> unit;           // unit note length, as given
+  int32_t inst = 0;                          // MIDI program number
+};
+
+// Writes the block in its fixed order: X, T, C, Z, M, K, Q, L, then the MIDI program line.
+// Texts go out unchanged; no line end is added to the title-block texts.
+void WriteHeader(const TuneHeader& header, Output& out);
+
+}  // namespace common
