@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build demo test deps clean
+.PHONY: all build demo test bench deps clean
 
 all: build
 
@@ -17,6 +17,10 @@ demo: build
 # Installs what the tests need when it is missing (as root), builds, and runs every test.
 test: deps build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Side-by-side timings; each prints its ratios.
+bench: build
+	cmake --build $(BUILD) --target bench
 
 deps:
 	scripts/install-deps.sh
