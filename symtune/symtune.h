@@ -1,0 +1,62 @@
+// Symbol-string files to ABC tunes: every character of a pitch word picks a note, the rhythm
+// word gives the note lengths.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/input.h"
+#include "common/output.h"
+
+namespace symtune {
+
+// Lines arrive in pieces of this many characters at most, the line end included.
+constexpr size_t kPieceChars = 16383;
+
+// What the command line gives besides the file.
+struct Settings {
+  int32_t inst = 0;   // MIDI program number
+  std::string key;    // musical key, as given
+  int32_t tempo = 0;  // beats per minute
+  std::string unit;   // unit note length, as given
+};
+
+// The three title-block lines and the note table.
+struct SymbolFile {
+  std::string title, composer, transcription;  // each with its line end, as read
+  std::vector<std::string> notes;              // the note table, indexed by symbol value
+};
+
+// One string line taken apart.
+struct StringLine {
+  std::string_view pitch;   // alphanumeric, possibly empty
+  std::string_view rhythm;  // alphanumeric, possibly empty
+  int32_t repeats = 0;
+};
+
+// 0-9, a-z, A-Z give 0 to 61; any other character 0.
+int SymbolValue(unsigned char c);
+
+StringLine ParseStringLine(std::string_view line);
+
+// Writes the notes of one string line and its newline.
+void WriteTuneLine(const StringLine& line, const std::vector<std::string>& notes,
+                   common::Output& out);
+
+// Reads the title block and the note table, then skips the one character after the last
+// name. Returns an empty text on success, else what is wrong with the file.
+std::string ReadSymbolFile(common::Input& in, SymbolFile& file);
+
+void WriteUsage(std::string_view program, common::Output& out);
+
+using Complainer = std::function<void(std::string_view)>;
+
+// Converts a whole symbol-string file into one tune; returns the exit status. A file that
+// cannot become a tune writes nothing and is reported through complain, naming file_name.
+int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
+            common::Output& out, const Complainer& complain);
+
+}  // namespace symtune
