@@ -194,10 +194,14 @@ TempDir::~TempDir() {
 
 std::string TempDir::Write(const std::string& name, const std::string& content) const {
   std::string file = path_ + "/" + name;
-  std::ofstream stream(file, std::ios::binary);
-  stream << content;
-  if (!stream) Fail("write " + file);
+  WriteFile(file, content);
   return file;
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream stream(path, std::ios::binary);
+  stream << content;
+  if (!stream) Fail("write " + path);
 }
 
 std::string ReadFile(const std::string& path) {

@@ -49,6 +49,7 @@ class TempDir {
 };
 
 std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& content);
 
 // Whether a program can be found on PATH.
 bool HaveProgram(const std::string& name);

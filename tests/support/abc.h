@@ -1,0 +1,30 @@
+// Checks a tune with the real ABC tools, abc2midi and abcm2ps.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Empty when both tools are installed, else why the ABC checks are skipped.
+std::string AbcToolsMissing();
+
+// What the tools said about a tune: empty when abc2midi printed no "Error" or "Warning" line
+// and abcm2ps exited with 0. midi_file, when given, receives the MIDI file's path.
+std::string AbcToolComplaints(const std::string& abc_text, const std::string& folder,
+                              const std::string& name, std::string* midi_file = nullptr);
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+struct MidiNote {
+  int pitch = 0;      // MIDI note number
+  double start = 0;   // in beats
+  double length = 0;  // in beats
+};
+
+// The notes of a MIDI file in the order they start, read with midi2abc -mftext.
+std::vector<MidiNote> MidiNotes(const std::string& midi_file);
+
+}  // namespace testing_support

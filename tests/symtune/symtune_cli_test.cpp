@@ -1,0 +1,186 @@
+// symtune as a user runs it: files, arguments, standard output, standard error, status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/run.h"
+
+namespace {
+
+using testing_support::Bin;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+const char kHeader[] =
+    "X: 1\nT: Little study\nC: Anon\nZ: generated\nM: 4/4\nK: G\nQ: 120\nL: 1/8\n"
+    "%%MIDI program 1\n";
+const char kTitleAndNotes[] = "Little study\nAnon\ngenerated\n5\nC D E G A\n";
+
+RunResult RunSymtune(const std::vector<std::string>& args) {
+  RunOptions options;
+  options.argv0 = "symtune";
+  return Run(Bin("symtune"), args, options);
+}
+
+// Runs symtune 1 G 120 1/8 on a file made of the title block, the five notes C D E G A and
+// the given string lines.
+RunResult RunOnLines(const std::string& lines) {
+  TempDir dir;
+  return RunSymtune({dir.Write("t.str", kTitleAndNotes + lines), "1", "G", "120", "1/8"});
+}
+
+TEST(Symtune, WorkedExample) {
+  RunResult result =
+      RunSymtune({std::string(TOOLKIT_SOURCE_DIR) + "/examples/study.str", "1", "G", "120", "1/8"});
+  EXPECT_EQ(result.out, std::string(kHeader) + "C2D1E2G1A2\nC4E4C4E4\n\nE10C10C10\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(Symtune, UsageNamesTheInvokedProgram) {
+  RunOptions options;
+  options.argv0 = "./my-symtune";
+  RunResult result = testing_support::Run(Bin("symtune"), {"a", "b", "c", "d"}, options);
+  EXPECT_EQ(result.out,
+            "\nUsage: ./my-symtune file.str inst key tempo unit\n"
+            "  Converts strings in a file into abc notation.\n"
+            "  Result is printed to stdout.\n"
+            "  file.str = input file\n"
+            "  inst = MIDI instrument (program) number\n"
+            "  key = musical key, e.g. C\n"
+            "  tempo = beats per minute, e.g. 180\n"
+            "  unit = unit note length, e.g. 1/4 is a quarter note\n");
+  EXPECT_EQ(result.status, 255);
+}
+
+TEST(Symtune, FileThatCannotBeOpened) {
+  for (const std::string path : {"/nonexistent/study.str", "/"}) {
+    RunResult result = RunSymtune({path, "1", "G", "120", "1/8"});
+    EXPECT_EQ(result.out, "Error opening " + path + "\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+TEST(Symtune, HeaderTakesTheArgumentsAsTheyCome) {
+  TempDir dir;
+  std::string file = dir.Write("t.str", "\n\n\n1 C\n");
+  RunResult result = RunSymtune({file, "-1", "D minor", "fast", "1/4", "ignored"});
+  EXPECT_EQ(result.out,
+            "X: 1\nT: \nC: \nZ: \nM: 4/4\nK: D minor\nQ: 0\nL: 1/4\n"
+            "%%MIDI program -1\n");
+  EXPECT_EQ(result.status, 0);
+  result = RunSymtune({file, "7x", "C", " 120bpm", ""});
+  EXPECT_EQ(result.out, "X: 1\nT: \nC: \nZ: \nM: 4/4\nK: C\nQ: 120\nL: \n%%MIDI program 7\n");
+}
+
+TEST(Symtune, StringLinesBecomeTuneLines) {
+  struct Case {
+    const char* line;
+    const char* tune_line;
+  };
+  const Case cases[] = {
+      {"01234 21 1", "C2D1E2G1A2"},
+      {"", ""},
+      {" \t ", ""},
+      {",01 1 1", ""},  // a punctuation mark first: empty pitch word
+      {"01 1 0", ""},
+      {"01 1 -2", ""},
+      {"01 1", ""},  // no count
+      {" \t 01   1 \t 1", "C1D1"},
+      {"01,23;2", "C2D3C2D3"},
+      {"5a 1 1", "C1C1"},  // symbol values wrap around the note table
+      {"0 0 1", "C0"},
+      {"0 a 1", "C10"},
+      {"0 Z 1", "C61"},
+      {"012 7 1", "C7D7E7"},
+      {"0123 12345 1", "C1D2E3G4"},
+      {"0123 12 1", "C1D2E1G2"},
+      {"01 1 2x", "C1D1C1D1"},
+      {"01 1 +2", "C1D1C1D1"},
+      {"01 1 1\r", "C1D1"},
+      {"01,,1", "CD"},  // no rhythm word: the notes take the unit length
+      {"01 1 ;3", ""},  // a second separator in a row: no count
+  };
+  for (const Case& c : cases) {
+    RunResult result = RunOnLines(std::string(c.line) + "\n");
+    EXPECT_EQ(result.out, kHeader + std::string(c.tune_line) + "\n") << '"' << c.line << '"';
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+TEST(Symtune, ZeroByteEndsTheLineForParsing) {
+  RunResult result = RunOnLines(std::string("01 1\0 3\n", 8));
+  EXPECT_EQ(result.out, kHeader + std::string("\n"));
+}
+
+TEST(Symtune, OnlyOneCharacterIsSkippedAfterTheNoteNames) {
+  TempDir dir;
+  std::string file = dir.Write("t.str", "a\nb\nc\n2 C\n D  \n01 1 1\n01 2 1");
+  RunResult result = RunSymtune({file, "1", "G", "120", "1/8"});
+  EXPECT_EQ(result.out.substr(result.out.find("%%MIDI program 1\n") + 17), "\nC1D1\nC2D2\n");
+}
+
+TEST(Symtune, LongLinesArriveInPieces) {
+  std::string first_piece = "01 1 1";
+  first_piece.resize(16383, ' ');
+  RunResult result = RunOnLines(first_piece + "2 3 1\n");
+  EXPECT_EQ(result.out, kHeader + std::string("C1D1\nE3\n"));
+
+  // The rest of an overlong title line becomes the second title line.
+  TempDir dir;
+  std::string title(16383, 'T');
+  result = RunSymtune({dir.Write("t.str", title + "more\nc\n1 C\n"), "1", "G", "120", "1/8"});
+  std::string expected = "X: 1\nT: " + title + "C: more\nZ: c\nM: 4/4\n";
+  EXPECT_EQ(result.out.substr(0, expected.size()), expected);
+}
+
+TEST(Symtune, NoteNamesOfAnyLengthAreTakenWhole) {
+  std::string name(20000, 'c');
+  TempDir dir;
+  RunResult result =
+      RunSymtune({dir.Write("t.str", "a\nb\nc\n1\n" + name + "\n0 1 1\n"), "1", "G", "120", "1/8"});
+  EXPECT_EQ(result.out.substr(result.out.find("%%MIDI program 1\n") + 17), name + "1\n");
+}
+
+TEST(Symtune, RefusesFilesThatCannotBecomeATune) {
+  struct Case {
+    const char* content;
+    const char* complaint;
+  };
+  const Case cases[] = {
+      {"", "the file ends before its three title lines"},
+      {"title\ncomposer\n", "the file ends before its three title lines"},
+      {"t\nc\nz\n", "the note count after the title lines is missing or not a number"},
+      {"t\nc\nz\nfive C D\n", "the note count after the title lines is missing or not a number"},
+      {"t\nc\nz\n0\nC\n0 1 1\n", "the note count is 0, below 1"},
+      {"t\nc\nz\n-3 C D E\n", "the note count is -3, below 1"},
+      {"t\nc\nz\n5\nC D E\n", "the file holds 3 note names, fewer than its count 5"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string file = dir.Write("bad.str", c.content);
+    RunResult result = RunSymtune({file, "1", "G", "120", "1/8"});
+    EXPECT_EQ(result.out, "") << c.content;
+    EXPECT_EQ(result.err, "symtune: " + file + ": " + c.complaint + "\n");
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+TEST(Symtune, ClaimedNoteCountDoesNotAllocate) {
+  TempDir dir;
+  std::string file = dir.Write("huge.str", "t\nc\nz\n2000000000\nC D E\n");
+  RunOptions options;
+  options.argv0 = "symtune";
+  options.memory_limit = size_t{64} << 20;
+  options.timeout_seconds = 10;
+  RunResult result = testing_support::Run(Bin("symtune"), {file, "1", "G", "120", "1/8"}, options);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "symtune: " + file +
+                            ": the file holds 3 note names, fewer than its count 2000000000\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+}  // namespace
