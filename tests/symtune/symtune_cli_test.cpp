@@ -184,3 +184,18 @@ TEST(Symtune, ClaimedNoteCountDoesNotAllocate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Symtune, LostOutputIsNotSuccess) {
+  testing_support::RunOptions options;
+  options.argv0 = "symtune";
+  options.output_file = "/dev/full";
+  testing_support::RunResult result = testing_support::Run(
+      testing_support::Bin("symtune"),
+      {std::string(TOOLKIT_SOURCE_DIR) + "/examples/study.str", "1", "G", "120", "1/8"}, options);
+  EXPECT_EQ(result.err, "symtune: write error: No space left on device\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+}  // namespace
