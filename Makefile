@@ -1,8 +1,9 @@
 # The two set-up commands: `make demo` and `make test`.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build demo test bench deps clean
+.PHONY: all build sanitize-build demo test bench deps clean
 
 all: build
 
@@ -15,8 +16,15 @@ demo: build
 	examples/demo.sh $(BUILD)/bin $(BUILD)/demo
 
 # Installs what the tests need when it is missing (as root), builds, and runs every test.
-test: deps build
+# The whole suite runs twice: in the default build and with the sanitizers.
+test: deps build sanitize-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+sanitize-build:
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 # Side-by-side timings; each prints its ratios.
 bench: build
@@ -26,4 +34,4 @@ deps:
 	scripts/install-deps.sh
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
