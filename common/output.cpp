@@ -27,9 +27,10 @@ const char* program_name = "toolkit";
 
 }  // namespace
 
-Output::Output(int fd) : fd_(fd), buffer_(new char[kCapacity]) {}
+Output::Output(int fd) : fd_(fd), capacity_(kCapacity), buffer_(new char[capacity_]) {}
 
-Output::Output(std::string* sink) : sink_(sink), buffer_(new char[kCapacity]) {}
+Output::Output(std::string* sink)
+    : sink_(sink), capacity_(kSinkCapacity), buffer_(new char[capacity_]) {}
 
 void Output::WriteInt(int64_t value) {
   char digits[24];
@@ -46,7 +47,7 @@ void Output::WriteInt(int64_t value) {
 
 void Output::WriteLong(std::string_view text) {
   while (!text.empty()) {
-    size_t room = kCapacity - used_;
+    size_t room = capacity_ - used_;
     if (room == 0) {
       Drain();
       continue;

@@ -13,6 +13,8 @@ namespace common {
 class Output {
  public:
   static constexpr size_t kCapacity = size_t{1} << 20;
+  // Memory sinks take their text in small steps, so tests and fuzz runs stay cheap.
+  static constexpr size_t kSinkCapacity = size_t{1} << 12;
 
   // Writes to a file descriptor. A failed write ends the process: a closed pipe quietly, any
   // other failure with a one-line message on standard error and status 1.
@@ -23,12 +25,12 @@ class Output {
   Output& operator=(const Output&) = delete;
 
   void Put(char c) {
-    if (used_ == kCapacity) Drain();
+    if (used_ == capacity_) Drain();
     buffer_[used_++] = c;
   }
 
   void Write(std::string_view text) {
-    if (text.size() > kCapacity - used_) {
+    if (text.size() > capacity_ - used_) {
       WriteLong(text);
       return;
     }
@@ -47,6 +49,7 @@ class Output {
 
   int fd_ = -1;
   std::string* sink_ = nullptr;
+  size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
 };
