@@ -1,11 +1,14 @@
 #!/bin/sh
-# Installs the Debian packages that the tests use, when they are missing and we may.
+# Installs the Debian packages that the tests use, when they are missing and we may:
+# the ABC tools that check our tunes, and man for rendering the manual pages.
 # Without root the tests that need them report themselves as skipped, with the reason.
 set -u
 
 missing=""
 command -v abc2midi >/dev/null 2>&1 || missing="$missing abcmidi"
 command -v abcm2ps >/dev/null 2>&1 || missing="$missing abcm2ps"
+command -v man >/dev/null 2>&1 || missing="$missing man-db"
+command -v nroff >/dev/null 2>&1 || missing="$missing groff-base"
 
 [ -z "$missing" ] && exit 0
 
