@@ -177,14 +177,18 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
   int status = 0;
   std::string piece;
   WalkLine fields;
+  int64_t last_complaint = 0;  // the line last complained about: one complaint per line
   for (int64_t line_number = in.LinesRead() + 1; in.ReadLinePiece(piece, kPieceChars);
        line_number = in.LinesRead() + 1) {
     if (IsWhiteSpaceOnly(piece)) continue;
     int read = ReadWalkLine(piece, fields);
     if (read < 6) {
-      complain(std::string(file_name) + ":" + std::to_string(line_number) +
-               ": walk line skipped: " + std::to_string(read) +
-               " of its six fields (column, row, walk, rhythm, repeats, rest) could be read");
+      if (line_number != last_complaint) {
+        complain(std::string(file_name) + ":" + std::to_string(line_number) +
+                 ": walk line skipped: " + std::to_string(read) +
+                 " of its six fields (column, row, walk, rhythm, repeats, rest) could be read");
+      }
+      last_complaint = line_number;
       status = 1;
       continue;
     }

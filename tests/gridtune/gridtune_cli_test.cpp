@@ -145,11 +145,14 @@ TEST(Gridtune, LinesWithoutSixFieldsAreSkipped) {
 
 TEST(Gridtune, PiecesOfAnOverlongLineAreWalkLinesOfTheirOwn) {
   TempDir dir;
-  // The first 511 characters play; the rest of the line has no six fields.
-  std::string line = "0 0 r 1 1 z " + std::string(600, 'x');
-  RunResult result = RunOnFile(dir, kGrid + line + "\n");
-  EXPECT_EQ(result.out, kHeader + std::string("C1D1z\n"));
-  EXPECT_NE(result.err.find(":4: walk line skipped: 0 of its six fields"), std::string::npos);
+  // The first 511 characters play; the rest of the line has no six fields, and however many
+  // pieces it fills, the line is complained about once.
+  std::string line = "0 0 r 1 1 z " + std::string(2000, 'x');
+  RunResult result = RunOnFile(dir, kGrid + line + "\n0 0 l 1 1 z\n");
+  EXPECT_EQ(result.out, kHeader + std::string("C1D1z\nC1E1z\n"));
+  EXPECT_EQ(result.err, "gridtune: " + dir.path() +
+                            "/t.lat:4: walk line skipped: 0 of its six "
+                            "fields (column, row, walk, rhythm, repeats, rest) could be read\n");
   EXPECT_EQ(result.status, 1);
   // Blanks that pad the line past the piece size are white space only: no complaint.
   result = RunOnFile(dir, kGrid + ("0 0 r 1 1 z" + std::string(600, ' ')) + "\n");
