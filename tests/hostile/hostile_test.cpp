@@ -1,0 +1,152 @@
+// Hostile sizes and failing sinks, program by program: each case ends with the expected status
+// within a bound of time and of address space, whatever the input claims.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/run.h"
+
+namespace {
+
+using testing_support::Bin;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+constexpr size_t kMemoryLimit = size_t{256} << 20;
+
+std::string Example(const std::string& name) {
+  return std::string(TOOLKIT_SOURCE_DIR) + "/examples/" + name;
+}
+
+RunResult RunBounded(const std::string& program, const std::vector<std::string>& args,
+                     RunOptions options = {}) {
+  options.argv0 = program;
+  options.memory_limit = kMemoryLimit;
+  options.timeout_seconds = 20;
+  return testing_support::Run(Bin(program), args, options);
+}
+
+struct Case {
+  std::string program;
+  std::vector<std::string> args;
+  std::string input;  // standard input
+  int status;
+  bool quiet;         // nothing on standard error
+};
+
+void ExpectBounded(const Case& c) {
+  RunOptions options;
+  options.input = c.input;
+  RunResult result = RunBounded(c.program, c.args, options);
+  std::string what = c.program;
+  for (const std::string& arg : c.args) what += " " + arg;
+  EXPECT_FALSE(result.timed_out) << what;
+  EXPECT_EQ(result.status, c.status) << what << "\n" << result.err;
+  if (c.quiet) EXPECT_EQ(result.err, "") << what;
+  if (!c.quiet) EXPECT_NE(result.err, "") << what;
+}
+
+TEST(HostileSizes, ClaimedCountsAllocateNothing) {
+  TempDir dir;
+  std::string notes = dir.Write("n.str", "t\nc\nz\n2000000000 C D E\n");
+  std::string grid = dir.Write("g.lat", "100000 100000\nC D E F\n0 0 r 1 1 z\n");
+  std::string states = dir.Write("s.aut2", "2000000000\n0 (1,a)\n1 (0,b)\n");
+  // Two states that swap on every letter: words of even length from 0 end in 0, never in 1.
+  std::string swap = dir.Write("swap.aut2", "2\n0 (1,a)\n1 (0,b)\n");
+  const Case cases[] = {
+      {"symtune", {notes, "1", "G", "120", "1/8"}, "", 1, false},
+      {"gridtune", {"0", "D", "160", grid}, "", 1, false},
+      {"fsmwords", {states, "3", "0", "1"}, "", 255, false},
+      {"fsmwords", {swap, "2000000000", "0", "1"}, "", 0, true},
+      {"ringseq", {"2", "31", "0"}, "", 255, false},
+      {"ringseq", {"3", "20", "0"}, "", 255, false},
+      {"ringseq", {"2", "2147483647", "0"}, "", 255, false},
+      {"quadpath", {"2147483647", "2147483647", "0", "0", "5", "5", "12"}, "", 0, true},
+      {"quadpath", {"100", "100", "0", "0", "99", "99", "127"}, "", 0, true},
+      {"hexpath", {"-2147483648", "3", "0", "0", "0", "0", "0"}, "", 255, true},
+      {"randpick", {"2147483647", "2147483647"}, "one\ntwo\n", 0, true},
+  };
+  for (const Case& c : cases) ExpectBounded(c);
+}
+
+TEST(HostileSizes, RingseqUnderTheLimitPrintsItsMillionSymbols) {
+  RunResult result = RunBounded("ringseq", {"2", "20", "0"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out.size(), (size_t{1} << 20) + 1);
+}
+
+TEST(HostileSizes, FiftyMebibyteLineStreamsThrough) {
+  TempDir dir;
+  std::string line(50u << 20, '0');
+  std::string tune_input = dir.Write("long.str", "t\nc\nz\n1 C\n" + line + "\n");
+  std::string grid_input = dir.Write("long.lat", "1 1 C\n" + line + "\n");
+  std::string plain = dir.Write("long.txt", line + "\n");
+
+  RunResult result = RunBounded("symtune", {tune_input, "1", "G", "120", "1/8"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_FALSE(result.timed_out);
+
+  result = RunBounded("gridtune", {"0", "D", "160", grid_input});
+  EXPECT_EQ(result.status, 1);  // the line holds no six fields: one complaint
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+
+  RunOptions options;
+  options.input_file = plain;
+  result = RunBounded("randpick", {"1", "1"}, options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out.size(), line.size() + 1);
+}
+
+// What each program prints for its worked example, written to a full disk.
+TEST(FailingSinks, FullDiskIsReportedByEveryProgram) {
+  TempDir dir;
+  std::string lines = dir.Write("lines.txt", "one\ntwo\nthree\n");
+  const std::vector<std::vector<std::string>> runs = {
+      {"quadpath", "2", "2", "0", "0", "1", "1", "2"},
+      {"hexpath", "2", "2", "0", "0", "0", "0", "2"},
+      {"quadpath2", "2", "2", "0", "0", "0", "0", "4"},
+      {"fsmwords", Example("example.aut2"), "3", "0", "0", "2"},
+      {"ringseq", "2", "3", "0"},
+      {"randpick", "3", "3"},
+      {"symtune", Example("study.str"), "1", "G", "120", "1/8"},
+      {"gridtune", "0", "D", "160", Example("tune.lat")},
+  };
+  for (const auto& run : runs) {
+    RunOptions options;
+    options.output_file = "/dev/full";
+    options.input_file = lines;
+    RunResult result =
+        RunBounded(run[0], std::vector<std::string>(run.begin() + 1, run.end()), options);
+    EXPECT_EQ(result.err, run[0] + ": write error: No space left on device\n") << run[0];
+    EXPECT_NE(result.status, 0) << run[0];
+  }
+}
+
+// A reader that stops after one byte ends each enumerator at once and without a word.
+TEST(FailingSinks, ClosedPipeEndsEnumeratorsQuietly) {
+  TempDir dir;
+  std::string big = dir.Write("big.txt", std::string(8u << 20, '\n'));
+  const std::vector<std::string> commands = {
+      "quadpath 4 4 0 0 3 3 16",
+      "hexpath 6 6 0 0 5 5 12",
+      "quadpath2 6 6 0 0 5 5 20",
+      "fsmwords " + Example("example.aut2") + " 40 0 0 2",
+      "ringseq 2 26 0",
+      "randpick 8388608 8388608 < " + big,
+  };
+  for (const std::string& command : commands) {
+    RunOptions options;
+    options.timeout_seconds = 20;
+    std::string errors = dir.path() + "/errors";
+    RunResult result = testing_support::Shell(
+        "cd " + std::string(TOOLKIT_BIN_DIR) + " && { { ./" + command + " 2>" + errors +
+            "; echo \"status $?\" >&3; } | head -c 1 >/dev/null; } 3>&1; cat " + errors,
+        options);
+    EXPECT_FALSE(result.timed_out) << command;
+    EXPECT_EQ(result.out, "status 141\n") << command;
+  }
+}
+
+}  // namespace
