@@ -48,6 +48,10 @@ void Source::GiveBackUnread() {
 
 namespace {
 
+// Lines the sampler considers between two looks at the input: a short input wastes at most this
+// many draws (about 10 microseconds) past its end, whatever n is.
+constexpr int64_t kStretch = 4096;
+
 // Skips count lines; false when the input ends first.
 bool SkipLines(Source& source, int64_t count) {
   while (count > 0) {
@@ -81,9 +85,17 @@ bool CopyLine(Source& source, common::Output& out) {
 
 void CopySelected(Sampler& sampler, Source& source, common::Output& out) {
   int64_t read = 0;  // read count: input lines consumed so far, skipped or copied
-  for (int64_t index = sampler.Next(); index != Sampler::kNone; index = sampler.Next()) {
+  for (;;) {
+    int64_t index = sampler.Next(read + kStretch);
+    if (index == Sampler::kNone) return;
+    // Lines considered and passed over are skipped now, even without a selection: a later line
+    // is sure to be selected, and a short input shows its end before n draws are spent.
+    int64_t skip_to = index == Sampler::kNotYet ? sampler.Considered() : index;
     // Past the end of the input every line is empty, so nothing more can come out.
-    if (!SkipLines(source, index - read) || !CopyLine(source, out)) return;
+    if (!SkipLines(source, skip_to - read)) return;
+    read = skip_to;
+    if (index == Sampler::kNotYet) continue;
+    if (!CopyLine(source, out)) return;
     read = index + 1;
   }
 }

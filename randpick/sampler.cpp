@@ -29,9 +29,10 @@ uint64_t Sampler::Below(uint64_t bound) {
   return static_cast<uint64_t>(product >> 64);
 }
 
-int64_t Sampler::Next() {
+int64_t Sampler::Next(int64_t stop) {
   while (wanted_ > 0 && remaining_ > 0) {
-    int64_t index = int64_t{n_} - remaining_;
+    int64_t index = Considered();
+    if (index >= stop) return kNotYet;
     // Once every line left is wanted the draw could only say yes, so it is not taken.
     bool selected = wanted_ >= remaining_ ||
                     Below(static_cast<uint64_t>(remaining_)) < static_cast<uint64_t>(wanted_);

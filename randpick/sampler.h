@@ -17,12 +17,21 @@ uint64_t MixSeed(uint64_t seed);
 class Sampler {
  public:
   static constexpr int64_t kNone = -1;
+  static constexpr int64_t kNotYet = -2;
 
   Sampler(uint64_t seed, int32_t n, int32_t m);
 
   // The index (from 0) of the next selected line, or kNone once no line is wanted or left.
   // Work: one draw per line considered, so at most n draws over the whole run.
-  int64_t Next();
+  int64_t Next() { return Next(INT64_MAX); }
+
+  // Like Next, but considers only lines with an index below stop, and answers kNotYet when it
+  // reaches stop without a selection; lets the caller look for the end of its input between
+  // stretches instead of drawing for lines that do not exist.
+  int64_t Next(int64_t stop);
+
+  // Lines considered so far: the index of the next line to consider.
+  int64_t Considered() const { return int64_t{n_} - remaining_; }
 
   // A uniform integer in [0, bound), bound >= 1, without bias.
   uint64_t Below(uint64_t bound);
