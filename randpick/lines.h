@@ -41,10 +41,14 @@ class Source {
   void GiveBackUnread();
 
  private:
+  struct PageFree {
+    void operator()(char* block) const;
+  };
+
   int fd_ = -1;
-  std::unique_ptr<char[]> block_;
-  std::string_view memory_;  // in-memory bytes not yet handed out
-  size_t piece_ = 0;         // largest block handed out from memory
+  std::unique_ptr<char, PageFree> block_;  // page-aligned, made at the first read
+  std::string_view memory_;                // in-memory bytes not yet handed out
+  size_t piece_ = 0;                       // largest block handed out from memory
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   bool ended_ = false;

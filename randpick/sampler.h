@@ -33,6 +33,10 @@ class Sampler {
   // Lines considered so far: the index of the next line to consider.
   int64_t Considered() const { return int64_t{n_} - remaining_; }
 
+  // Lines not yet considered, and whether each of them is sure to be selected.
+  int64_t Left() const { return remaining_ > 0 ? remaining_ : 0; }
+  bool WantsAllLeft() const { return wanted_ > 0 && wanted_ >= remaining_; }
+
   // A uniform integer in [0, bound), bound >= 1, without bias.
   uint64_t Below(uint64_t bound);
 

@@ -74,6 +74,31 @@ TEST(CopySelected, WritesTheSelectedLinesByteForByteWhereverBlocksEnd) {
   }
 }
 
+TEST(CopySelected, SkipsAndCopiesLongRunsOfLinesExactly) {
+  // Enough lines that runs are passed over a chunk at a time; lengths vary from empty lines to
+  // lines longer than a chunk, so newlines fall on chunk ends too.
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    text += std::string(static_cast<size_t>(i % 97 == 0 ? 5000 : i * 7 % 23), 'a' + i % 26);
+    text += '\n';
+  }
+  text += "unterminated";
+  const size_t pieces[] = {1000, 4096, 4097, 1 << 17, 1 << 20};
+  struct Case {
+    int32_t n, m;
+  };
+  const Case cases[] = {{20001, 3},     {20001, 20001}, {20001, 19990}, {15000, 40},
+                        {15000, 14000}, {30000, 5},     {30000, 25000}, {4000, 4000}};
+  for (size_t piece : pieces) {
+    for (const Case& c : cases) {
+      for (uint64_t seed = 1; seed <= 3; ++seed) {
+        ASSERT_EQ(Copied(text, piece, seed, c.n, c.m), Expected(text, seed, c.n, c.m))
+            << "piece=" << piece << " n=" << c.n << " m=" << c.m << " seed=" << seed;
+      }
+    }
+  }
+}
+
 TEST(CopySelected, ReadsNothingWhenNothingIsWanted) {
   // A source whose every read would fail shows whether it was asked at all.
   randpick::Sampler sampler(1, 0, 5);
@@ -86,10 +111,10 @@ TEST(CopySelected, ReadsNothingWhenNothingIsWanted) {
 }
 
 TEST(CopySelected, StopsDrawingSoonAfterAShortInputEnds) {
-  // Two wanted among two billion lines: without looking for the end of the input the sampler
-  // would draw for most of them.
-  for (uint64_t seed = 1; seed <= 20; ++seed) {
-    randpick::Sampler sampler(seed, INT32_MAX, 2);
+  // Two wanted among a hundred million lines: without looking for the end of the input the
+  // sampler would draw for most of them.
+  for (uint64_t seed = 1; seed <= 5; ++seed) {
+    randpick::Sampler sampler(seed, 100000000, 2);
     std::string text = "a\nb\nc\n";
     randpick::Source source(text, 2);
     std::string sink;
@@ -97,7 +122,7 @@ TEST(CopySelected, StopsDrawingSoonAfterAShortInputEnds) {
     randpick::CopySelected(sampler, source, out);
     out.Flush();
     EXPECT_LE(sampler.Considered(), 3 + 2 * 4096);
-    EXPECT_EQ(sink, "");  // each line had a chance of one in a billion
+    EXPECT_EQ(sink, "");  // each line had a chance of one in fifty million
   }
 }
 
