@@ -1,6 +1,7 @@
 // Times randpick against programs that do the least the same job needs, side by side in one
-// run: cat of the whole file when every line is taken, head -c of the bytes up to the last
-// selected line when few are taken; GNU shuf -n beside both for reference.
+// run: cat of the whole file when every line is taken; reading the bytes up to the last
+// selected line when few are taken, with head -c and with dd in 128 KiB blocks (head reads in
+// small blocks); GNU shuf -n beside both for reference.
 //
 // Usage: randpick_bench <randpick> <work folder>
 #include <fcntl.h>
@@ -141,17 +142,19 @@ int main(int argc, char** argv) {
 
   // Each randpick run is paired with head reading exactly as far as that run had to.
   Series pick_few("randpick 1000000 10"), head("head -c <end of last selected line>"),
-      shuf_few("shuf -n 10");
+      dd("dd bs=128K to the same end"), shuf_few("shuf -n 10");
   double offsets = 0;
   for (int i = 0; i < kRepeats; ++i) {
     Timing t = Time({randpick, all, "10"}, input);
     pick_few.Add(t);
     offsets += static_cast<double>(t.offset) / kRepeats;
-    head.Add(Time({"head", "-c", std::to_string(t.offset)}, input));
+    std::string offset = std::to_string(t.offset);
+    head.Add(Time({"head", "-c", offset}, input));
+    dd.Add(Time({"dd", "bs=128K", "count=" + offset, "iflag=count_bytes", "status=none"}, input));
     shuf_few.Add(Time({"shuf", "-n", "10"}, input));
   }
   std::printf("ten lines (the last selected one ends on average %.0f%% into the file):\n",
               100 * offsets / static_cast<double>(Time({"cat"}, input).output_bytes));
-  Report(pick_few, {head, shuf_few});
+  Report(pick_few, {head, dd, shuf_few});
   return 0;
 }
