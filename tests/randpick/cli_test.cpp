@@ -157,6 +157,9 @@ TEST(RandpickCli, LeavesAFileOffsetRightAfterTheLastSelectedLine) {
   // Nothing wanted: nothing read.
   RunResult r = Shell("{ '" + program + "' 4000 0; cat; } < '" + path + "'");
   EXPECT_TRUE(r.out == text);
+  // Runs one after another each start where the one before stopped.
+  r = Shell("{ '" + program + "' 2 2; '" + program + "' 1 1; cat; } < '" + path + "'");
+  EXPECT_TRUE(r.out == text);
   // Everything taken: the file is used up, an unterminated last line included.
   std::string short_path = dir.Write("short", "a\nb\nc");
   r = Shell("{ '" + program + "' 3 3; echo; echo ---; cat; } < '" + short_path + "'");
