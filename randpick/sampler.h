@@ -13,7 +13,7 @@ uint64_t MixSeed(uint64_t seed);
 // Decides line after line whether it is selected, with probability exactly
 // wanted / remaining, so that every subset of min(m, n) of the first n lines is equally likely.
 // The decisions are a function of seed, n and m alone: the generator and the bounded draw are
-// fully specified, not left to a library's distribution.
+// fixed here, not left to a library's distribution.
 class Sampler {
  public:
   static constexpr int64_t kNone = -1;
