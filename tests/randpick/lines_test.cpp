@@ -1,8 +1,10 @@
 #include "randpick/lines.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "randpick/sampler.h"
@@ -100,14 +102,22 @@ TEST(CopySelected, SkipsAndCopiesLongRunsOfLinesExactly) {
 }
 
 TEST(CopySelected, ReadsNothingWhenNothingIsWanted) {
-  // A source whose every read would fail shows whether it was asked at all.
-  randpick::Sampler sampler(1, 0, 5);
-  randpick::Source source(-1);
-  std::string sink;
-  common::Output out(&sink);
-  randpick::CopySelected(sampler, source, out);
-  EXPECT_EQ(source.ReadError(), 0);
-  EXPECT_EQ(sink, "");
+  for (auto [n, m] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{-1, -1}}) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], "line\n", 5), 5);
+    close(ends[1]);
+    randpick::Sampler sampler(1, n, m);
+    randpick::Source source(ends[0]);
+    std::string sink;
+    common::Output out(&sink);
+    randpick::CopySelected(sampler, source, out);
+    out.Flush();
+    EXPECT_EQ(sink, "");
+    char left[8];
+    EXPECT_EQ(read(ends[0], left, sizeof left), 5) << "n=" << n << " m=" << m;
+    close(ends[0]);
+  }
 }
 
 TEST(CopySelected, StopsDrawingSoonAfterAShortInputEnds) {
