@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/run.h"
+
+namespace {
+
+using testing_support::Bin;
+
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::Shell;
+using testing_support::TempDir;
+
+const std::string kFour = "one\ntwo\nthree\nfour\n";
+
+std::string Usage(const std::string& name) {
+  return "Usage: " + name +
+         " n m\n"
+         "  Prints a random subset of the first n lines read from stdin.\n"
+         "  The size of the subset is m. All subsets of size m have the\n"
+         "  same probability. Result is printed to stdout.\n"
+         "  n = number of lines to read from stdin\n"
+         "  m = subset size to sample\n";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t feed = text.find('\n', start);
+    size_t stop = feed == std::string::npos ? text.size() : feed + 1;
+    lines.push_back(text.substr(start, stop - start));
+    start = stop;
+  }
+  return lines;
+}
+
+// Numbered lines of varied length, so that each is unique and they straddle block ends.
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += "line " + std::to_string(i) + " " + std::string(static_cast<size_t>(i * 37 % 200), '.');
+    text += '\n';
+  }
+  return text;
+}
+
+// True when every line of out is a line of in, each at most once, in input order.
+bool IsOrderedSubset(const std::string& out, const std::string& in) {
+  std::vector<std::string> all = Lines(in);
+  size_t next = 0;
+  for (const std::string& line : Lines(out)) {
+    while (next < all.size() && all[next] != line) ++next;
+    if (next == all.size()) return false;
+    ++next;
+  }
+  return true;
+}
+
+TEST(RandpickCli, FixedOutcomes) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"3", "3"}, kFour, "one\ntwo\nthree\n"},
+      {{"3", "5"}, kFour, "one\ntwo\nthree\n"},
+      {{"4", "4", "junk", "more"}, kFour, kFour},  // arguments after the second are ignored
+      {{"4", "9"}, "one\ntwo\nthree\nfour", "one\ntwo\nthree\nfour"},
+      {{" +2lines", "2x"}, kFour, "one\ntwo\n"},  // lenient conversion
+      {{"4", "0"}, kFour, ""},
+      {{"0", "2"}, kFour, ""},
+      {{"-4", "2"}, kFour, ""},
+      {{"4", "-1"}, kFour, ""},
+      {{"many", "2"}, kFour, ""},  // no digits: n is 0
+      {{"5", "5"}, "", ""},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    options.input = c.input;
+    RunResult r = testing_support::Run(Bin("randpick"), c.args, options);
+    std::string label = testing::PrintToString(c.args);
+    EXPECT_EQ(r.out, c.out) << label;
+    EXPECT_EQ(r.err, "") << label;
+    EXPECT_EQ(r.status, 0) << label;
+  }
+}
+
+TEST(RandpickCli, RandomOutcomesStayWithinTheirBounds) {
+  RunOptions four;
+  four.input = kFour;
+  RunResult r = testing_support::Run(Bin("randpick"), {"2", "1"}, four);
+  EXPECT_TRUE(r.out == "one\n" || r.out == "two\n") << r.out;
+  EXPECT_EQ(r.status, 0);
+
+  RunOptions two;
+  two.input = "alpha\nbeta\n";
+  r = testing_support::Run(Bin("randpick"), {"10", "3"}, two);
+  EXPECT_LE(Lines(r.out).size(), 2u);
+  EXPECT_TRUE(IsOrderedSubset(r.out, two.input));
+
+  RunOptions many;
+  many.input = NumberedLines(5000);
+  r = testing_support::Run(Bin("randpick"), {"5000", "700"}, many);
+  EXPECT_EQ(Lines(r.out).size(), 700u);
+  EXPECT_TRUE(IsOrderedSubset(r.out, many.input));
+}
+
+TEST(RandpickCli, FewerThanTwoArgumentsPrintTheUsageUnderTheInvokedName) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"5"}}) {
+    RunOptions options;
+    options.argv0 = "./pick";
+    RunResult r = testing_support::Run(Bin("randpick"), args, options);
+    EXPECT_EQ(r.out, Usage("./pick"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 255);
+  }
+}
+
+TEST(RandpickCli, CopiesLongLinesAndEveryByteFromAPipe) {
+  // Lines far longer than any block, NUL and CR bytes, no final newline.
+  std::string input = std::string(300000, 'a') + "\n\r\n" + std::string(1, '\0') + "z\n" +
+                      std::string(2000000, 'b') + "\n" + NumberedLines(3000) + "tail";
+  RunOptions options;
+  options.input = input;
+  RunResult r = testing_support::Run(Bin("randpick"), {"100000", "100000"}, options);
+  EXPECT_TRUE(r.out == input) << "sizes " << r.out.size() << " vs " << input.size();
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(RandpickCli, LeavesAFileOffsetRightAfterTheLastSelectedLine) {
+  TempDir dir;
+  std::string text = NumberedLines(4000);  // several blocks
+  std::string path = dir.Write("lines", text);
+  std::string program = Bin("randpick");
+  for (const char* m : {"1", "3", "40"}) {
+    RunResult r = Shell("{ '" + program + "' 4000 " + m + "; echo ---; cat; } < '" + path + "'");
+    size_t mark = r.out.find("---\n");
+    ASSERT_NE(mark, std::string::npos);
+    std::string picked = r.out.substr(0, mark);
+    std::string rest = r.out.substr(mark + 4);
+    std::vector<std::string> lines = Lines(picked);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(std::stoi(m)));
+    EXPECT_TRUE(IsOrderedSubset(picked, text));
+    size_t after_last = text.find("\n" + lines.back()) + 1 + lines.back().size();
+    EXPECT_TRUE(rest == text.substr(after_last)) << "m=" << m;
+  }
+  // Nothing wanted: nothing read.
+  RunResult r = Shell("{ '" + program + "' 4000 0; cat; } < '" + path + "'");
+  EXPECT_TRUE(r.out == text);
+  // Runs one after another each start where the one before stopped.
+  r = Shell("{ '" + program + "' 2 2; '" + program + "' 1 1; cat; } < '" + path + "'");
+  EXPECT_TRUE(r.out == text);
+  // Everything taken: the file is used up, an unterminated last line included.
+  std::string short_path = dir.Write("short", "a\nb\nc");
+  r = Shell("{ '" + program + "' 3 3; echo; echo ---; cat; } < '" + short_path + "'");
+  EXPECT_EQ(r.out, "a\nb\nc\n---\n");
+}
+
+TEST(RandpickCli, TwoRunsInTheSameSecondPickTheSameLines) {
+  RunOptions options;
+  options.input = NumberedLines(100000);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    std::time_t before = std::time(nullptr);
+    RunResult first = testing_support::Run(Bin("randpick"), {"100000", "5"}, options);
+    RunResult second = testing_support::Run(Bin("randpick"), {"100000", "5"}, options);
+    if (std::time(nullptr) != before) continue;  // the second changed between the runs
+    EXPECT_EQ(Lines(first.out).size(), 5u);
+    EXPECT_EQ(first.out, second.out);
+    return;
+  }
+  GTEST_SKIP() << "no two runs fell within one second";
+}
+
+TEST(RandpickCli, ReportsReadAndWriteErrors) {
+  TempDir dir;
+  RunOptions unreadable;
+  unreadable.input_file = dir.path();  // a directory opens, but reading it fails
+  unreadable.argv0 = "randpick";
+  RunResult r = testing_support::Run(Bin("randpick"), {"3", "1"}, unreadable);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, std::string("randpick: read error: ") + std::strerror(EISDIR) + "\n");
+  EXPECT_EQ(r.status, 1);
+
+  RunOptions full;
+  full.input = kFour;
+  full.output_file = "/dev/full";
+  full.argv0 = "randpick";
+  r = testing_support::Run(Bin("randpick"), {"4", "4"}, full);
+  EXPECT_EQ(r.err, std::string("randpick: write error: ") + std::strerror(ENOSPC) + "\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace
