@@ -27,10 +27,10 @@ const char* program_name = "toolkit";
 
 }  // namespace
 
-Output::Output(int fd) : fd_(fd), capacity_(kCapacity), buffer_(new char[capacity_]) {}
+Output::Output(int fd) : fd_(fd), capacity_(kCapacity), buffer_(NewBuffer(capacity_)) {}
 
 Output::Output(std::string* sink)
-    : sink_(sink), capacity_(kSinkCapacity), buffer_(new char[capacity_]) {}
+    : sink_(sink), capacity_(kSinkCapacity), buffer_(NewBuffer(capacity_)) {}
 
 void Output::WriteInt(int64_t value) {
   char digits[24];

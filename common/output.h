@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -49,8 +50,18 @@ class Output {
 
   int fd_ = -1;
   std::string* sink_ = nullptr;
+  // Page-aligned: large copies into a buffer that starts just past a page boundary run several
+  // times slower on some machines.
+  static constexpr std::align_val_t kAlignment{4096};
+  struct AlignedDelete {
+    void operator()(char* block) const { ::operator delete[](block, kAlignment); }
+  };
+  static char* NewBuffer(size_t capacity) {
+    return static_cast<char*>(::operator new[](capacity, kAlignment));
+  }
+
   size_t capacity_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[], AlignedDelete> buffer_;
   size_t used_ = 0;
 };
 

@@ -101,19 +101,6 @@ const char* PassLines(const char* from, const char* end, int64_t& lines) {
   return from;
 }
 
-// Hands bytes to the output in pieces of at most 2 KiB. The C library copies larger pieces with
-// a string instruction that runs at a tenth of its speed (1.3 against 15 GB/s, measured on AMD
-// EPYC) when source and destination are 16 bytes out of step, as this page-aligned block and
-// the output's buffer are; below 2 KiB it uses vector moves that do not mind.
-void WriteInPieces(common::Output& out, const char* from, const char* to) {
-  constexpr size_t kPiece = 2048;
-  while (static_cast<size_t>(to - from) > kPiece) {
-    out.Write(std::string_view(from, kPiece));
-    from += kPiece;
-  }
-  out.Write(std::string_view(from, static_cast<size_t>(to - from)));
-}
-
 // Skips count lines; false when the input ends first.
 bool SkipLines(Source& source, int64_t count) {
   while (count > 0) {
@@ -131,7 +118,7 @@ bool CopyLines(Source& source, common::Output& out, int64_t count) {
     if (source.next() == source.end()) out.Flush();
     if (source.next() == source.end() && !source.Refill()) return false;
     const char* stop = PassLines(source.next(), source.end(), count);
-    WriteInPieces(out, source.next(), stop);
+    out.Write(std::string_view(source.next(), static_cast<size_t>(stop - source.next())));
     source.Advance(stop);
   }
   return true;
