@@ -1,0 +1,39 @@
+// Every word of exactly n transitions that the automaton accepts, in depth-first order.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/output.h"
+#include "fsmwords/automaton.h"
+
+namespace fsmwords {
+
+extern int32_t nstep;                  // the word length n: transitions on every printed path
+extern int32_t nes;                    // the number of end states, endstate.size()
+extern std::vector<int32_t> endstate;  // the end states, in command-line order
+extern std::string aout;               // the labels of the path being walked, joined; grows
+                                       // with the depth the walk reaches
+
+// Sets nstep, endstate and nes for the next walk.
+void SetWords(int32_t length, std::vector<int32_t> ends);
+
+struct WalkCounts {
+  int64_t steps = 0;       // states visited, the root included (one per call of a plain walk)
+  int64_t lines = 0;       // words printed
+  bool cut_short = false;  // the visit bound ended the walk early
+};
+
+constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();
+
+// Prints, one per line, the word of every path that starts in state at the given depth and
+// reaches an end state after exactly nstep transitions, in depth-first order (a state's pairs in
+// line order), duplicates kept; a path whose last state is listed twice prints once. A state
+// outside the table has no transitions. No transition is entered unless an end state can still
+// be reached in exactly the transitions left, so the visits are at most
+// (nstep - depth + 1) x lines + 1. Stops after max_steps visits.
+WalkCounts step(int32_t state, int32_t depth, common::Output& out, int64_t max_steps = kNoBound);
+
+}  // namespace fsmwords
