@@ -105,7 +105,9 @@ struct FileCase {
 
 TEST(ReadAutomaton, ReadsTheCountAndTheStateLines) {
   const std::vector<FileCase> cases = {
-      {"blank lines before and between", "\n\n 2\n\n\n0 (1,a)\n\n \t\n1 (0,b)\n", true,
+      {"blank lines before and between",
+       "\n\n 2\n\n\n0 (1,a)\n\n \t\n1 (0,b)\n",
+       true,
        {{{1, "a"}}, {{0, "b"}}}},
       {"carriage returns", "2\r\n0 (1,a)\r\n\r\n1 (0,b) \r\n", true, {{{1, "a"}}, {{0, "b"}}}},
       {"last line without its line end", "2\n0 (1,a)\n1", true, {{{1, "a"}}, {}}},

@@ -101,11 +101,23 @@ TEST(Step, PrintsTheAcceptedWordsInDepthFirstOrder) {
       {"n = 0, start outside the table", kExample, 0, 7, {7}, "\n"},
       {"negative n", kExample, -1, 0, {0, 1, 2}, ""},
       {"passing an end state early prints nothing", "2\n0 (1,a)\n1 (1,b)\n", 3, 0, {1}, "abb\n"},
-      {"a state without transitions ends its paths", "3\n0 (1,a) (2,b)\n1\n2 (2,c)\n", 2, 0,
-       {1, 2}, "bc\n"},
-      {"a last target outside the table is only compared", "1\n0 (0,a) (9,b) (-4,c)\n", 2, 0,
-       {9, -4}, "ab\nac\n"},
-      {"a target outside the table has no transitions", "1\n0 (5,a) (0,b)\n5\n", 2, 0, {0, 5},
+      {"a state without transitions ends its paths",
+       "3\n0 (1,a) (2,b)\n1\n2 (2,c)\n",
+       2,
+       0,
+       {1, 2},
+       "bc\n"},
+      {"a last target outside the table is only compared",
+       "1\n0 (0,a) (9,b) (-4,c)\n",
+       2,
+       0,
+       {9, -4},
+       "ab\nac\n"},
+      {"a target outside the table has no transitions",
+       "1\n0 (5,a) (0,b)\n5\n",
+       2,
+       0,
+       {0, 5},
        "ba\nbb\n"},
       {"a start outside the table has no transitions", kExample, 1, 3, {0, 1, 2, 3}, ""},
       {"empty and spaced labels", "2\n0 (1,) (1, ,) (0,z)\n1 (0,)\n", 2, 0, {0}, "\n ,\nzz\n"},
@@ -179,15 +191,17 @@ TEST(Step, FinishesAtOnceWhenNoWordOfAHugeLengthExists) {
   // states that can finish repeat with period 2, and an odd length near the limit costs no more
   // than a short one.
   LoadAutomaton("3\n0 (1,a) (2,b)\n1 (0,c)\n2 (0,d)\n");
-  Walk walk = Words(1999999999, 1, {1});
+  // A bound on the visits keeps a fault here from running for ever.
+  const int64_t bound = 1000;
+  Walk walk = Words(1999999999, 1, {1}, bound);
   EXPECT_EQ(walk.out, "");
   EXPECT_EQ(walk.counts.steps, 1);
   LoadAutomaton("2\n0 (1,a)\n1 (0,b)\n");
-  walk = Words(1999999999, 0, {0});
+  walk = Words(1999999999, 0, {0}, bound);
   EXPECT_EQ(walk.counts.steps, 1);
   // No end state is reachable at all.
   LoadAutomaton("2\n0 (0,a) (1,b)\n1 (0,c)\n");
-  walk = Words(2000000000, 0, {5});
+  walk = Words(2000000000, 0, {5}, bound);
   EXPECT_EQ(walk.counts.steps, 1);
 }
 
