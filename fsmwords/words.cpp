@@ -24,9 +24,10 @@ bool InTable(int32_t state) {
   return state >= 0 && static_cast<size_t>(state) < aut.state.size();
 }
 
+const StateRecord kNoTransitions;
+
 // A state outside the table has no transitions.
 const StateRecord& RecordOf(int32_t state) {
-  static const StateRecord kNoTransitions;
   return InTable(state) ? aut.state[static_cast<size_t>(state)] : kNoTransitions;
 }
 
@@ -62,13 +63,23 @@ class FinishTable {
   }
 
   // The row for `left` transitions still to take, left >= 0 and below the rows wanted.
-  const uint64_t* Row(int64_t left) const {
-    if (left >= rows_) left = cycle_start_ + (left - cycle_start_) % cycle_length_;
-    return bits_.data() + static_cast<size_t>(left) * words_;
+  int64_t RowIndex(int64_t left) const {
+    if (left < rows_) return left;
+    return cycle_start_ + (left - cycle_start_) % cycle_length_;
+  }
+
+  // RowIndex(left - 1), given index = RowIndex(left), without a division.
+  int64_t RowBelow(int64_t left, int64_t index) const {
+    if (left - 1 < rows_) return left - 1;
+    return index > cycle_start_ ? index - 1 : cycle_start_ + cycle_length_ - 1;
+  }
+
+  const uint64_t* Row(int64_t index) const {
+    return bits_.data() + static_cast<size_t>(index) * words_;
   }
 
   // Whether a transition into target, with `left` transitions to take after it, can still end
-  // on an end state; row is Row(left).
+  // on an end state; row is the row for `left`.
   bool CanFinish(int32_t target, const uint64_t* row, int64_t left) const {
     if (InTable(target)) return (row[static_cast<uint32_t>(target) / 64] >> (target % 64)) & 1;
     return left == 0 && std::binary_search(outside_ends_.begin(), outside_ends_.end(), target);
@@ -150,23 +161,40 @@ class FinishTable {
 
 // One depth of the path being walked.
 struct Frame {
-  int32_t state;        // the state reached at this depth
-  int32_t next;         // the next of its transitions to try
-  int64_t left;         // transitions still to take after one from here
-  const uint64_t* row;  // the states that can finish in `left` transitions
+  const StateRecord* record;  // the transitions of the state reached at this depth
+  int32_t next;               // the next of them to try
+  int64_t left;               // transitions still to take after one from here
+  int64_t row;                // the table's row for `left`
 };
 
-// Prints the word of the path walked so far, completed by the label of its last transition.
-void PrintWord(common::Output& out, std::string_view last_label) {
-  out.Write(aout);
-  out.Write(last_label);
-  out.Put('\n');
+// Leaves the deepest frame, taking back the label its parent took to reach it.
+void Pop(std::vector<Frame>& path) {
+  path.pop_back();
+  if (path.empty()) return;
+  const Frame& parent = path.back();
+  aout.resize(aout.size() - parent.record->label[static_cast<size_t>(parent.next - 1)].size());
 }
 
-// Takes back the label of the transition that frame took last.
-void DropLabel(const Frame& frame) {
-  const std::string& label = RecordOf(frame.state).label[static_cast<size_t>(frame.next - 1)];
-  aout.resize(aout.size() - label.size());
+// The last transitions of the paths through record: prints the word of each that ends on an
+// end state. False when the visit bound ends the walk.
+bool PrintLastStep(const StateRecord& record, const FinishTable& table, common::Output& out,
+                   int64_t max_steps, WalkCounts& counts) {
+  const uint64_t* ends = table.Row(0);
+  const size_t prefix = aout.size();
+  for (int32_t t = 0; t < record.ntrans; ++t) {
+    if (!table.CanFinish(record.target[static_cast<size_t>(t)], ends, 0)) continue;
+    if (counts.steps == max_steps) {
+      counts.cut_short = true;
+      return false;
+    }
+    ++counts.steps;
+    ++counts.lines;
+    aout += record.label[static_cast<size_t>(t)];
+    aout += '\n';
+    out.Write(aout);
+    aout.resize(prefix);
+  }
+  return true;
 }
 
 }  // namespace
@@ -182,7 +210,7 @@ WalkCounts step(int32_t state, int32_t depth, common::Output& out, int64_t max_s
   if (depth > nstep) return counts;
   if (depth == nstep) {
     if (IsEndState(state)) {
-      PrintWord(out, {});
+      out.Put('\n');
       ++counts.lines;
     }
     return counts;
@@ -190,15 +218,21 @@ WalkCounts step(int32_t state, int32_t depth, common::Output& out, int64_t max_s
   const int64_t transitions = int64_t{nstep} - depth;
   FinishTable table(state, transitions);
   // An explicit stack: the path can be far deeper than the call stack allows.
-  std::vector<Frame> path{Frame{state, 0, transitions - 1, table.Row(transitions - 1)}};
+  std::vector<Frame> path{
+      Frame{&RecordOf(state), 0, transitions - 1, table.RowIndex(transitions - 1)}};
   while (!path.empty()) {
     Frame& here = path.back();
-    const StateRecord& record = RecordOf(here.state);
+    if (here.left == 0) {
+      if (!PrintLastStep(*here.record, table, out, max_steps, counts)) break;
+      Pop(path);
+      continue;
+    }
+    const StateRecord& record = *here.record;
+    const uint64_t* row = table.Row(here.row);
     int32_t t = here.next;
-    while (t < record.ntrans && !table.CanFinish(record.target[t], here.row, here.left)) ++t;
+    while (t < record.ntrans && !table.CanFinish(record.target[t], row, here.left)) ++t;
     if (t == record.ntrans) {
-      path.pop_back();
-      if (!path.empty()) DropLabel(path.back());
+      Pop(path);
       continue;
     }
     here.next = t + 1;
@@ -207,15 +241,9 @@ WalkCounts step(int32_t state, int32_t depth, common::Output& out, int64_t max_s
       break;
     }
     ++counts.steps;
-    const std::string& label = record.label[static_cast<size_t>(t)];
-    if (here.left == 0) {
-      PrintWord(out, label);
-      ++counts.lines;
-      continue;
-    }
-    aout += label;
-    int64_t left = here.left - 1;
-    path.push_back(Frame{record.target[static_cast<size_t>(t)], 0, left, table.Row(left)});
+    aout += record.label[static_cast<size_t>(t)];
+    int32_t target = record.target[static_cast<size_t>(t)];
+    path.push_back(Frame{&RecordOf(target), 0, here.left - 1, table.RowBelow(here.left, here.row)});
   }
   return counts;
 }
