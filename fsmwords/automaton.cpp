@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/decimal.h"
@@ -10,6 +11,18 @@
 namespace fsmwords {
 
 Automaton aut;
+
+std::string_view LabelStore::Add(std::string_view label) {
+  if (used_ + kLabelReach > kChunk) {
+    chunks_.emplace_back(new char[kChunk]());
+    used_ = 0;
+  }
+  char* text = chunks_.back().get() + used_;
+  label.copy(text, label.size());
+  text[label.size()] = '\0';
+  used_ += label.size() + 1;
+  return std::string_view(text, label.size());
+}
 
 namespace {
 
@@ -37,7 +50,7 @@ std::optional<std::string_view> Field(std::string_view line, size_t pos, char st
 
 // Parses the pairs "(target,label)" of a state line's rest into record. Every "(" on the line
 // stands for one pair, and only space may stand before each pair.
-bool ParsePairs(std::string_view line, StateRecord& record) {
+bool ParsePairs(std::string_view line, StateRecord& record, LabelStore& labels) {
   size_t pairs = static_cast<size_t>(std::count(line.begin(), line.end(), '('));
   if (pairs > static_cast<size_t>(INT32_MAX)) return false;
   record.ntrans = static_cast<int32_t>(pairs);
@@ -52,7 +65,7 @@ bool ParsePairs(std::string_view line, StateRecord& record) {
     if (!label) return false;
     pos += label->size() + 1;
     record.target.push_back(common::LenientInt(*target));
-    record.label.emplace_back(*label);
+    record.label.push_back(labels.Add(*label));
   }
   return true;
 }
@@ -99,7 +112,7 @@ int32_t ReadAutomaton(common::Input& in, common::Output& out) {
     // A zero byte ends the line's text, as it ends any text the line buffer holds.
     std::string_view line(rest.data(), std::min(rest.size(), rest.find('\0')));
     StateRecord record;
-    if (!ParsePairs(line, record)) return Refuse(in);
+    if (!ParsePairs(line, record, aut.labels)) return Refuse(in);
     aut.state.push_back(std::move(record));
   }
   return 1;

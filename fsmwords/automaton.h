@@ -1,8 +1,10 @@
 // The automaton file (a state count, then one line of transitions per state) and its reader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "common/input.h"
@@ -13,16 +15,34 @@ namespace fsmwords {
 // The longest target or label field a pair may hold; one character more is refused.
 constexpr size_t kFieldMax = 63;
 
+// Bytes that may be read from the start of any stored label, so that the walk can copy a label
+// in one block of fixed size.
+constexpr size_t kLabelReach = 64;
+static_assert(kLabelReach >= kFieldMax + 1);
+
+// Owns the label texts, each zero-terminated and followed by room enough that kLabelReach bytes
+// from its start can be read. Texts never move once stored.
+class LabelStore {
+ public:
+  std::string_view Add(std::string_view label);
+
+ private:
+  static constexpr size_t kChunk = size_t{1} << 16;
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  size_t used_ = kChunk;  // bytes taken in the last chunk
+};
+
 // One state: its transitions, in the order of the pairs on its line.
 struct StateRecord {
-  int32_t ntrans = 0;              // number of transitions: the "(" counted on the state line
-  std::vector<std::string> label;  // label[t]: the label field of pair t, exactly as written
-  std::vector<int32_t> target;     // target[t]: the state pair t leads to
+  int32_t ntrans = 0;                   // number of transitions: the "(" counted on its line
+  std::vector<std::string_view> label;  // label[t]: the label field of pair t, exactly as written
+  std::vector<int32_t> target;          // target[t]: the state pair t leads to
 };
 
 struct Automaton {
   int32_t ns = 0;                  // the state count of the first line, as read
   std::vector<StateRecord> state;  // record i: the i-th state line, whatever number it bears
+  LabelStore labels;               // the texts that the records' labels refer to
 };
 
 // The automaton being walked: filled by ReadAutomaton, only read afterwards.

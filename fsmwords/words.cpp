@@ -1,6 +1,8 @@
 #include "fsmwords/words.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -10,7 +12,11 @@ namespace fsmwords {
 int32_t nstep = 0;
 int32_t nes = 0;
 std::vector<int32_t> endstate;
-std::string aout;
+WordBuffer aout;
+
+void WordBuffer::Grow(size_t more) {
+  text_.resize(std::max(2 * text_.size(), size_ + more + kRoom));
+}
 
 void SetWords(int32_t length, std::vector<int32_t> ends) {
   nstep = length;
@@ -43,7 +49,8 @@ bool IsEndState(int32_t state) {
 // rows of one bit per state, each built in time linear in the reachable transitions.
 class FinishTable {
  public:
-  FinishTable(int32_t start, int64_t rows_wanted) : words_((aut.state.size() + 63) / 64) {
+  FinishTable(int32_t start, int64_t rows_wanted)
+      : states_(aut.state.size()), words_((states_ + 63) / 64) {
     BuildEndRow();
     std::vector<int32_t> reachable = ReachableFrom(start);
     std::unordered_multimap<uint64_t, int64_t> rows_by_hash;
@@ -81,11 +88,23 @@ class FinishTable {
   // Whether a transition into target, with `left` transitions to take after it, can still end
   // on an end state; row is the row for `left`.
   bool CanFinish(int32_t target, const uint64_t* row, int64_t left) const {
-    if (InTable(target)) return (row[static_cast<uint32_t>(target) / 64] >> (target % 64)) & 1;
-    return left == 0 && std::binary_search(outside_ends_.begin(), outside_ends_.end(), target);
+    return left == 0 ? IsEnd(target) : InRow(target, row);
+  }
+
+  // Whether a path that reaches target after its last transition is printed.
+  bool IsEnd(int32_t target) const {
+    if (InTable(target)) return InRow(target, bits_.data());
+    return std::binary_search(outside_ends_.begin(), outside_ends_.end(), target);
+  }
+
+  // Whether target is in the row; a state outside the table is in no row.
+  bool InRow(int32_t target, const uint64_t* row) const {
+    return InTable(target) && (row[static_cast<uint32_t>(target) / 64] >> (target % 64)) & 1;
   }
 
  private:
+  bool InTable(int32_t state) const { return state >= 0 && static_cast<size_t>(state) < states_; }
+
   uint64_t* MutableRow(int64_t r) { return bits_.data() + static_cast<size_t>(r) * words_; }
 
   void BuildEndRow() {
@@ -100,7 +119,7 @@ class FinishTable {
     std::sort(outside_ends_.begin(), outside_ends_.end());
   }
 
-  static std::vector<int32_t> ReachableFrom(int32_t start) {
+  std::vector<int32_t> ReachableFrom(int32_t start) const {
     std::vector<int32_t> reached;
     if (!InTable(start)) return reached;
     std::vector<bool> seen(aut.state.size(), false);
@@ -151,7 +170,8 @@ class FinishTable {
     return 0;
   }
 
-  size_t words_;                       // 64-bit words per row: one bit per state of the table
+  size_t states_;                      // the states of the table
+  size_t words_;                       // 64-bit words per row: one bit per state
   std::vector<uint64_t> bits_;         // the rows, one after another
   int64_t rows_ = 1;                   // rows built
   int64_t cycle_start_ = 0;            // from this row on, the rows repeat ...
@@ -172,78 +192,157 @@ void Pop(std::vector<Frame>& path) {
   path.pop_back();
   if (path.empty()) return;
   const Frame& parent = path.back();
-  aout.resize(aout.size() - parent.record->label[static_cast<size_t>(parent.next - 1)].size());
+  aout.Truncate(aout.size() - parent.record->label[static_cast<size_t>(parent.next - 1)].size());
 }
 
-// The last transitions of the paths through record: prints the word of each that ends on an
-// end state. False when the visit bound ends the walk.
-bool PrintLastStep(const StateRecord& record, const FinishTable& table, common::Output& out,
-                   int64_t max_steps, WalkCounts& counts) {
-  const uint64_t* ends = table.Row(0);
-  const size_t prefix = aout.size();
-  for (int32_t t = 0; t < record.ntrans; ++t) {
-    if (!table.CanFinish(record.target[static_cast<size_t>(t)], ends, 0)) continue;
-    if (counts.steps == max_steps) {
-      counts.cut_short = true;
-      return false;
+// Collects the printed lines in a block of its own that goes to the output when full: a line
+// then costs a few copies of fixed size instead of calls to the output for each of its parts.
+class LineWriter {
+ public:
+  explicit LineWriter(common::Output& out) : out_(out), block_(new char[kCapacity]) {}
+
+  // The last transitions of the paths through record, after the word aout: prints the word of
+  // each that ends on an end state, at most limit of them; cut tells whether one more was due.
+  // Returns the number printed.
+  int64_t PrintLast(const StateRecord& record, const FinishTable& table, int64_t limit, bool& cut) {
+    if (aout.size() > kLongestQuickWord || limit < record.ntrans) {
+      return PrintLastCarefully(record, table, limit, cut);
     }
-    ++counts.steps;
-    ++counts.lines;
-    aout += record.label[static_cast<size_t>(t)];
-    aout += '\n';
-    out.Write(aout);
-    aout.resize(prefix);
+    // Each line is written, and kept only if its transition ends on an end state: cheaper than
+    // a branch that guesses wrong about half the time. Locals, not members, carry the counts,
+    // since the compiler must assume that any store of a char changes any member.
+    const size_t prefix = aout.size();
+    const char* word = aout.data();
+    const int32_t* targets = record.target.data();
+    const std::string_view* labels = record.label.data();
+    char* at = block_.get() + used_;
+    int64_t printed = 0;
+    for (int32_t t = 0; t < record.ntrans; ++t) {
+      for (size_t done = 0; done < prefix; done += kWordBlock) {
+        std::memcpy(at + done, word + done, kWordBlock);
+      }
+      std::memcpy(at + prefix, labels[t].data(), kLabelReach);
+      at[prefix + labels[t].size()] = '\n';
+      bool accepted = table.IsEnd(targets[t]);
+      // A mask, not a conditional, which the compiler would turn into that branch.
+      at += (prefix + labels[t].size() + 1) & (0 - static_cast<size_t>(accepted));
+      printed += accepted;
+      if (at >= block_.get() + kBlock) {
+        used_ = static_cast<size_t>(at - block_.get());
+        Flush();
+        at = block_.get();
+      }
+    }
+    used_ = static_cast<size_t>(at - block_.get());
+    return printed;
   }
-  return true;
+
+  void Flush() {
+    out_.Write(std::string_view(block_.get(), used_));
+    used_ = 0;
+  }
+
+ private:
+  int64_t PrintLastCarefully(const StateRecord& record, const FinishTable& table, int64_t limit,
+                             bool& cut) {
+    int64_t printed = 0;
+    for (int32_t t = 0; t < record.ntrans; ++t) {
+      if (!table.IsEnd(record.target[static_cast<size_t>(t)])) continue;
+      if (printed == limit) {
+        cut = true;
+        break;
+      }
+      Flush();
+      out_.Write(aout.View());
+      out_.Write(record.label[static_cast<size_t>(t)]);
+      out_.Put('\n');
+      ++printed;
+    }
+    return printed;
+  }
+
+  static constexpr size_t kBlock = size_t{1} << 16;
+  static constexpr size_t kLongestQuickWord = size_t{1} << 12;
+  static constexpr size_t kWordBlock = 32;  // at most the room behind aout's word
+  static_assert(kWordBlock <= WordBuffer::kRoom);
+  // A line begins below kBlock; its copies reach at most this far beyond.
+  static constexpr size_t kCapacity = kBlock + kLongestQuickWord + kWordBlock + kLabelReach;
+
+  common::Output& out_;
+  std::unique_ptr<char[]> block_;
+  size_t used_ = 0;
+};
+
+// The walk below the root, which has at least one transition to take. The path holds the
+// frames with two or more transitions left; the last transition of a path is printed from its
+// parent's frame.
+void Walk(int32_t start, int64_t transitions, common::Output& out, int64_t max_steps,
+          WalkCounts& counts) {
+  FinishTable table(start, transitions);
+  LineWriter lines(out);
+  int64_t steps = counts.steps;  // locals, kept in registers: see PrintLast
+  int64_t printed = 0;
+  bool cut = false;
+  if (transitions == 1) {
+    printed = lines.PrintLast(RecordOf(start), table, max_steps - steps, cut);
+    steps += printed;
+  }
+  // An explicit stack: the path can be far deeper than the call stack allows.
+  std::vector<Frame> path;
+  if (transitions > 1) {
+    path.push_back(Frame{&RecordOf(start), 0, transitions - 1, table.RowIndex(transitions - 1)});
+  }
+  while (!path.empty() && !cut) {
+    Frame& here = path.back();
+    const StateRecord& record = *here.record;
+    const uint64_t* row = table.Row(here.row);
+    int32_t t = here.next;
+    while (t < record.ntrans && !table.InRow(record.target[t], row)) ++t;
+    if (t == record.ntrans) {
+      Pop(path);
+      continue;
+    }
+    here.next = t + 1;
+    if (steps == max_steps) {
+      cut = true;
+      break;
+    }
+    ++steps;
+    const std::string_view label = record.label[static_cast<size_t>(t)];
+    const StateRecord& reached = RecordOf(record.target[static_cast<size_t>(t)]);
+    if (here.left > 1) {
+      aout.Append(label);
+      path.push_back(Frame{&reached, 0, here.left - 1, table.RowBelow(here.left, here.row)});
+      continue;
+    }
+    aout.Append(label);
+    int64_t last = lines.PrintLast(reached, table, max_steps - steps, cut);
+    aout.Truncate(aout.size() - label.size());
+    steps += last;
+    printed += last;
+  }
+  lines.Flush();
+  counts.steps = steps;
+  counts.lines += printed;
+  counts.cut_short = cut;
 }
 
 }  // namespace
 
 WalkCounts step(int32_t state, int32_t depth, common::Output& out, int64_t max_steps) {
   WalkCounts counts;
-  aout.clear();
+  aout.Clear();
   if (max_steps <= 0) {
     counts.cut_short = true;
     return counts;
   }
   counts.steps = 1;
   if (depth > nstep) return counts;
-  if (depth == nstep) {
-    if (IsEndState(state)) {
-      out.Put('\n');
-      ++counts.lines;
-    }
-    return counts;
-  }
-  const int64_t transitions = int64_t{nstep} - depth;
-  FinishTable table(state, transitions);
-  // An explicit stack: the path can be far deeper than the call stack allows.
-  std::vector<Frame> path{
-      Frame{&RecordOf(state), 0, transitions - 1, table.RowIndex(transitions - 1)}};
-  while (!path.empty()) {
-    Frame& here = path.back();
-    if (here.left == 0) {
-      if (!PrintLastStep(*here.record, table, out, max_steps, counts)) break;
-      Pop(path);
-      continue;
-    }
-    const StateRecord& record = *here.record;
-    const uint64_t* row = table.Row(here.row);
-    int32_t t = here.next;
-    while (t < record.ntrans && !table.CanFinish(record.target[t], row, here.left)) ++t;
-    if (t == record.ntrans) {
-      Pop(path);
-      continue;
-    }
-    here.next = t + 1;
-    if (counts.steps == max_steps) {
-      counts.cut_short = true;
-      break;
-    }
-    ++counts.steps;
-    aout += record.label[static_cast<size_t>(t)];
-    int32_t target = record.target[static_cast<size_t>(t)];
-    path.push_back(Frame{&RecordOf(target), 0, here.left - 1, table.RowBelow(here.left, here.row)});
+  if (depth < nstep) {
+    Walk(state, int64_t{nstep} - depth, out, max_steps, counts);
+  } else if (IsEndState(state)) {
+    out.Put('\n');
+    ++counts.lines;
   }
   return counts;
 }

@@ -1,9 +1,11 @@
 // Every word of exactly n transitions that the automaton accepts, in depth-first order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/output.h"
@@ -11,10 +13,34 @@
 
 namespace fsmwords {
 
+// The word of the path being walked: its labels joined. Room behind the word lets a label be
+// appended, and the word be copied out, in blocks of fixed size.
+class WordBuffer {
+ public:
+  static constexpr size_t kRoom = 2 * kLabelReach;  // bytes behind the word, always there
+
+  const char* data() const { return text_.data(); }
+  size_t size() const { return size_; }
+  std::string_view View() const { return std::string_view(text_.data(), size_); }
+  void Clear() { size_ = 0; }
+  void Truncate(size_t size) { size_ = size; }
+  // label must be one of aut's labels, which may be read for kLabelReach bytes.
+  void Append(std::string_view label) {
+    if (size_ + label.size() + kRoom > text_.size()) Grow(label.size());
+    std::memcpy(text_.data() + size_, label.data(), kLabelReach);
+    size_ += label.size();
+  }
+
+ private:
+  void Grow(size_t more);
+  std::vector<char> text_ = std::vector<char>(kRoom);
+  size_t size_ = 0;
+};
+
 extern int32_t nstep;                  // the word length n: transitions on every printed path
 extern int32_t nes;                    // the number of end states, endstate.size()
 extern std::vector<int32_t> endstate;  // the end states, in command-line order
-extern std::string aout;               // the labels of the path being walked, joined; grows
+extern WordBuffer aout;                // the labels of the path being walked, joined; grows
                                        // with the depth the walk reaches
 
 // Sets nstep, endstate and nes for the next walk.

@@ -34,7 +34,7 @@ void Step(int32_t state, int32_t depth, FILE* sink) {
   if (state < 0 || static_cast<size_t>(state) >= fsmwords::aut.state.size()) return;
   const fsmwords::StateRecord& record = fsmwords::aut.state[static_cast<size_t>(state)];
   for (int32_t t = 0; t < record.ntrans; ++t) {
-    labels[static_cast<size_t>(depth)] = record.label[static_cast<size_t>(t)].c_str();
+    labels[static_cast<size_t>(depth)] = record.label[static_cast<size_t>(t)].data();
     Step(record.target[static_cast<size_t>(t)], depth + 1, sink);
   }
 }

@@ -37,7 +37,7 @@ Transitions TransitionsOf(size_t state) {
   EXPECT_EQ(record.label.size(), record.target.size());
   Transitions transitions;
   for (size_t t = 0; t < record.label.size(); ++t) {
-    transitions.emplace_back(record.target[t], record.label[t]);
+    transitions.emplace_back(record.target[t], std::string(record.label[t]));
   }
   return transitions;
 }

@@ -212,6 +212,25 @@ TEST(Step, WalksPathsDeeperThanTheCallStack) {
   EXPECT_EQ(walk.counts.steps, 1000001);
 }
 
+// Lines are gathered in blocks and written in pieces of fixed size: words around the longest
+// that is gathered, and one state with more last transitions than a block holds lines.
+TEST(Step, PrintsLongWordsAndManyLinesWhole) {
+  LoadAutomaton("1\n0 (0,a) (0,bc)\n");
+  for (int32_t n : {1, 31, 32, 33, 4095, 4096, 4097, 5000}) {
+    SCOPED_TRACE("n = " + std::to_string(n));
+    // The root, n - 1 transitions down the first pairs, and the two last transitions there.
+    Walk walk = Words(n, 0, {0}, n + 2);
+    std::string a(static_cast<size_t>(n - 1), 'a');
+    EXPECT_EQ(walk.out, a + "a\n" + a + "bc\n");
+  }
+  std::string many = "2\n0";
+  for (int t = 0; t < 40000; ++t) many += t % 3 == 0 ? " (1,a)" : " (0,bc)";
+  LoadAutomaton(many + "\n1\n");
+  Walk walk = Words(1, 0, {0});
+  EXPECT_EQ(walk.out, PlainWords(1, 0, {0}).out);
+  EXPECT_EQ(walk.counts.lines, 26666);
+}
+
 TEST(Step, StopsAtTheVisitBound) {
   LoadAutomaton(kExample);
   Walk full = Words(3, 0, {0, 2});
