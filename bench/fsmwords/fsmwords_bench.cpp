@@ -161,11 +161,13 @@ void RunReference(const Workload& work, const std::string& path, int sink) {
   std::fclose(file);
 }
 
-// The whole program, started as a user starts it, with its output in the sink.
-void RunProgram(const Workload& work, const std::string& path, int sink) {
-  std::vector<std::string> words = {FSMWORDS_PROGRAM, path, std::to_string(work.n),
-                                    std::to_string(work.start)};
-  for (int32_t end : work.ends) words.push_back(std::to_string(end));
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The program with these arguments, its output in the sink; returns its exit status.
+int Spawn(std::vector<std::string> words, int sink) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -176,9 +178,29 @@ void RunProgram(const Workload& work, const std::string& path, int sink) {
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) Fail("spawn");
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    Fail("fsmwords run");
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) Fail("fsmwords run");
+  return WEXITSTATUS(status);
+}
+
+// The whole program, started as a user starts it.
+void RunProgram(const Workload& work, const std::string& path, int sink) {
+  std::vector<std::string> words = {FSMWORDS_PROGRAM, path, std::to_string(work.n),
+                                    std::to_string(work.start)};
+  for (int32_t end : work.ends) words.push_back(std::to_string(end));
+  if (Spawn(words, sink) != 0) Fail("fsmwords run");
+}
+
+// What starting the program costs: a run that only prints its usage text.
+double StartUpMs(const std::string& folder) {
+  Sink sink(folder + "/usage");
+  std::vector<double> times;
+  for (int round = 0; round < kRounds; ++round) {
+    auto begin = std::chrono::steady_clock::now();
+    if (Spawn({FSMWORDS_PROGRAM}, sink.fd()) != 255) Fail("usage run");
+    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
+    times.push_back(took.count());
   }
+  return Median(times);
 }
 
 struct Contender {
@@ -186,11 +208,6 @@ struct Contender {
   std::function<void()> run;
   std::vector<double> times_ms;
 };
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 void Measure(const Workload& work, const std::string& folder) {
   const std::string path = folder + "/bench.aut2";
@@ -261,6 +278,7 @@ int main() {
       "fsmwords: %d states, %d transitions each, single-letter labels; median of %d runs"
       " (the walk in process; \"program\" is the whole command)\n",
       kStates, kTransitions, kRounds);
+  std::printf("starting fsmwords to print its usage text: %.3f ms\n", StartUpMs(folder));
   Generator random(20240611);
   for (const Workload& work :
        {EveryStateCanFinish(random), FifteenDeadEnds(random), NoWordOfLength25(random)}) {
