@@ -1,0 +1,245 @@
+// The word walk on automata read from text in memory: the words, their order, and the bound on
+// the states it visits.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/input.h"
+#include "common/output.h"
+#include "fsmwords/automaton.h"
+#include "fsmwords/words.h"
+
+namespace {
+
+using fsmwords::aut;
+
+const char kExample[] =
+    "3\n"
+    "0 (1,a) (2,bc)\n"
+    "1 (2,d) (0,a)\n"
+    "2 (0,bc) (1,d)\n";
+
+void LoadAutomaton(const std::string& text) {
+  std::string ignored;
+  common::Input in(text);
+  common::Output out(&ignored);
+  ASSERT_EQ(fsmwords::ReadAutomaton(in, out), 1) << text;
+}
+
+struct Walk {
+  std::string out;
+  fsmwords::WalkCounts counts;
+};
+
+Walk Words(int32_t n, int32_t start, std::vector<int32_t> ends,
+           int64_t max_steps = fsmwords::kNoBound) {
+  fsmwords::SetWords(n, std::move(ends));
+  Walk walk;
+  common::Output out(&walk.out);
+  walk.counts = fsmwords::step(start, 0, out, max_steps);
+  out.Flush();
+  return walk;
+}
+
+// The walk without pruning, written the plain way: every path is followed until it has n
+// transitions or meets a state without any.
+void PlainStep(int32_t state, int32_t depth, std::vector<std::string_view>& labels,
+               std::string& out, int64_t& calls) {
+  ++calls;
+  if (depth > fsmwords::nstep) return;
+  if (depth == fsmwords::nstep) {
+    for (int32_t end : fsmwords::endstate) {
+      if (end != state) continue;
+      for (std::string_view label : labels) out += label;
+      out += '\n';
+      return;
+    }
+    return;
+  }
+  if (state < 0 || static_cast<size_t>(state) >= aut.state.size()) return;
+  const fsmwords::StateRecord& record = aut.state[static_cast<size_t>(state)];
+  for (int32_t t = 0; t < record.ntrans; ++t) {
+    labels[static_cast<size_t>(depth)] = record.label[static_cast<size_t>(t)];
+    PlainStep(record.target[static_cast<size_t>(t)], depth + 1, labels, out, calls);
+  }
+}
+
+Walk PlainWords(int32_t n, int32_t start, std::vector<int32_t> ends) {
+  fsmwords::SetWords(n, std::move(ends));
+  std::vector<std::string_view> labels(n > 0 ? static_cast<size_t>(n) : 0);
+  Walk walk;
+  PlainStep(start, 0, labels, walk.out, walk.counts.steps);
+  return walk;
+}
+
+int64_t StepBound(int32_t n, int64_t lines) {
+  return n < 0 ? 1 : (int64_t{n} + 1) * lines + 1;
+}
+
+struct WordCase {
+  std::string name;
+  std::string automaton;
+  int32_t n;
+  int32_t start;
+  std::vector<int32_t> ends;
+  std::string words;
+};
+
+TEST(Step, PrintsTheAcceptedWordsInDepthFirstOrder) {
+  const std::string two_ways = "2\n0 (1,x) (1,x) (1,y)\n1\n";
+  const std::vector<WordCase> cases = {
+      {"worked example", kExample, 3, 0, {0, 2}, "adbc\naabc\nbcbcbc\nbcdd\nbcda\n"},
+      {"doubled end state prints once", kExample, 2, 0, {0, 0}, "aa\nbcbc\n"},
+      {"end states in any order", kExample, 3, 0, {2, 0, 2}, "adbc\naabc\nbcbcbc\nbcdd\nbcda\n"},
+      {"equal words on two paths", two_ways, 1, 0, {1}, "x\nx\ny\n"},
+      {"n = 0, start among the end states", kExample, 0, 1, {2, 1}, "\n"},
+      {"n = 0, start not among them", kExample, 0, 1, {0, 2}, ""},
+      {"n = 0, start outside the table", kExample, 0, 7, {7}, "\n"},
+      {"negative n", kExample, -1, 0, {0, 1, 2}, ""},
+      {"passing an end state early prints nothing", "2\n0 (1,a)\n1 (1,b)\n", 3, 0, {1}, "abb\n"},
+      {"a state without transitions ends its paths",
+       "3\n0 (1,a) (2,b)\n1\n2 (2,c)\n",
+       2,
+       0,
+       {1, 2},
+       "bc\n"},
+      {"a last target outside the table is only compared",
+       "1\n0 (0,a) (9,b) (-4,c)\n",
+       2,
+       0,
+       {9, -4},
+       "ab\nac\n"},
+      {"a target outside the table has no transitions",
+       "1\n0 (5,a) (0,b)\n5\n",
+       2,
+       0,
+       {0, 5},
+       "ba\nbb\n"},
+      {"a start outside the table has no transitions", kExample, 1, 3, {0, 1, 2, 3}, ""},
+      {"empty and spaced labels", "2\n0 (1,) (1, ,) (0,z)\n1 (0,)\n", 2, 0, {0}, "\n ,\nzz\n"},
+      {"no state table at all", "0\n", 2, 0, {0}, ""},
+  };
+  for (const WordCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadAutomaton(c.automaton);
+    Walk walk = Words(c.n, c.start, c.ends);
+    EXPECT_EQ(walk.out, c.words);
+    EXPECT_FALSE(walk.counts.cut_short);
+    EXPECT_LE(walk.counts.steps, StepBound(c.n, walk.counts.lines));
+    EXPECT_EQ(walk.out, PlainWords(c.n, c.start, c.ends).out);
+  }
+}
+
+TEST(Step, NeverEntersATransitionThatCannotFinish) {
+  // State 1 loops for ever without reaching the end state 3, state 2 reaches it only in even
+  // numbers of transitions: the plain walk wanders through both, the pruned one never does.
+  LoadAutomaton(
+      "4\n"
+      "0 (1,a) (2,b) (1,c) (3,d)\n"
+      "1 (1,x) (1,y)\n"
+      "2 (2,p) (3,q) (0,r)\n"
+      "3\n");
+  for (int32_t n = 1; n <= 12; ++n) {
+    SCOPED_TRACE("n = " + std::to_string(n));
+    Walk walk = Words(n, 0, {3});
+    Walk plain = PlainWords(n, 0, {3});
+    EXPECT_EQ(walk.out, plain.out);
+    EXPECT_LE(walk.counts.steps, StepBound(n, walk.counts.lines));
+    if (n >= 10) {
+      EXPECT_GT(plain.counts.steps, 10 * walk.counts.steps);
+    }
+  }
+}
+
+// Small random automata with state numbers also outside the table, random labels (empty ones
+// among them) and end states: pruned and plain walks print the same lines.
+TEST(Step, PrintsWhatThePlainWalkPrintsOnRandomAutomata) {
+  std::mt19937 random(20240611);
+  const std::vector<std::string> labels = {"", "a", "b", "ab", " ", ",c"};
+  auto below = [&random](int bound) { return static_cast<int32_t>(random() % bound); };
+  int64_t printed = 0;
+  for (int round = 0; round < 2000; ++round) {
+    int32_t states = 1 + below(5);
+    std::string text = std::to_string(states) + "\n";
+    for (int32_t s = 0; s < states; ++s) {
+      text += std::to_string(s);
+      for (int32_t t = below(4); t > 0; --t) {
+        text += " (" + std::to_string(below(states + 2) - 1) + "," + labels[below(6)] + ")";
+      }
+      text += "\n";
+    }
+    int32_t n = below(9) - 1;
+    int32_t start = below(states + 2) - 1;
+    std::vector<int32_t> ends;
+    for (int32_t e = 1 + below(3); e > 0; --e) ends.push_back(below(states + 2) - 1);
+    SCOPED_TRACE(text + "n = " + std::to_string(n) + ", start = " + std::to_string(start));
+    LoadAutomaton(text);
+    Walk walk = Words(n, start, ends);
+    ASSERT_EQ(walk.out, PlainWords(n, start, ends).out);
+    ASSERT_LE(walk.counts.steps, StepBound(n, walk.counts.lines));
+    printed += walk.counts.lines;
+  }
+  EXPECT_GT(printed, 1000);  // the table must not be made of automata that print nothing
+}
+
+TEST(Step, FinishesAtOnceWhenNoWordOfAHugeLengthExists) {
+  // Every cycle has an even length, so only even lengths lead from 1 back to 1; the rows of
+  // states that can finish repeat with period 2, and an odd length near the limit costs no more
+  // than a short one.
+  LoadAutomaton("3\n0 (1,a) (2,b)\n1 (0,c)\n2 (0,d)\n");
+  // A bound on the visits keeps a fault here from running for ever.
+  const int64_t bound = 1000;
+  Walk walk = Words(1999999999, 1, {1}, bound);
+  EXPECT_EQ(walk.out, "");
+  EXPECT_EQ(walk.counts.steps, 1);
+  LoadAutomaton("2\n0 (1,a)\n1 (0,b)\n");
+  walk = Words(1999999999, 0, {0}, bound);
+  EXPECT_EQ(walk.counts.steps, 1);
+  // No end state is reachable at all.
+  LoadAutomaton("2\n0 (0,a) (1,b)\n1 (0,c)\n");
+  walk = Words(2000000000, 0, {5}, bound);
+  EXPECT_EQ(walk.counts.steps, 1);
+}
+
+TEST(Step, WalksPathsDeeperThanTheCallStack) {
+  LoadAutomaton("2\n0 (1,a)\n1 (0,)\n");
+  Walk walk = Words(1000000, 0, {0});
+  EXPECT_EQ(walk.out, std::string(500000, 'a') + "\n");
+  EXPECT_EQ(walk.counts.steps, 1000001);
+}
+
+// Lines are gathered in blocks and written in pieces of fixed size: words around the longest
+// that is gathered, and one state with more last transitions than a block holds lines.
+TEST(Step, PrintsLongWordsAndManyLinesWhole) {
+  LoadAutomaton("1\n0 (0,a) (0,bc)\n");
+  for (int32_t n : {1, 31, 32, 33, 4095, 4096, 4097, 5000}) {
+    SCOPED_TRACE("n = " + std::to_string(n));
+    // The root, n - 1 transitions down the first pairs, and the two last transitions there.
+    Walk walk = Words(n, 0, {0}, n + 2);
+    std::string a(static_cast<size_t>(n - 1), 'a');
+    EXPECT_EQ(walk.out, a + "a\n" + a + "bc\n");
+  }
+  std::string many = "2\n0";
+  for (int t = 0; t < 40000; ++t) many += t % 3 == 0 ? " (1,a)" : " (0,bc)";
+  LoadAutomaton(many + "\n1\n");
+  Walk walk = Words(1, 0, {0});
+  EXPECT_EQ(walk.out, PlainWords(1, 0, {0}).out);
+  EXPECT_EQ(walk.counts.lines, 26666);
+}
+
+TEST(Step, StopsAtTheVisitBound) {
+  LoadAutomaton(kExample);
+  Walk full = Words(3, 0, {0, 2});
+  Walk cut = Words(3, 0, {0, 2}, 6);
+  EXPECT_TRUE(cut.counts.cut_short);
+  EXPECT_EQ(cut.counts.steps, 6);
+  EXPECT_EQ(cut.out, "adbc\naabc\n");
+  EXPECT_EQ(full.out.substr(0, cut.out.size()), cut.out);
+  EXPECT_EQ(Words(3, 0, {0, 2}, 0).out, "");
+}
+
+}  // namespace
