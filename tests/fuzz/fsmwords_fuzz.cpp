@@ -1,0 +1,104 @@
+// fsmwords's automaton reader and word walk. The first line of the input holds the command-line
+// values n, s and the end states; the rest is the automaton file. The walk's words must be
+// exactly those of a plain walk that follows every path.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/decimal.h"
+#include "fsmwords/automaton.h"
+#include "fsmwords/words.h"
+#include "tests/fuzz/fuzz_check.h"
+
+namespace {
+
+constexpr int32_t kLongestWord = 10;     // transitions: keeps a run small
+constexpr int64_t kMostVisits = 200000;  // beyond this the plain walk is not run
+
+struct PlainWalk {
+  std::string words;
+  std::vector<std::string_view> labels;
+  int64_t visits = 0;
+
+  void Step(int32_t state, int32_t depth) {
+    if (++visits > kMostVisits) return;
+    if (depth >= fsmwords::nstep) {
+      for (int32_t end : fsmwords::endstate) {
+        if (end != state || depth > fsmwords::nstep) continue;
+        for (std::string_view label : labels) words.append(label);
+        words.push_back('\n');
+        return;
+      }
+      return;
+    }
+    if (state < 0 || static_cast<size_t>(state) >= fsmwords::aut.state.size()) return;
+    const fsmwords::StateRecord& record = fsmwords::aut.state[static_cast<size_t>(state)];
+    for (int32_t t = 0; t < record.ntrans; ++t) {
+      labels.push_back(record.label[static_cast<size_t>(t)]);
+      Step(record.target[static_cast<size_t>(t)], depth + 1);
+      labels.pop_back();
+    }
+  }
+};
+
+bool IsWarningLines(std::string_view text) {
+  std::istringstream lines{std::string(text)};
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("Warning: out of order state ", 0) != 0) return false;
+  }
+  return text.empty() || text.back() == '\n';
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  std::string_view data(reinterpret_cast<const char*>(bytes), size);
+  std::istringstream values{std::string(fuzzing::TakeLine(data))};
+  std::vector<int32_t> numbers;
+  std::string word;
+  while (values >> word && numbers.size() < 6) numbers.push_back(common::LenientInt(word));
+  if (numbers.size() < 3) return 0;
+  int32_t length = numbers[0] % (kLongestWord + 1);
+  int32_t start = numbers[1];
+  std::vector<int32_t> ends(numbers.begin() + 2, numbers.end());
+
+  common::Input in(data);
+  std::string warnings;
+  int32_t read;
+  {
+    common::Output out(&warnings);
+    read = fsmwords::ReadAutomaton(in, out);
+    out.Flush();
+  }
+  FUZZ_CHECK(read == 0 || read == 1);
+  FUZZ_CHECK(IsWarningLines(warnings));
+  if (read == 0) return 0;
+  FUZZ_CHECK(static_cast<int64_t>(fsmwords::aut.state.size()) ==
+             std::max<int64_t>(0, fsmwords::aut.ns));
+  for (const fsmwords::StateRecord& record : fsmwords::aut.state) {
+    FUZZ_CHECK(record.label.size() == static_cast<size_t>(record.ntrans));
+    FUZZ_CHECK(record.target.size() == static_cast<size_t>(record.ntrans));
+    for (std::string_view label : record.label) FUZZ_CHECK(label.size() <= fsmwords::kFieldMax);
+  }
+
+  fsmwords::SetWords(length, ends);
+  std::string words;
+  fsmwords::WalkCounts counts;
+  {
+    common::Output out(&words);
+    counts = fsmwords::step(start, 0, out, kMostVisits);
+    out.Flush();
+  }
+  if (counts.cut_short) return 0;
+  // The pruned walk never strays: its visits are bounded by what it prints.
+  FUZZ_CHECK(counts.steps <= (int64_t{std::max(length, 0)} + 1) * counts.lines + 1);
+  PlainWalk plain;
+  plain.Step(start, 0);
+  if (plain.visits > kMostVisits) return 0;
+  FUZZ_CHECK(words == plain.words);
+  return 0;
+}
