@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/decimal.h"
@@ -167,9 +168,11 @@ class FinishTable {
 
 FinishTable finish_table;  // the non-retracing rule's answers, for the run in progress
 
+// Previous(steps) sorts a point by what the walks below it depend on besides the point itself.
 struct SquareRule {
   static constexpr const auto& kSteps = kSquareSteps;
   static bool Follows(const Step&, int32_t) { return true; }
+  static size_t Previous(int32_t) { return 0; }
   static bool CanFinish(int32_t column, int32_t row, size_t, int32_t left) {
     return SquareCanFinish(column, row, left);
   }
@@ -178,6 +181,7 @@ struct SquareRule {
 struct TriangularRule {
   static constexpr const auto& kSteps = kTriangularSteps;
   static bool Follows(const Step&, int32_t) { return true; }
+  static size_t Previous(int32_t) { return 0; }
   static bool CanFinish(int32_t column, int32_t row, size_t, int32_t left) {
     return TriangularCanFinish(column, row, left);
   }
@@ -189,37 +193,208 @@ struct NonRetracingRule {
   static bool Follows(const Step& step, int32_t steps) {
     return steps == 0 || walkstr[steps - 1] != step.opposite;
   }
+  static size_t Previous(int32_t steps) {
+    if (steps == 0) return 4;
+    switch (walkstr[steps - 1]) {
+      case 'r':
+        return 0;
+      case 'l':
+        return 1;
+      case 'u':
+        return 2;
+      default:
+        return 3;
+    }
+  }
   static bool CanFinish(int32_t column, int32_t row, size_t arrival, int32_t left) {
     return finish_table.Reaches(column, row, arrival, left);
   }
 };
 
-void PrintWalk() {
-  sink->Write(std::string_view(walkstr, static_cast<size_t>(walklen)));
-  sink->Put('\n');
+// Walks are gathered here and handed to the Output a block at a time, because a line is copied
+// in whole 16-byte pieces: that costs a fraction of a copy of arbitrary length, and the lines
+// are short. A walk of n <= 128 letters rounds up to at most 128, within walkstr.
+class LineBlock {
+ public:
+  static constexpr size_t kSize = size_t{1} << 16;
+
+  // Adds walkstr with its last letter replaced by last: a wide read over a byte that was just
+  // stored would have to wait for that store.
+  void Add(char last) {
+    size_t length = static_cast<size_t>(walklen);
+    char* line = Reserve(length);
+    for (size_t i = 0; i < length; i += 16) std::memcpy(line + i, walkstr + i, 16);
+    line[length - 1] = last;
+    line[length] = '\n';
+  }
+
+  // Adds the first `steps` letters of walkstr followed by an ending of up to 8 letters.
+  void Add(int32_t steps, const char (&ending)[8]) {
+    size_t length = static_cast<size_t>(walklen);
+    size_t prefix = static_cast<size_t>(steps);
+    char* line = Reserve(length);
+    for (size_t i = 0; i < prefix; i += 16) std::memcpy(line + i, walkstr + i, 16);
+    std::memcpy(line + prefix, ending, 8);
+    line[length] = '\n';
+  }
+
+  void Hand() {
+    sink->Write(std::string_view(block_, used_));
+    used_ = 0;
+  }
+
+ private:
+  char* Reserve(size_t length) {
+    if (used_ + length + 1 > kSize) Hand();
+    char* line = block_ + used_;
+    used_ += length + 1;
+    return line;
+  }
+
+  char block_[kSize + 32];  // the last pieces copied may run up to 24 bytes past a line's end
+  size_t used_ = 0;
+};
+
+LineBlock lines;  // the walks printed and not yet handed to the Output
+
+// The walks below a point that is a few steps from the end depend only on that point and, for
+// the non-retracing rule, on the step that led to it; output-heavy runs reach the same few points
+// thousands of times. The first visit records the endings it prints, later visits print them
+// again without searching. Points that can still reach the target lie within `steps` of it in
+// each coordinate, so the entries cover that square, times five kinds of previous step (none or
+// one of r, l, u, d). The endings kept are at most the walks of `steps` steps that end at the
+// target, 6^6 for the triangular rule: a few hundred kilobytes, whatever the lattice and length.
+class Endings {
+ public:
+  static constexpr int32_t kMostSteps = 8;  // an ending fits one 8-byte slot
+  static constexpr size_t kPrevious = 5;
+
+  struct Entry {
+    uint32_t begin = 0;  // the first slot of the endings
+    uint32_t count = 0;
+    bool known = false;
+  };
+
+  // Forgets everything and keeps endings of `steps` letters from now on.
+  void Reset(int32_t steps) {
+    steps_ = steps;
+    side_ = 2 * static_cast<int64_t>(steps) + 1;
+    entries_.assign(static_cast<size_t>(side_ * side_) * kPrevious, Entry{});
+    slots_.clear();
+  }
+
+  // The entry of a point and kind of previous step, or nullptr off the square.
+  Entry* At(int32_t column, int32_t row, size_t previous) {
+    int64_t x = int64_t{column} - a + steps_;
+    int64_t y = int64_t{row} - b + steps_;
+    if (x < 0 || x >= side_ || y < 0 || y >= side_ || previous >= kPrevious) return nullptr;
+    return &entries_[(static_cast<size_t>(y * side_ + x)) * kPrevious + previous];
+  }
+
+  // Keeps the last `steps` letters of walkstr as the next ending.
+  void Record() {
+    Slot slot = {};
+    std::memcpy(slot.letters, walkstr + walklen - steps_, static_cast<size_t>(steps_));
+    slots_.push_back(slot);
+  }
+
+  uint32_t Count() const { return static_cast<uint32_t>(slots_.size()); }
+  const char (&Letters(uint32_t slot) const)[8] { return slots_[slot].letters; }
+
+ private:
+  struct Slot {
+    char letters[8];
+  };
+
+  int32_t steps_ = 0;
+  int64_t side_ = 0;
+  std::vector<Entry> entries_;
+  std::vector<Slot> slots_;
+};
+
+Endings endings;           // the endings recorded in this run
+int32_t replay_from = -1;  // the number of steps taken at which endings are replayed; -1: never
+bool recording = false;    // whether the walks being printed are also recorded as endings
+
+template <class Rule>
+void walk(int32_t column, int32_t row, int32_t steps);
+
+// One step of the rule's table, tried from (column, row); the step is a constant, so its bounds
+// test is a single comparison.
+template <class Rule, size_t I>
+inline void TryStep(int32_t column, int32_t row, int32_t steps, int32_t left) {
+  constexpr Step step = Rule::kSteps[I];
+  if (!StaysOnLattice(step, column, row) || !Rule::Follows(step, steps)) return;
+  int32_t next_column = column + step.dx;
+  int32_t next_row = row + step.dy;
+  if (!Rule::CanFinish(next_column, next_row, I, left)) return;
+  walkstr[steps] = step.letter;
+  walk<Rule>(next_column, next_row, steps + 1);
+}
+
+template <class Rule, size_t... I>
+inline void TrySteps(int32_t column, int32_t row, int32_t steps, std::index_sequence<I...>) {
+  int32_t left = walklen - steps - 1;  // steps still to take after the next one
+  (TryStep<Rule, I>(column, row, steps, left), ...);
+}
+
+// The last step has to land on the target, so at most one step of the table can be it; the
+// level before the end prints the walk itself instead of calling one level deeper.
+template <class Rule, size_t I>
+inline void TryLastStep(int32_t column, int32_t row, int32_t steps) {
+  constexpr Step step = Rule::kSteps[I];
+  if (column + step.dx != a || row + step.dy != b || !Rule::Follows(step, steps)) return;
+  lines.Add(step.letter);
+  walkstr[steps] = step.letter;
+  if (recording) endings.Record();
+}
+
+template <class Rule, size_t... I>
+inline void TryLastSteps(int32_t column, int32_t row, int32_t steps, std::index_sequence<I...>) {
+  (TryLastStep<Rule, I>(column, row, steps), ...);
+}
+
+// At replay_from steps: prints the endings recorded for this point, searching for them (and
+// recording them) on the first visit. False when the point has no entry.
+template <class Rule>
+bool Replay(int32_t column, int32_t row, int32_t steps) {
+  Endings::Entry* entry = endings.At(column, row, Rule::Previous(steps));
+  if (entry == nullptr) return false;
+  if (!entry->known) {
+    entry->begin = endings.Count();
+    recording = true;
+    TrySteps<Rule>(column, row, steps, std::make_index_sequence<Rule::kSteps.size()>());
+    recording = false;
+    entry->count = endings.Count() - entry->begin;
+    entry->known = true;
+    return true;
+  }
+  for (uint32_t slot = entry->begin; slot < entry->begin + entry->count; ++slot) {
+    lines.Add(steps, endings.Letters(slot));
+  }
+  return true;
 }
 
 // Depth-first over the rule's steps in table order, entering only steps after which the target
-// can be reached in exactly the steps left; so every call lies on a printed walk, except the
-// first when nothing is printed.
+// can be reached in exactly the steps left. So every call lies on a printed walk (except the
+// first when nothing is printed): without replaying, the calls are the first one and one per
+// distinct beginning, shorter than walklen, of a printed walk; at most walklen x (walks
+// printed) + 1 in all, and replaying only saves calls.
 template <class Rule>
 void walk(int32_t column, int32_t row, int32_t steps) {
+  constexpr auto kAllSteps = std::make_index_sequence<Rule::kSteps.size()>();
   ++calls;
-  if (steps == walklen && column == a && row == b) {
-    PrintWalk();
+  if (steps == walklen && column == a && row == b) {  // only when walklen is 0
+    sink->Put('\n');
     return;
   }
   if (steps >= walklen) return;
-  int32_t left = walklen - steps - 1;  // steps still to take after the next one
-  for (size_t i = 0; i < Rule::kSteps.size(); ++i) {
-    const Step& step = Rule::kSteps[i];
-    if (!StaysOnLattice(step, column, row) || !Rule::Follows(step, steps)) continue;
-    int32_t next_column = column + step.dx;
-    int32_t next_row = row + step.dy;
-    if (!Rule::CanFinish(next_column, next_row, i, left)) continue;
-    walkstr[steps] = step.letter;
-    walk<Rule>(next_column, next_row, steps + 1);
+  if (steps == walklen - 1) {
+    TryLastSteps<Rule>(column, row, steps, kAllSteps);
+    return;
   }
+  if (steps == replay_from && Replay<Rule>(column, row, steps)) return;
+  TrySteps<Rule>(column, row, steps, kAllSteps);
 }
 
 // A count of 0 or less leaves no index at all; -1 says so without overflowing at INT32_MIN.
@@ -255,9 +430,14 @@ bool SetArguments(std::span<const std::string_view> args, Point& start, common::
   return true;
 }
 
-void Enumerate(StepRule rule, Point start, common::Output& out) {
+void Enumerate(StepRule rule, Point start, common::Output& out, int32_t replayed) {
   sink = &out;
   calls = 0;
+  replay_from = -1;
+  if (replayed >= 2 && replayed <= Endings::kMostSteps && walklen > replayed) {
+    endings.Reset(replayed);
+    replay_from = walklen - replayed;
+  }
   switch (rule) {
     case StepRule::kSquare:
       walk<SquareRule>(start.column, start.row, 0);
@@ -272,6 +452,7 @@ void Enumerate(StepRule rule, Point start, common::Output& out) {
       walk<NonRetracingRule>(start.column, start.row, 0);
       break;
   }
+  lines.Hand();
   sink = nullptr;
 }
 

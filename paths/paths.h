@@ -39,9 +39,13 @@ bool SetArguments(std::span<const std::string_view> args, Point& start, common::
 
 // Prints every walk of walklen steps from start to (a, b) under rule, one per line, in the
 // depth-first order of the rule's steps. It never enters a step from which the target cannot be
-// reached in exactly the steps left, so it makes at most (walklen + 1) x (walks printed) + 1
-// `walk` calls, and what it keeps besides the variables above is bounded by walklen alone.
-void Enumerate(StepRule rule, Point start, common::Output& out);
+// reached in exactly the steps left, so it makes at most walklen x (walks printed) + 1 `walk`
+// calls, and what it keeps besides the variables above is bounded by walklen alone.
+// The last steps of long walks are replayed from memory: the walks below a point so near the end
+// depend only on the point (and the step before it), and are printed again without searching.
+// replayed is their number, 2 to 8, or 0 to search every walk to its end.
+constexpr int32_t kReplayedSteps = 6;
+void Enumerate(StepRule rule, Point start, common::Output& out, int32_t replayed = kReplayedSteps);
 
 // One whole run of a path program: the usage text when fewer than seven arguments are given, else
 // the checks and the enumeration. Returns the exit status: 0, or -1 after the usage text or an

@@ -22,14 +22,25 @@ struct Outcome {
   uint64_t calls = 0;
 };
 
-Outcome RunPaths(StepRule rule, const std::vector<int64_t>& numbers) {
+// Runs the checks and the enumeration in memory, replaying the given number of final steps
+// (0: searching every walk to its end). One Output serves every run.
+Outcome RunPaths(StepRule rule, const std::vector<int64_t>& numbers,
+                 int32_t replayed = paths::kReplayedSteps) {
+  static std::string text;
+  static common::Output out(&text);
   std::vector<std::string> texts;
   for (int64_t number : numbers) texts.push_back(std::to_string(number));
   std::vector<std::string_view> args(texts.begin(), texts.end());
+  text.clear();
   Outcome outcome;
-  common::Output out(&outcome.out);
-  outcome.status = paths::Run("usage\n", rule, args, out);
+  paths::Point start;
+  if (paths::SetArguments(args, start, out)) {
+    paths::Enumerate(rule, start, out, replayed);
+  } else {
+    outcome.status = -1;
+  }
   out.Flush();
+  outcome.out = text;
   outcome.calls = paths::calls;
   return outcome;
 }
@@ -38,28 +49,29 @@ size_t LineCount(const std::string& text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// The calls a search makes that enters no dead branch: one per distinct prefix of a printed walk
-// (the empty one included), or only the first call when nothing is printed. Walks come in
-// depth-first order, so each walk adds the prefixes longer than what it shares with the one before.
+// The calls of a search that enters no dead branch and prints each walk from the level before
+// its end: the first call, and one per distinct beginning of a printed walk shorter than n.
+// Walks come in depth-first order, so each adds the beginnings longer than what it shares with
+// the walk before it.
 uint64_t ExactCalls(const std::string& lines, int32_t n) {
-  if (lines.empty()) return 1;
-  uint64_t prefixes = 0;
+  if (lines.empty() || n == 0) return 1;
+  uint64_t beginnings = 0;
   std::string_view previous;
   size_t begin = 0;
   while (begin < lines.size()) {
     size_t end = lines.find('\n', begin);
     std::string_view walk(lines.data() + begin, end - begin);
     if (previous.data() == nullptr) {
-      prefixes += static_cast<uint64_t>(n) + 1;
+      beginnings += static_cast<uint64_t>(n);
     } else {
       size_t shared = 0;
       while (shared < walk.size() && walk[shared] == previous[shared]) ++shared;
-      prefixes += walk.size() - shared;
+      beginnings += walk.size() - 1 - std::min(shared, walk.size() - 1);
     }
     previous = walk;
     begin = end + 1;
   }
-  return prefixes;
+  return beginnings;
 }
 
 const char* RuleName(StepRule rule) {
@@ -85,23 +97,29 @@ bool MatchesReference(StepRule rule, int32_t columns, int32_t rows, int32_t x, i
        target_column <= std::min<int64_t>(high_column, int64_t{columns} - 1); ++target_column) {
     for (int64_t target_row = std::max<int64_t>(low_row, 0);
          target_row <= std::min<int64_t>(high_row, int64_t{rows} - 1); ++target_row) {
-      Outcome got = RunPaths(rule, {columns, rows, x, y, target_column, target_row, n});
+      std::vector<int64_t> args = {columns, rows, x, y, target_column, target_row, n};
       auto found =
           expected.find({static_cast<int32_t>(target_column), static_cast<int32_t>(target_row)});
       const std::string& want = found == expected.end() ? std::string() : found->second;
-      std::string command = std::string(RuleName(rule)) + " " + std::to_string(columns) + " " +
-                            std::to_string(rows) + " " + std::to_string(x) + " " +
-                            std::to_string(y) + " " + std::to_string(target_column) + " " +
-                            std::to_string(target_row) + " " + std::to_string(n);
-      if (got.status != 0 || got.out != want) {
-        ADD_FAILURE() << command << ": " << LineCount(got.out) << " lines, want "
+      std::string command = std::string(RuleName(rule));
+      for (int64_t arg : args) command.append(" ").append(std::to_string(arg));
+      Outcome searched = RunPaths(rule, args, 0);
+      if (searched.status != 0 || searched.out != want) {
+        ADD_FAILURE() << command << ": " << LineCount(searched.out) << " lines, want "
                       << LineCount(want);
         return false;
       }
-      if (got.calls != ExactCalls(want, n) ||
-          got.calls > static_cast<uint64_t>(n + 1) * LineCount(want) + 1) {
-        ADD_FAILURE() << command << ": " << got.calls << " calls, an exact search makes "
+      if (searched.calls != ExactCalls(want, n)) {
+        ADD_FAILURE() << command << ": " << searched.calls << " calls, an exact search makes "
                       << ExactCalls(want, n);
+        return false;
+      }
+      if (n <= paths::kReplayedSteps) continue;  // nothing to replay
+      Outcome replayed = RunPaths(rule, args);
+      if (replayed.out != want || replayed.calls > searched.calls) {
+        ADD_FAILURE() << command << " replaying: " << LineCount(replayed.out) << " lines in "
+                      << replayed.calls << " calls, want " << LineCount(want) << " in at most "
+                      << searched.calls;
         return false;
       }
     }
@@ -156,6 +174,37 @@ TEST(Enumerator, PrintsWhatThePlainSearchPrintsOnTheLargestLattice) {
     for (int32_t x = 0; x < 12; ++x) {
       for (int32_t y = 0; y < 2; ++y) {
         if (!MatchesReference(rule, 12, 2, x, y, 9, 0, kMax, 0, kMax)) return;
+      }
+    }
+  }
+}
+
+struct LongerCase {
+  int32_t columns;
+  int32_t rows;
+  int32_t n;  // for the triangular rule, with the most walks, two steps less
+  std::vector<std::pair<int32_t, int32_t>> starts;
+};
+
+// Walks well beyond the replayed endings, so that most lines are replayed, from corners, edges
+// and inner points.
+TEST(Enumerator, PrintsWhatThePlainSearchPrintsForLongerWalks) {
+  const LongerCase cases[] = {
+      {2, 2, 14, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      {1, 6, 13, {{0, 0}, {0, 2}, {0, 5}}},
+      {2, 6, 11, {{0, 0}, {1, 2}}},
+      {6, 2, 11, {{5, 1}, {2, 0}}},
+      {3, 3, 11, {{0, 0}, {1, 1}, {2, 1}}},
+      {4, 4, 10, {{0, 0}, {1, 0}, {2, 1}}},
+      {kMax, kMax, 9, {{0, 0}, {1000, 1000}, {kMax - 1, 3}}},
+  };
+  for (StepRule rule : kRules) {
+    for (const LongerCase& c : cases) {
+      int32_t n = c.n - (rule == StepRule::kTriangular ? 2 : 0);
+      for (auto [x, y] : c.starts) {
+        if (!MatchesReference(rule, c.columns, c.rows, x, y, n, int64_t{x} - n, int64_t{x} + n,
+                              int64_t{y} - n, int64_t{y} + n))
+          return;
       }
     }
   }
@@ -221,13 +270,16 @@ TEST(Enumerator, MakesAtMostOneCallPerStepOfEachPrintedWalk) {
       {StepRule::kNonRetracing, {kMax, kMax, 5, 5, 5, 5, 2}, 0},
   };
   for (const Counted& c : cases) {
-    Outcome got = RunPaths(c.rule, c.args);
     int32_t n = static_cast<int32_t>(c.args[6]);
     SCOPED_TRACE(std::string(RuleName(c.rule)) + " n=" + std::to_string(n));
-    EXPECT_EQ(got.status, 0);
-    EXPECT_EQ(LineCount(got.out), c.walks);
-    EXPECT_LE(got.calls, static_cast<uint64_t>(n + 1) * c.walks + 1);
-    EXPECT_EQ(got.calls, ExactCalls(got.out, n));
+    Outcome replayed = RunPaths(c.rule, c.args);
+    EXPECT_EQ(replayed.status, 0);
+    EXPECT_EQ(LineCount(replayed.out), c.walks);
+    EXPECT_LE(replayed.calls, static_cast<uint64_t>(n + 1) * c.walks + 1);
+    Outcome searched = RunPaths(c.rule, c.args, 0);
+    EXPECT_EQ(searched.out, replayed.out);
+    EXPECT_EQ(searched.calls, ExactCalls(searched.out, n));
+    EXPECT_LE(searched.calls, static_cast<uint64_t>(n) * c.walks + 1);
   }
 }
 

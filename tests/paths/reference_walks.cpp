@@ -1,5 +1,6 @@
 #include "tests/paths/reference_walks.h"
 
+#include <utility>
 #include <vector>
 
 namespace paths_testing {
@@ -24,12 +25,18 @@ struct Search {
   int64_t columns;
   int64_t rows;
   int32_t n;
+  int64_t x;
+  int64_t y;
   std::string letters;
-  std::map<std::pair<int32_t, int32_t>, std::string>* found;
+  std::vector<std::string> found;  // by end point, over the points within n of (x, y)
+
+  size_t Index(int64_t column, int64_t row) const {
+    return static_cast<size_t>((row - y + n) * (2 * n + 1) + (column - x + n));
+  }
 
   void From(int64_t column, int64_t row) {
     if (static_cast<int32_t>(letters.size()) == n) {
-      (*found)[{static_cast<int32_t>(column), static_cast<int32_t>(row)}] += letters + '\n';
+      found[Index(column, row)].append(letters).push_back('\n');
       return;
     }
     for (const Move& move : *moves) {
@@ -51,14 +58,25 @@ std::map<std::pair<int32_t, int32_t>, std::string> ReferenceWalksByEnd(paths::St
                                                                        int32_t rows, int32_t x,
                                                                        int32_t y, int32_t n) {
   std::map<std::pair<int32_t, int32_t>, std::string> found;
+  if (n < 0) return found;
   Search search{rule == paths::StepRule::kTriangular ? &kTriangular : &kSquare,
                 rule == paths::StepRule::kNonRetracing,
                 columns,
                 rows,
                 n,
+                x,
+                y,
                 "",
-                &found};
-  if (n >= 0) search.From(x, y);
+                std::vector<std::string>(static_cast<size_t>((2 * n + 1) * (2 * n + 1)))};
+  search.From(x, y);
+  for (int64_t row = int64_t{y} - n; row <= int64_t{y} + n; ++row) {
+    for (int64_t column = int64_t{x} - n; column <= int64_t{x} + n; ++column) {
+      std::string& lines = search.found[search.Index(column, row)];
+      if (!lines.empty()) {
+        found[{static_cast<int32_t>(column), static_cast<int32_t>(row)}] = std::move(lines);
+      }
+    }
+  }
   return found;
 }
 
