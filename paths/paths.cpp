@@ -211,9 +211,12 @@ struct NonRetracingRule {
   }
 };
 
-// Walks are gathered here and handed to the Output a block at a time, because a line is copied
-// in whole 16-byte pieces: that costs a fraction of a copy of arbitrary length, and the lines
-// are short. A walk of n <= 128 letters rounds up to at most 128, within walkstr.
+// Walks are gathered here a block at a time, because a line is copied in whole 16-byte pieces:
+// that costs a fraction of a copy of arbitrary length, and the lines are short. A walk of
+// n <= 128 letters rounds up to at most 128, within walkstr. Each block is written as soon as it
+// is full: a write larger than a pipe (64 KiB) waits until the reader has taken nearly all of
+// it, and the search would stand still meanwhile; in pipe-sized pieces the search goes on while
+// the reader drains (bench/paths measures it).
 class LineBlock {
  public:
   static constexpr size_t kSize = size_t{1} << 16;
@@ -240,6 +243,7 @@ class LineBlock {
 
   void Hand() {
     sink->Write(std::string_view(block_, used_));
+    sink->Flush();
     used_ = 0;
   }
 
