@@ -168,7 +168,10 @@ class FinishTable {
 
 FinishTable finish_table;  // the non-retracing rule's answers, for the run in progress
 
-// Previous(steps) sorts a point by what the walks below it depend on besides the point itself.
+// A step rule: kSteps, its steps in the order they are tried; Follows(step, steps), whether the
+// step may follow the walk so far; CanFinish(column, row, arrival, left), whether the target can
+// be reached from (column, row), entered by step `arrival`, in exactly `left` more steps;
+// Previous(steps), what the walks below a point depend on besides the point and the steps left.
 struct SquareRule {
   static constexpr const auto& kSteps = kSquareSteps;
   static bool Follows(const Step&, int32_t) { return true; }

@@ -32,19 +32,22 @@ struct Point {
   int32_t row = 0;
 };
 
-// Converts the seven arguments (nc nr x y a b n) and checks them in command-line order; the first
-// that fails prints its "Invalid value" line to out and gives false. On success the process-wide
-// variables are set, walkstr is cleared (so its terminator is at walklen) and start holds (x, y).
+// Converts the seven arguments (nc nr x y a b n; args holds at least seven) and checks them in
+// command-line order; the first that fails prints its "Invalid value" line to out and gives false.
+// On success the process-wide variables are set, walkstr is cleared (so its terminator is at
+// walklen) and start holds (x, y).
 bool SetArguments(std::span<const std::string_view> args, Point& start, common::Output& out);
+
+// The number of final steps that are replayed from memory rather than searched again: the
+// walks below a point that near the end depend only on the point (and the step before it).
+constexpr int32_t kReplayedSteps = 6;
 
 // Prints every walk of walklen steps from start to (a, b) under rule, one per line, in the
 // depth-first order of the rule's steps. It never enters a step from which the target cannot be
 // reached in exactly the steps left, so it makes at most walklen x (walks printed) + 1 `walk`
-// calls, and what it keeps besides the variables above is bounded by walklen alone.
-// The last steps of long walks are replayed from memory: the walks below a point so near the end
-// depend only on the point (and the step before it), and are printed again without searching.
-// replayed is their number, 2 to 8, or 0 to search every walk to its end.
-constexpr int32_t kReplayedSteps = 6;
+// calls, and what it keeps besides the variables above is bounded by walklen alone. replayed is
+// the number of final steps replayed, 2 to 8, or 0 to search every walk to its end (the tests
+// count the search's calls that way).
 void Enumerate(StepRule rule, Point start, common::Output& out, int32_t replayed = kReplayedSteps);
 
 // One whole run of a path program: the usage text when fewer than seven arguments are given, else
