@@ -1,0 +1,59 @@
+// The lattice path enumerator shared by quadpath, hexpath and quadpath2.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "common/output.h"
+
+namespace paths {
+
+constexpr int32_t kMaxWalk = 128;  // the longest walk accepted
+
+// The state of one run, set by SetArguments before the enumeration; `walk` writes only walkstr.
+extern int32_t walklen;             // n: the number of steps of every printed walk
+extern int32_t a;                   // target column
+extern int32_t nc;                  // highest column index: columns - 1, or -1 when there are none
+extern int32_t b;                   // target row
+extern int32_t nr;                  // highest row index: rows - 1, or -1 when there are none
+extern char walkstr[kMaxWalk + 1];  // the walk so far: letter i is step i + 1, zero at walklen
+extern uint64_t calls;              // `walk` calls made by the last enumeration
+
+// The only thing in which the three programs differ (besides their usage texts).
+enum class StepRule {
+  kSquare,        // r l u d
+  kTriangular,    // r l u d, then the diagonal v (up and right) and e (down and left)
+  kNonRetracing,  // r l u d, but never the step that undoes the step just taken
+};
+
+struct Point {
+  int32_t column = 0;
+  int32_t row = 0;
+};
+
+// Converts the seven arguments (nc nr x y a b n; args holds at least seven) and checks them in
+// command-line order; the first that fails prints its "Invalid value" line to out and gives false.
+// On success the process-wide variables are set, walkstr is cleared (so its terminator is at
+// walklen) and start holds (x, y).
+bool SetArguments(std::span<const std::string_view> args, Point& start, common::Output& out);
+
+// The number of final steps that are replayed from memory rather than searched again: the
+// walks below a point that near the end depend only on the point (and the step before it).
+constexpr int32_t kReplayedSteps = 6;
+
+// Prints every walk of walklen steps from start to (a, b) under rule, one per line, in the
+// depth-first order of the rule's steps. It never enters a step from which the target cannot be
+// reached in exactly the steps left, so it makes at most walklen x (walks printed) + 1 `walk`
+// calls, and what it keeps besides the variables above is bounded by walklen alone. replayed is
+// the number of final steps replayed, 2 to 8, or 0 to search every walk to its end (the tests
+// count the search's calls that way).
+void Enumerate(StepRule rule, Point start, common::Output& out, int32_t replayed = kReplayedSteps);
+
+// One whole run of a path program: the usage text when fewer than seven arguments are given, else
+// the checks and the enumeration. Returns the exit status: 0, or -1 after the usage text or an
+// "Invalid value" line. Arguments after the seventh are ignored.
+int Run(std::string_view usage, StepRule rule, std::span<const std::string_view> args,
+        common::Output& out);
+
+}  // namespace paths

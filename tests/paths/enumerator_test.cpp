@@ -1,0 +1,286 @@
+// The pruned enumerator against the plain search, and the number of calls it makes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/output.h"
+#include "paths/paths.h"
+#include "tests/paths/reference_walks.h"
+
+namespace {
+
+using paths::StepRule;
+
+constexpr int32_t kMax = 2147483647;
+
+struct Outcome {
+  std::string out;
+  int status = 0;
+  uint64_t calls = 0;
+};
+
+// Runs the checks and the enumeration in memory, replaying the given number of final steps
+// (0: searching every walk to its end). One Output serves every run.
+Outcome RunPaths(StepRule rule, const std::vector<int64_t>& numbers,
+                 int32_t replayed = paths::kReplayedSteps) {
+  static std::string text;
+  static common::Output out(&text);
+  std::vector<std::string> texts;
+  for (int64_t number : numbers) texts.push_back(std::to_string(number));
+  std::vector<std::string_view> args(texts.begin(), texts.end());
+  text.clear();
+  Outcome outcome;
+  paths::Point start;
+  if (paths::SetArguments(args, start, out)) {
+    paths::Enumerate(rule, start, out, replayed);
+  } else {
+    outcome.status = -1;
+  }
+  out.Flush();
+  outcome.out = text;
+  outcome.calls = paths::calls;
+  return outcome;
+}
+
+size_t LineCount(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The calls of a search that enters no dead branch and prints each walk from the level before
+// its end: the first call, and one per distinct beginning of a printed walk shorter than n.
+// Walks come in depth-first order, so each adds the beginnings longer than what it shares with
+// the walk before it.
+uint64_t ExactCalls(const std::string& lines, int32_t n) {
+  if (lines.empty() || n == 0) return 1;
+  uint64_t beginnings = 0;
+  std::string_view previous;
+  size_t begin = 0;
+  while (begin < lines.size()) {
+    size_t end = lines.find('\n', begin);
+    std::string_view walk(lines.data() + begin, end - begin);
+    if (previous.data() == nullptr) {
+      beginnings += static_cast<uint64_t>(n);
+    } else {
+      size_t shared = 0;
+      while (shared < walk.size() && walk[shared] == previous[shared]) ++shared;
+      beginnings += walk.size() - 1 - std::min(shared, walk.size() - 1);
+    }
+    previous = walk;
+    begin = end + 1;
+  }
+  return beginnings;
+}
+
+const char* RuleName(StepRule rule) {
+  switch (rule) {
+    case StepRule::kSquare:
+      return "quadpath";
+    case StepRule::kTriangular:
+      return "hexpath";
+    case StepRule::kNonRetracing:
+      return "quadpath2";
+  }
+  return "?";
+}
+
+constexpr StepRule kRules[] = {StepRule::kSquare, StepRule::kTriangular, StepRule::kNonRetracing};
+
+// Compares, for one start and length, every target in the box [low, high] with the plain search.
+// Returns false after a mismatch, which is reported with the command line that shows it.
+bool MatchesReference(StepRule rule, int32_t columns, int32_t rows, int32_t x, int32_t y, int32_t n,
+                      int64_t low_column, int64_t high_column, int64_t low_row, int64_t high_row) {
+  auto expected = paths_testing::ReferenceWalksByEnd(rule, columns, rows, x, y, n);
+  for (int64_t target_column = std::max<int64_t>(low_column, 0);
+       target_column <= std::min<int64_t>(high_column, int64_t{columns} - 1); ++target_column) {
+    for (int64_t target_row = std::max<int64_t>(low_row, 0);
+         target_row <= std::min<int64_t>(high_row, int64_t{rows} - 1); ++target_row) {
+      std::vector<int64_t> args = {columns, rows, x, y, target_column, target_row, n};
+      auto found =
+          expected.find({static_cast<int32_t>(target_column), static_cast<int32_t>(target_row)});
+      const std::string& want = found == expected.end() ? std::string() : found->second;
+      std::string command = std::string(RuleName(rule));
+      for (int64_t arg : args) command.append(" ").append(std::to_string(arg));
+      Outcome searched = RunPaths(rule, args, 0);
+      if (searched.status != 0 || searched.out != want) {
+        ADD_FAILURE() << command << ": " << LineCount(searched.out) << " lines, want "
+                      << LineCount(want);
+        return false;
+      }
+      if (searched.calls != ExactCalls(want, n)) {
+        ADD_FAILURE() << command << ": " << searched.calls << " calls, an exact search makes "
+                      << ExactCalls(want, n);
+        return false;
+      }
+      if (n <= paths::kReplayedSteps) continue;  // nothing to replay
+      Outcome replayed = RunPaths(rule, args);
+      if (replayed.out != want || replayed.calls > searched.calls) {
+        ADD_FAILURE() << command << " replaying: " << LineCount(replayed.out) << " lines in "
+                      << replayed.calls << " calls, want " << LineCount(want) << " in at most "
+                      << searched.calls;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+struct Lattice {
+  int32_t columns;
+  int32_t rows;
+  int32_t longest;  // the longest walk tried; the plain search grows exponentially with it
+};
+
+// Every start, every target and every length up to the longest: single points, single rows
+// and columns, the 2 by 2 lattice where every point is a corner, and lattices whose edges and
+// corners are all within reach of one another.
+TEST(Enumerator, PrintsWhatThePlainSearchPrintsOnSmallLattices) {
+  const Lattice lattices[] = {{1, 1, 10}, {1, 2, 10}, {2, 1, 10}, {1, 5, 10}, {5, 1, 10},
+                              {2, 2, 10}, {2, 3, 10}, {3, 2, 10}, {3, 3, 9},  {2, 5, 9},
+                              {5, 2, 9},  {3, 4, 8},  {4, 3, 8},  {4, 4, 8}};
+  for (StepRule rule : kRules) {
+    for (const Lattice& lattice : lattices) {
+      for (int32_t x = 0; x < lattice.columns; ++x) {
+        for (int32_t y = 0; y < lattice.rows; ++y) {
+          for (int32_t n = 0; n <= lattice.longest; ++n) {
+            if (!MatchesReference(rule, lattice.columns, lattice.rows, x, y, n, 0, kMax, 0, kMax))
+              return;
+          }
+        }
+      }
+    }
+  }
+}
+
+// On the largest lattice, near each corner and edge and far from all of them; coordinates near
+// 2^31 - 1 must not overflow. Targets: every point within n in each coordinate.
+TEST(Enumerator, PrintsWhatThePlainSearchPrintsOnTheLargestLattice) {
+  const int32_t starts[][2] = {{0, 0},       {kMax - 1, kMax - 1}, {0, kMax - 1}, {kMax - 1, 0},
+                               {1, 2},       {kMax - 2, 1},        {0, 1000},     {1000, kMax - 1},
+                               {1000, 1000}, {kMax / 2, kMax / 3}};
+  for (StepRule rule : kRules) {
+    for (const auto& start : starts) {
+      for (int32_t n = 0; n <= 7; ++n) {
+        if (!MatchesReference(rule, kMax, kMax, start[0], start[1], n, int64_t{start[0]} - n,
+                              int64_t{start[0]} + n, int64_t{start[1]} - n, int64_t{start[1]} + n))
+          return;
+      }
+    }
+  }
+  // A long thin lattice, so that walks run into both ends and the sides together.
+  for (StepRule rule : kRules) {
+    for (int32_t x = 0; x < 12; ++x) {
+      for (int32_t y = 0; y < 2; ++y) {
+        if (!MatchesReference(rule, 12, 2, x, y, 9, 0, kMax, 0, kMax)) return;
+      }
+    }
+  }
+}
+
+struct LongerCase {
+  int32_t columns;
+  int32_t rows;
+  int32_t n;  // for the triangular rule, with the most walks, two steps less
+  std::vector<std::pair<int32_t, int32_t>> starts;
+};
+
+// Walks well beyond the replayed endings, so that most lines are replayed, from corners, edges
+// and inner points.
+TEST(Enumerator, PrintsWhatThePlainSearchPrintsForLongerWalks) {
+  const LongerCase cases[] = {
+      {2, 2, 14, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      {1, 6, 13, {{0, 0}, {0, 2}, {0, 5}}},
+      {2, 6, 11, {{0, 0}, {1, 2}}},
+      {6, 2, 11, {{5, 1}, {2, 0}}},
+      {3, 3, 11, {{0, 0}, {1, 1}, {2, 1}}},
+      {4, 4, 10, {{0, 0}, {1, 0}, {2, 1}}},
+      {kMax, kMax, 9, {{0, 0}, {1000, 1000}, {kMax - 1, 3}}},
+  };
+  for (StepRule rule : kRules) {
+    for (const LongerCase& c : cases) {
+      int32_t n = c.n - (rule == StepRule::kTriangular ? 2 : 0);
+      for (auto [x, y] : c.starts) {
+        if (!MatchesReference(rule, c.columns, c.rows, x, y, n, int64_t{x} - n, int64_t{x} + n,
+                              int64_t{y} - n, int64_t{y} + n))
+          return;
+      }
+    }
+  }
+}
+
+bool Retraces(std::string_view walk) {
+  for (size_t i = 1; i < walk.size(); ++i) {
+    std::string_view pair = walk.substr(i - 1, 2);
+    if (pair == "rl" || pair == "lr" || pair == "ud" || pair == "du") return true;
+  }
+  return false;
+}
+
+std::string WithoutRetracingLines(const std::string& lines) {
+  std::string kept;
+  size_t begin = 0;
+  while (begin < lines.size()) {
+    size_t end = lines.find('\n', begin);
+    std::string_view walk(lines.data() + begin, end - begin);
+    if (!Retraces(walk)) kept.append(walk).push_back('\n');
+    begin = end + 1;
+  }
+  return kept;
+}
+
+TEST(Enumerator, NonRetracingPrintsTheSquareWalksWithoutAStepBack) {
+  const Lattice lattices[] = {{2, 2, 10}, {3, 3, 10}, {4, 4, 10}, {6, 2, 10}};
+  for (const Lattice& lattice : lattices) {
+    for (int32_t a = 0; a < lattice.columns; ++a) {
+      for (int32_t b = 0; b < lattice.rows; ++b) {
+        for (int32_t n = 0; n <= lattice.longest; ++n) {
+          std::vector<int64_t> args = {lattice.columns, lattice.rows, 0, 0, a, b, n};
+          std::string square = RunPaths(StepRule::kSquare, args).out;
+          std::string non_retracing = RunPaths(StepRule::kNonRetracing, args).out;
+          ASSERT_EQ(non_retracing, WithoutRetracingLines(square))
+              << lattice.columns << " " << lattice.rows << " 0 0 " << a << " " << b << " " << n;
+        }
+      }
+    }
+  }
+}
+
+struct Counted {
+  StepRule rule;
+  std::vector<int64_t> args;
+  size_t walks;
+};
+
+// Dead-end-heavy and empty cases where the plain search makes up to 10^13 calls.
+TEST(Enumerator, MakesAtMostOneCallPerStepOfEachPrintedWalk) {
+  const Counted cases[] = {
+      {StepRule::kSquare, {8, 8, 0, 0, 7, 7, 17}, 0},
+      {StepRule::kSquare, {100, 100, 0, 0, 99, 99, 127}, 0},
+      {StepRule::kSquare, {kMax, kMax, 0, 0, 5, 5, 12}, 9504},
+      {StepRule::kSquare, {1, 1, 0, 0, 0, 0, 128}, 0},
+      {StepRule::kSquare, {2, 1, 0, 0, 0, 0, 128}, 1},
+      {StepRule::kTriangular, {10, 10, 0, 0, 9, 9, 12}, 29350},
+      {StepRule::kTriangular, {kMax, 1, 0, 0, 100, 0, 127}, 0},
+      {StepRule::kTriangular, {kMax, kMax, 0, 0, 120, 120, 121}, 121 * 120},
+      {StepRule::kNonRetracing, {kMax, kMax, 0, 0, 5, 5, 12}, 1860},
+      {StepRule::kNonRetracing, {2, 2, 0, 0, 0, 0, 128}, 2},
+      {StepRule::kNonRetracing, {kMax, 1, 0, 0, 127, 0, 127}, 1},
+      {StepRule::kNonRetracing, {kMax, kMax, 5, 5, 5, 5, 2}, 0},
+  };
+  for (const Counted& c : cases) {
+    int32_t n = static_cast<int32_t>(c.args[6]);
+    SCOPED_TRACE(std::string(RuleName(c.rule)) + " n=" + std::to_string(n));
+    Outcome replayed = RunPaths(c.rule, c.args);
+    EXPECT_EQ(replayed.status, 0);
+    EXPECT_EQ(LineCount(replayed.out), c.walks);
+    EXPECT_LE(replayed.calls, static_cast<uint64_t>(n + 1) * c.walks + 1);
+    Outcome searched = RunPaths(c.rule, c.args, 0);
+    EXPECT_EQ(searched.out, replayed.out);
+    EXPECT_EQ(searched.calls, ExactCalls(searched.out, n));
+    EXPECT_LE(searched.calls, static_cast<uint64_t>(n) * c.walks + 1);
+  }
+}
+
+}  // namespace
