@@ -25,7 +25,8 @@ constexpr std::string_view kUsage =
 int main(int argc, char** argv) {
   common::SetProgramName(argv[0]);
   common::Output out(1);
-  std::vector<std::string_view> args(argv + 1, argv + argc);
+  // An empty argument vector (argc of 0) has no program name to skip.
+  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   int status = paths::Run(kUsage, paths::StepRule::kTriangular, args, out);
   out.Flush();
   return status;
