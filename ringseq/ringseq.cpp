@@ -1,7 +1,10 @@
 #include "ringseq/ringseq.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,24 +13,61 @@ namespace ringseq {
 
 namespace {
 
+struct FreeMemory {
+  void operator()(void* memory) const { std::free(memory); }
+};
+
+// A table allocated once, when its size is known.
+template <typename T>
+using Table = std::unique_ptr<T[], FreeMemory>;
+
+// Allocates a table in whole huge pages and asks for them where the system offers them: the
+// walks touch every page of both tables, and with small pages the page faults and address
+// translation misses cost a fifth of the run (measured by the ringseq benchmark). Null when
+// memory runs short.
+template <typename T>
+Table<T> AllocateTable(size_t count, bool zeroed) {
+  constexpr size_t kHugePage = size_t{2} << 20;
+  const size_t needed = count * sizeof(T);
+  if (needed < kHugePage) {
+    return Table<T>(static_cast<T*>(zeroed ? std::calloc(count, sizeof(T)) : std::malloc(needed)));
+  }
+  const size_t bytes = (needed + kHugePage - 1) / kHugePage * kHugePage;
+  void* memory = std::aligned_alloc(kHugePage, bytes);
+  if (memory == nullptr) return nullptr;
+#ifdef MADV_HUGEPAGE
+  madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+  if (zeroed) std::memset(memory, 0, bytes);
+  return Table<T>(static_cast<T*>(memory));
+}
+
 // The arguments and the sizes of the graph, set by Generate before the first pass.
 int32_t k;   // number of symbols (argument 1)
 int32_t n;   // order: the length of the words that occur once each (argument 2)
 int32_t nv;  // number of vertices, k^(n-1): the words of n-1 symbols as base-k numbers
 int32_t ls;  // length of the sequence and number of edges, nv*k
 
-// For each vertex, the number of its out-edges taken so far, modulo k, in fields of W bits (the
-// fewest of 1, 2, 4, 8 and 16 that hold k-1) packed into 64-bit words. A vertex's out-edges are
-// taken in increasing order of symbol. The count modulo k is all a pass needs: a walk leaves
-// only vertices that have an edge left, where the count is below k and is the symbol of the next
-// edge; and the splice search looks only at vertices that the walk has left, where the count is
-// at least 1, so that 0 there means k, no edge left.
-std::unique_ptr<uint64_t[]> vec;
+// For each vertex, the number of its out-edges taken so far, modulo k, in a field of W bits (the
+// fewest of 1, 2, 4, 8 and 16 that hold k-1). A vertex's out-edges are taken in increasing order
+// of symbol. The count modulo k is all a pass needs: a walk leaves only vertices that have an
+// edge left, where the count is below k and is the symbol of the next edge; and the splice search
+// looks only at vertices that the walk has left, where the count is at least 1, so that 0 there
+// means k, no edge left.
+//
+// Layout, with vertex x = g·k + s (g its first n-2 digits, s its last digit): for W up to 4
+// (k <= 16) the k fields of the vertices with the same g sit side by side in a slot of
+// 2^slot_shift bits, the least power of two that holds k·W, slots packed into 64-bit words: the
+// field of x is at bit g·2^slot_shift + s·W. The k vertices that can follow a vertex share their
+// g, so one word holds all their counts, at an address that does not depend on the edge taken.
+// For W = 8 and 16, one byte or 16-bit field per vertex, at bit x·W.
+Table<uint64_t> vec;
+int slot_shift;  // log2 of the bits of one slot of k fields in vec (W up to 4)
 
 // The sequence buffer: n-1 symbols that spell v, then the ls symbols of the line, in place.
 // Bytes for k up to 256, 16-bit symbols above.
 template <typename Sym>
-std::unique_ptr<Sym[]> seq;
+Table<Sym> seq;
 
 // The closed walk of the latest pass, kept as its edge symbols, which are written straight into
 // the unfilled middle of the sequence buffer: cvl<Sym>[i] is the symbol of edge i. The walk's
@@ -56,57 +96,100 @@ class Divider {
   uint64_t multiplier_;
 };
 
-// Prefetching: the vertex reached `ahead` edges after vertex x lies among the span = k^ahead
-// vertices from (x mod k^(n-1-ahead))·span on, whichever symbols the walk takes; ahead is as
-// large as keeps their counts within one cache line, so their memory latency is hidden.
+// Prefetching: the vertex reached `ahead` edges after vertex x is one of the k^ahead vertices
+// from (x mod k^(n-1-ahead))·k^ahead on, whichever edges the walk takes, and their counts fill
+// span_bits consecutive bits of vec from (x mod k^(n-1-ahead))·span_bits on. Their cache lines
+// are fetched while the walk takes the edges in between, which hides the memory latency; ahead
+// is as large as keeps them within two cache lines.
 struct Lookahead {
-  uint32_t span = 1;       // k^ahead
+  uint32_t span_bits = 0;  // bits of vec that hold the counts reachable in `ahead` edges
+  int span_shift = 0;      // log2 of span_bits, when that is a power of two
   uint32_t tail_size = 1;  // k^(n-1-ahead)
   Divider by_tail_size;
 };
 Lookahead lookahead;
 
 template <int W>
-constexpr uint32_t kPerWord = 64 / W;
-
-template <int W>
 constexpr uint64_t kFieldMask = (uint64_t{1} << W) - 1;
 
-template <int W>
-uint32_t CountOf(const uint64_t* words, uint32_t x) {
-  return static_cast<uint32_t>((words[x / kPerWord<W>] >> (x % kPerWord<W> * W)) & kFieldMask<W>);
+template <uint32_t K>
+constexpr bool kPowerOfTwo = K != 0 && (K & (K - 1)) == 0;
+
+template <uint32_t K>
+void PrefetchAhead(const uint64_t* words, const Lookahead& ahead, uint32_t x) {
+  const char* const bytes = reinterpret_cast<const char*>(words);
+  if constexpr (kPowerOfTwo<K>) {
+    // A power of two of bits, at most one line, aligned to its size: one line to fetch.
+    const uint64_t first = uint64_t{x & (ahead.tail_size - 1)} << ahead.span_shift;
+    __builtin_prefetch(bytes + (first >> 3), 1);
+  } else {
+    const uint32_t tail = x - ahead.by_tail_size(x) * ahead.tail_size;
+    const uint64_t first = uint64_t{tail} * ahead.span_bits;
+    __builtin_prefetch(bytes + (first >> 3), 1);
+    __builtin_prefetch(bytes + ((first + ahead.span_bits - 1) >> 3), 1);
+  }
+}
+
+// Where the count of vertex g·k + s sits in vec: the word and the bit within it.
+struct Field {
+  uint64_t* word;
+  unsigned shift;
+};
+
+template <uint32_t K, int W>
+Field FieldOf(uint64_t* words, uint32_t symbols, uint32_t g, uint32_t s) {
+  if constexpr (W <= 4) {
+    const uint64_t slot_bit = uint64_t{g}
+                              << (K != 0 ? std::bit_width(std::bit_ceil(K * W) - 1) : slot_shift);
+    return {words + (slot_bit >> 6), static_cast<unsigned>(slot_bit & 63) + s * W};
+  } else {
+    const uint64_t bit = (uint64_t{g} * symbols + s) * W;
+    return {words + (bit >> 6), static_cast<unsigned>(bit & 63)};
+  }
 }
 
 template <int W>
-void PrefetchAhead(const uint64_t* words, const Lookahead& ahead, uint32_t x) {
-  const uint32_t first = (x - ahead.by_tail_size(x) * ahead.tail_size) * ahead.span;
-  __builtin_prefetch(&words[first / kPerWord<W>], 1);
-  __builtin_prefetch(&words[(first + ahead.span - 1) / kPerWord<W>], 1);
+uint32_t Read(Field field) {
+  return static_cast<uint32_t>((*field.word >> field.shift) & kFieldMask<W>);
 }
 
 // Takes the closed walk from start: at each vertex the edge whose symbol is the vertex's count,
 // until the first return to start. The symbols go to cvl<Sym>, the counts grow by one per edge.
 // Returns the number of edges L, at most room; -1 if the walk had not closed within room edges,
 // which the argument checks and the graph's balance rule out. Work: L steps.
-template <int W, typename Sym>
+//
+// K is k when it is known at compile time (2, 3 or 4), else 0. A step waits for little more than
+// the load of a count: the word that holds the counts of the next vertex and its k - 1
+// alternatives is found from the current vertex's first n-2 digits alone.
+template <uint32_t K, int W, typename Sym>
 int64_t cycle(uint32_t start, int64_t room) {
   uint64_t* const words = vec.get();
   Sym* const walk = cvl<Sym>;
   const Sym* const lead = walk - (n - 1);
-  const uint32_t symbols = static_cast<uint32_t>(k);
+  const uint32_t symbols = K != 0 ? K : static_cast<uint32_t>(k);
   const uint32_t weight = lead_weight;
   const Lookahead ahead = lookahead;
-  uint32_t x = start;
+  uint32_t group = start / symbols;  // the current vertex without its last digit
+  uint32_t last = start % symbols;   // the current vertex's last digit
+  uint32_t x = start;                // the current vertex, group·k + last
   int64_t i = 0;
   do {
-    PrefetchAhead<W>(words, ahead, x);
-    uint64_t& word = words[x / kPerWord<W>];
-    const unsigned shift = x % kPerWord<W> * W;
-    const uint32_t e = static_cast<uint32_t>((word >> shift) & kFieldMask<W>);
-    const uint32_t taken = e + 1 == symbols ? 0 : e + 1;
-    word ^= uint64_t{e ^ taken} << shift;
+    PrefetchAhead<K>(words, ahead, x);
+    const Field field = FieldOf<K, W>(words, symbols, group, last);
+    const uint64_t word = *field.word;
+    const uint32_t e = static_cast<uint32_t>((word >> field.shift) & kFieldMask<W>);
+    uint32_t change;  // count xor count + 1 (mod k)
+    if constexpr (K == 2) {
+      change = 1;
+    } else {
+      change = e ^ (e + 1 == symbols ? 0 : e + 1);
+    }
+    *field.word = word ^ (uint64_t{change} << field.shift);
     walk[i] = static_cast<Sym>(e);
-    x = (x - lead[i] * weight) * symbols + e;
+    // The next vertex drops the first digit and appends e; its group is x mod k^(n-2).
+    group = group * symbols - lead[i] * weight + last;
+    last = e;
+    x = group * symbols + last;
     ++i;
   } while (x != start && i < room);
   return x == start ? i : -1;
@@ -119,19 +202,21 @@ struct Splice {
 
 // The first of the walk's entries 1 to L-1 whose vertex still has an out-edge left. Work: one
 // step per entry looked at.
-template <int W, typename Sym>
+template <uint32_t K, int W, typename Sym>
 Splice FindSplice(uint32_t start, int64_t L) {
-  const uint64_t* const words = vec.get();
+  uint64_t* const words = vec.get();
   const Sym* const walk = cvl<Sym>;
   const Sym* const lead = walk - (n - 1);
-  const uint32_t symbols = static_cast<uint32_t>(k);
+  const uint32_t symbols = K != 0 ? K : static_cast<uint32_t>(k);
   const uint32_t weight = lead_weight;
-  uint32_t x = start;
+  uint32_t group = start / symbols;
+  uint32_t last = start % symbols;
   for (int64_t i = 1; i < L; ++i) {
-    x = (x - lead[i - 1] * weight) * symbols + walk[i - 1];
-    if (CountOf<W>(words, x) != 0) {
+    group = group * symbols - lead[i - 1] * weight + last;
+    last = walk[i - 1];
+    if (Read<W>(FieldOf<K, W>(words, symbols, group, last)) != 0) {
       effort.looked += i;
-      return {i, x};
+      return {i, group * symbols + last};
     }
   }
   effort.looked += L - 1;
@@ -142,7 +227,7 @@ Splice FindSplice(uint32_t start, int64_t L) {
 // positions [0, front) hold a trail from v to the pass's start, [back, ls) a trail from there
 // back to v, and the walk is written into the gap between them. Returns false only if a walk
 // failed to close within the gap.
-template <int W, typename Sym>
+template <uint32_t K, int W, typename Sym>
 bool SpliceWalks(uint32_t v) {
   Sym* const line = seq<Sym>.get() + (n - 1);
   int64_t front = 0;
@@ -150,9 +235,9 @@ bool SpliceWalks(uint32_t v) {
   uint32_t start = v;
   while (front < back) {
     cvl<Sym> = line + front;
-    const int64_t L = cycle<W, Sym>(start, back - front);
+    const int64_t L = cycle<K, W, Sym>(start, back - front);
     if (L < 0) return false;
-    const Splice cut = FindSplice<W, Sym>(start, L);
+    const Splice cut = FindSplice<K, W, Sym>(start, L);
     const int64_t back_count = L - cut.entry;
     // The front part is in place already; the back part moves to just before the back.
     std::memmove(line + back - back_count, line + front + cut.entry, back_count * sizeof(Sym));
@@ -201,24 +286,36 @@ int32_t Power(int32_t base, int32_t exponent) {
   return power;
 }
 
+// The bits of vec that hold the counts of the k^ahead vertices that follow one vertex's last
+// n-1-ahead digits.
+int64_t SpanBits(int W, int32_t ahead) {
+  if (W <= 4) return int64_t{Power(k, ahead - 1)} << slot_shift;
+  return int64_t{Power(k, ahead)} * W;
+}
+
 void SetLookahead(int W) {
-  const int64_t per_line = 512 / W;
+  // A power of two of bits from one slot on stays within one line; other spans may straddle two.
+  const int64_t lines = (k & (k - 1)) == 0 && W <= 4 ? 512 : 1024;
   int32_t ahead = 1;
-  while (ahead < n - 1 && int64_t{Power(k, ahead)} * k <= per_line) ++ahead;
-  lookahead.span = static_cast<uint32_t>(Power(k, ahead));
+  while (ahead < n - 1 && SpanBits(W, ahead + 1) <= lines) ++ahead;
+  lookahead.span_bits = static_cast<uint32_t>(SpanBits(W, ahead));
+  lookahead.span_shift = std::bit_width(lookahead.span_bits) - 1;
   lookahead.tail_size = static_cast<uint32_t>(Power(k, n - 1 - ahead));
   lookahead.by_tail_size = Divider(lookahead.tail_size);
 }
 
 // Allocates the tables, runs the passes and writes the line; returns why it could not, or an
 // empty text.
-template <int W, typename Sym>
+template <uint32_t K, int W, typename Sym>
 std::string GenerateWith(uint32_t v, common::Output& out) {
+  static_assert(W <= 4 || W == 8 || W == 16);
   seq<Sym>.reset();
   vec.reset();
-  seq<Sym>.reset(new (std::nothrow) Sym[static_cast<size_t>(n - 1) + ls]);
-  const size_t words = (static_cast<size_t>(nv) + kPerWord<W> - 1) / kPerWord<W>;
-  vec.reset(new (std::nothrow) uint64_t[words]());
+  seq<Sym> = AllocateTable<Sym>(static_cast<size_t>(n - 1) + ls, false);
+  slot_shift = std::bit_width(std::bit_ceil(static_cast<uint32_t>(k) * W) - 1);
+  const uint64_t bits =
+      W <= 4 ? (uint64_t{lead_weight} << slot_shift) : static_cast<uint64_t>(nv) * W;
+  vec = AllocateTable<uint64_t>(bits / 64 + 1, true);
   if (seq<Sym> == nullptr || vec == nullptr) {
     return "cannot allocate memory for " + std::to_string(ls) + " symbols";
   }
@@ -226,17 +323,18 @@ std::string GenerateWith(uint32_t v, common::Output& out) {
     seq<Sym>[i] = static_cast<Sym>(rest % k);
   }
   SetLookahead(W);
-  if (!SpliceWalks<W, Sym>(v)) return "a walk did not close: the graph is not balanced";
+  if (!SpliceWalks<K, W, Sym>(v)) return "a walk did not close: the graph is not balanced";
   WriteLine(seq<Sym>.get() + (n - 1), ls, out);
   return "";
 }
 
 std::string GenerateWithWidth(uint32_t v, common::Output& out) {
-  if (k == 2) return GenerateWith<1, uint8_t>(v, out);
-  if (k <= 4) return GenerateWith<2, uint8_t>(v, out);
-  if (k <= 16) return GenerateWith<4, uint8_t>(v, out);
-  if (k <= 256) return GenerateWith<8, uint8_t>(v, out);
-  return GenerateWith<16, uint16_t>(v, out);
+  if (k == 2) return GenerateWith<2, 1, uint8_t>(v, out);
+  if (k == 3) return GenerateWith<3, 2, uint8_t>(v, out);
+  if (k == 4) return GenerateWith<4, 2, uint8_t>(v, out);
+  if (k <= 16) return GenerateWith<0, 4, uint8_t>(v, out);
+  if (k <= 256) return GenerateWith<0, 8, uint8_t>(v, out);
+  return GenerateWith<0, 16, uint16_t>(v, out);
 }
 
 }  // namespace
