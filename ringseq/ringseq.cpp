@@ -342,6 +342,7 @@ std::string GenerateWithWidth(uint32_t v, common::Output& out) {
 int64_t SequenceLength(int32_t symbols, int32_t order) {
   if (symbols == 0) return 0;
   if (symbols < 0 || order < 0) return -1;
+  if (symbols == 1) return 1;
   int64_t length = 1;
   for (int32_t i = 0; i < order; ++i) {
     length *= symbols;
