@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace ringseq {
 
@@ -81,33 +82,29 @@ uint32_t lead_weight;  // weight of a vertex's first digit, k^(n-2)
 
 Effort effort;  // what the latest Generate did
 
-// Division of numbers below 2^31 by a fixed divisor through one multiplication and a shift.
-class Divider {
- public:
-  explicit Divider(uint32_t divisor = 1)
-      : shift_(31 + std::bit_width(divisor - 1)),
-        multiplier_(((uint64_t{1} << shift_) + divisor - 1) / divisor) {}
-  uint32_t operator()(uint32_t x) const {
-    return static_cast<uint32_t>((x * multiplier_) >> shift_);
-  }
-
- private:
-  int shift_;
-  uint64_t multiplier_;
-};
-
 // Prefetching: the vertex reached `ahead` edges after vertex x is one of the k^ahead vertices
 // from (x mod k^(n-1-ahead))·k^ahead on, whichever edges the walk takes, and their counts fill
 // span_bits consecutive bits of vec from (x mod k^(n-1-ahead))·span_bits on. Their cache lines
 // are fetched while the walk takes the edges in between, which hides the memory latency; ahead
-// is as large as keeps them within two cache lines.
+// is as large as keeps them within two cache lines, and below n-1, so that k^(n-1-ahead) >= 2.
+// With n = 2 the whole table is a few lines: tail_size 0 and span_bits 1 then fetch the line
+// of x's own count.
 struct Lookahead {
-  uint32_t span_bits = 0;  // bits of vec that hold the counts reachable in `ahead` edges
-  int span_shift = 0;      // log2 of span_bits, when that is a power of two
-  uint32_t tail_size = 1;  // k^(n-1-ahead)
-  Divider by_tail_size;
+  uint32_t span_bits = 1;   // bits of vec that hold the counts reachable in `ahead` edges
+  int span_shift = 0;       // log2 of span_bits, when that is a power of two
+  uint32_t tail_size = 0;   // k^(n-1-ahead)
+  uint64_t reciprocal = 0;  // floor(2^64 / tail_size) + 1, or 2^64 / tail_size when exact
 };
 Lookahead lookahead;
+
+// x mod tail_size through the high half of one 64-bit product instead of a division: for
+// x < 2^31, x·reciprocal/2^64 exceeds x/tail_size by less than 2^31/2^64 < 1/tail_size, too little
+// to reach the next whole number.
+inline uint32_t Tail(const Lookahead& ahead, uint32_t x) {
+  const auto quotient =
+      static_cast<uint32_t>((static_cast<unsigned __int128>(x) * ahead.reciprocal) >> 64);
+  return x - quotient * ahead.tail_size;
+}
 
 template <int W>
 constexpr uint64_t kFieldMask = (uint64_t{1} << W) - 1;
@@ -123,34 +120,50 @@ void PrefetchAhead(const uint64_t* words, const Lookahead& ahead, uint32_t x) {
     const uint64_t first = uint64_t{x & (ahead.tail_size - 1)} << ahead.span_shift;
     __builtin_prefetch(bytes + (first >> 3), 1);
   } else {
-    const uint32_t tail = x - ahead.by_tail_size(x) * ahead.tail_size;
-    const uint64_t first = uint64_t{tail} * ahead.span_bits;
+    const uint64_t first = uint64_t{Tail(ahead, x)} * ahead.span_bits;
     __builtin_prefetch(bytes + (first >> 3), 1);
     __builtin_prefetch(bytes + ((first + ahead.span_bits - 1) >> 3), 1);
   }
 }
 
-// Where the count of vertex g·k + s sits in vec: the word and the bit within it.
+// Slots of at most 8 bits (k = 2, 3, 4 known at compile time) are read and written as bytes,
+// wider ones as 64-bit words.
+template <uint32_t K, int W>
+using Unit = std::conditional_t<K != 0 && K * W <= 8, uint8_t, uint64_t>;
+
+// Where the count of vertex g·k + s sits in vec: the unit and the bit within it.
+template <uint32_t K, int W>
 struct Field {
-  uint64_t* word;
+  Unit<K, W>* unit;
   unsigned shift;
 };
 
 template <uint32_t K, int W>
-Field FieldOf(uint64_t* words, uint32_t symbols, uint32_t g, uint32_t s) {
+Field<K, W> FieldOf(uint64_t* words, uint32_t symbols, uint32_t g, uint32_t s) {
+  constexpr int kUnitBits = 8 * sizeof(Unit<K, W>);
+  auto* const units = reinterpret_cast<Unit<K, W>*>(words);
   if constexpr (W <= 4) {
     const uint64_t slot_bit = uint64_t{g}
                               << (K != 0 ? std::bit_width(std::bit_ceil(K * W) - 1) : slot_shift);
-    return {words + (slot_bit >> 6), static_cast<unsigned>(slot_bit & 63) + s * W};
+    return {units + slot_bit / kUnitBits, static_cast<unsigned>(slot_bit % kUnitBits) + s * W};
   } else {
     const uint64_t bit = (uint64_t{g} * symbols + s) * W;
-    return {words + (bit >> 6), static_cast<unsigned>(bit & 63)};
+    return {units + bit / kUnitBits, static_cast<unsigned>(bit % kUnitBits)};
   }
 }
 
-template <int W>
-uint32_t Read(Field field) {
-  return static_cast<uint32_t>((*field.word >> field.shift) & kFieldMask<W>);
+template <uint32_t K, int W>
+uint32_t Read(Field<K, W> field) {
+  return static_cast<uint32_t>((*field.unit >> field.shift) & kFieldMask<W>);
+}
+
+// count xor (count + 1) mod k, for a count below k.
+template <uint32_t K>
+uint32_t Change(uint32_t count, uint32_t symbols) {
+  if constexpr (K == 2) return 1;
+  if constexpr (K == 3) return (0b101101u >> (2 * count)) & 3;  // 0 -> 1, 1 -> 3, 2 -> 2
+  if constexpr (K == 4) return count ^ ((count + 1) & 3);
+  return count ^ (count + 1 == symbols ? 0 : count + 1);
 }
 
 // Takes the closed walk from start: at each vertex the edge whose symbol is the vertex's count,
@@ -159,7 +172,7 @@ uint32_t Read(Field field) {
 // which the argument checks and the graph's balance rule out. Work: L steps.
 //
 // K is k when it is known at compile time (2, 3 or 4), else 0. A step waits for little more than
-// the load of a count: the word that holds the counts of the next vertex and its k - 1
+// the load of a count: the unit that holds the counts of the next vertex and its k - 1
 // alternatives is found from the current vertex's first n-2 digits alone.
 template <uint32_t K, int W, typename Sym>
 int64_t cycle(uint32_t start, int64_t room) {
@@ -175,19 +188,19 @@ int64_t cycle(uint32_t start, int64_t room) {
   int64_t i = 0;
   do {
     PrefetchAhead<K>(words, ahead, x);
-    const Field field = FieldOf<K, W>(words, symbols, group, last);
-    const uint64_t word = *field.word;
-    const uint32_t e = static_cast<uint32_t>((word >> field.shift) & kFieldMask<W>);
-    uint32_t change;  // count xor count + 1 (mod k)
-    if constexpr (K == 2) {
-      change = 1;
-    } else {
-      change = e ^ (e + 1 == symbols ? 0 : e + 1);
-    }
-    *field.word = word ^ (uint64_t{change} << field.shift);
+    const Field<K, W> field = FieldOf<K, W>(words, symbols, group, last);
+    const Unit<K, W> unit = *field.unit;
+    const uint32_t e = static_cast<uint32_t>((unit >> field.shift) & kFieldMask<W>);
+    *field.unit = static_cast<Unit<K, W>>(
+        unit ^ (static_cast<Unit<K, W>>(Change<K>(e, symbols)) << field.shift));
     walk[i] = static_cast<Sym>(e);
-    // The next vertex drops the first digit and appends e; its group is x mod k^(n-2).
-    group = group * symbols - lead[i] * weight + last;
+    // The next vertex drops the first digit and appends e; its group is x mod k^(n-2), where a
+    // power of two k needs no look at the first digit.
+    if constexpr (kPowerOfTwo<K>) {
+      group = x & (weight - 1);
+    } else {
+      group = group * symbols - lead[i] * weight + last;
+    }
     last = e;
     x = group * symbols + last;
     ++i;
@@ -214,7 +227,7 @@ Splice FindSplice(uint32_t start, int64_t L) {
   for (int64_t i = 1; i < L; ++i) {
     group = group * symbols - lead[i - 1] * weight + last;
     last = walk[i - 1];
-    if (Read<W>(FieldOf<K, W>(words, symbols, group, last)) != 0) {
+    if (Read<K, W>(FieldOf<K, W>(words, symbols, group, last)) != 0) {
       effort.looked += i;
       return {i, group * symbols + last};
     }
@@ -294,14 +307,16 @@ int64_t SpanBits(int W, int32_t ahead) {
 }
 
 void SetLookahead(int W) {
+  lookahead = Lookahead{};
+  if (n < 3) return;
   // A power of two of bits from one slot on stays within one line; other spans may straddle two.
   const int64_t lines = (k & (k - 1)) == 0 && W <= 4 ? 512 : 1024;
   int32_t ahead = 1;
-  while (ahead < n - 1 && SpanBits(W, ahead + 1) <= lines) ++ahead;
+  while (ahead < n - 2 && SpanBits(W, ahead + 1) <= lines) ++ahead;
   lookahead.span_bits = static_cast<uint32_t>(SpanBits(W, ahead));
   lookahead.span_shift = std::bit_width(lookahead.span_bits) - 1;
   lookahead.tail_size = static_cast<uint32_t>(Power(k, n - 1 - ahead));
-  lookahead.by_tail_size = Divider(lookahead.tail_size);
+  lookahead.reciprocal = ~uint64_t{0} / lookahead.tail_size + 1;
 }
 
 // Allocates the tables, runs the passes and writes the line; returns why it could not, or an
