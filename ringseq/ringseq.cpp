@@ -87,8 +87,8 @@ Effort effort;  // what the latest Generate did
 // span_bits consecutive bits of vec from (x mod k^(n-1-ahead))·span_bits on. Their cache lines
 // are fetched while the walk takes the edges in between, which hides the memory latency; ahead
 // is as large as keeps them within two cache lines, and below n-1, so that k^(n-1-ahead) >= 2.
-// With n = 2 the whole table is a few lines: tail_size 0 and span_bits 1 then fetch the line
-// of x's own count.
+// With n = 2 the whole table is a few lines and nothing is worth fetching: tail_size 0 and
+// span_bits 1 then fetch some line of it, harmlessly.
 struct Lookahead {
   uint32_t span_bits = 1;   // bits of vec that hold the counts reachable in `ahead` edges
   int span_shift = 0;       // log2 of span_bits, when that is a power of two
