@@ -324,8 +324,6 @@ void SetLookahead(int W) {
 template <uint32_t K, int W, typename Sym>
 std::string GenerateWith(uint32_t v, common::Output& out) {
   static_assert(W <= 4 || W == 8 || W == 16);
-  seq<Sym>.reset();
-  vec.reset();
   seq<Sym> = AllocateTable<Sym>(static_cast<size_t>(n - 1) + ls, false);
   slot_shift = std::bit_width(std::bit_ceil(static_cast<uint32_t>(k) * W) - 1);
   const uint64_t bits =
@@ -344,6 +342,10 @@ std::string GenerateWith(uint32_t v, common::Output& out) {
 }
 
 std::string GenerateWithWidth(uint32_t v, common::Output& out) {
+  // The tables of an earlier call go first, so that they never add to this call's peak.
+  seq<uint8_t>.reset();
+  seq<uint16_t>.reset();
+  vec.reset();
   if (k == 2) return GenerateWith<2, 1, uint8_t>(v, out);
   if (k == 3) return GenerateWith<3, 2, uint8_t>(v, out);
   if (k == 4) return GenerateWith<4, 2, uint8_t>(v, out);
