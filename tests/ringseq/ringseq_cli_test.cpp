@@ -7,6 +7,15 @@
 #include "tests/ringseq/reference.h"
 #include "tests/support/run.h"
 
+// The address-space limit that makes an allocation fail is off under the address sanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+#define RINGSEQ_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RINGSEQ_UNDER_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 using testing_support::Bin;
@@ -106,7 +115,7 @@ TEST(RingseqCli, RefusesOutOfRangeValuesWithOneLineOnStandardError) {
 }
 
 TEST(RingseqCli, ReportsTablesThatCannotBeAllocated) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef RINGSEQ_UNDER_SANITIZER
   GTEST_SKIP() << "the address-space limit is off under the sanitizer";
 #else
   RunOptions options;
