@@ -86,7 +86,7 @@ Effort effort;  // what the latest Generate did
 // from (x mod k^(n-1-ahead))·k^ahead on, whichever edges the walk takes, and their counts fill
 // span_bits consecutive bits of vec from (x mod k^(n-1-ahead))·span_bits on. Their cache lines
 // are fetched while the walk takes the edges in between, which hides the memory latency; ahead
-// is as large as keeps them within two cache lines, and below n-1, so that k^(n-1-ahead) >= 2.
+// is as large as keeps them within 1024 bits, and below n-1, so that k^(n-1-ahead) >= 2.
 // With n = 2 the whole table is a few lines and nothing is worth fetching: tail_size 0 and
 // span_bits 1 then fetch some line of it, harmlessly.
 struct Lookahead {
@@ -120,8 +120,10 @@ void PrefetchAhead(const uint64_t* words, const Lookahead& ahead, uint32_t x) {
     const uint64_t first = uint64_t{x & (ahead.tail_size - 1)} << ahead.span_shift;
     __builtin_prefetch(bytes + (first >> 3), 1);
   } else {
+    // Up to 1024 bits from any bit on: at most three lines, each fetched.
     const uint64_t first = uint64_t{Tail(ahead, x)} * ahead.span_bits;
     __builtin_prefetch(bytes + (first >> 3), 1);
+    __builtin_prefetch(bytes + (first >> 3) + 64, 1);
     __builtin_prefetch(bytes + ((first + ahead.span_bits - 1) >> 3), 1);
   }
 }
@@ -328,7 +330,7 @@ std::string GenerateWith(uint32_t v, common::Output& out) {
   slot_shift = std::bit_width(std::bit_ceil(static_cast<uint32_t>(k) * W) - 1);
   const uint64_t bits =
       W <= 4 ? (uint64_t{lead_weight} << slot_shift) : static_cast<uint64_t>(nv) * W;
-  vec = AllocateTable<uint64_t>(bits / 64 + 1, true);
+  vec = AllocateTable<uint64_t>(bits / 64 + 9, true);  // a line to spare for prefetches
   if (seq<Sym> == nullptr || vec == nullptr) {
     return "cannot allocate memory for " + std::to_string(ls) + " symbols";
   }
