@@ -2,6 +2,7 @@
 // within a bound of time and of address space, whatever the input claims.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ struct Case {
   std::vector<std::string> args;
   std::string input;  // standard input
   int status;
-  bool quiet;         // nothing on standard error
+  bool quiet;  // nothing on standard error
 };
 
 void ExpectBounded(const Case& c) {
@@ -44,8 +45,8 @@ void ExpectBounded(const Case& c) {
   for (const std::string& arg : c.args) what += " " + arg;
   EXPECT_FALSE(result.timed_out) << what;
   EXPECT_EQ(result.status, c.status) << what << "\n" << result.err;
-  if (c.quiet) EXPECT_EQ(result.err, "") << what;
-  if (!c.quiet) EXPECT_NE(result.err, "") << what;
+  EXPECT_EQ(result.err.empty(), c.quiet) << what << "\n" << result.err;
+  EXPECT_LE(std::count(result.err.begin(), result.err.end(), '\n'), 2) << what;
 }
 
 TEST(HostileSizes, ClaimedCountsAllocateNothing) {
@@ -129,12 +130,9 @@ TEST(FailingSinks, ClosedPipeEndsEnumeratorsQuietly) {
   TempDir dir;
   std::string big = dir.Write("big.txt", std::string(8u << 20, '\n'));
   const std::vector<std::string> commands = {
-      "quadpath 4 4 0 0 3 3 16",
-      "hexpath 6 6 0 0 5 5 12",
-      "quadpath2 6 6 0 0 5 5 20",
-      "fsmwords " + Example("example.aut2") + " 40 0 0 2",
-      "ringseq 2 26 0",
-      "randpick 8388608 8388608 < " + big,
+      "quadpath 4 4 0 0 3 3 16",  "hexpath 6 6 0 0 5 5 12",
+      "quadpath2 6 6 0 0 5 5 20", "fsmwords " + Example("example.aut2") + " 40 0 0 2",
+      "ringseq 2 26 0",           "randpick 8388608 8388608 < " + big,
   };
   for (const std::string& command : commands) {
     RunOptions options;
