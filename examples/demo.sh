@@ -1,6 +1,6 @@
 #!/bin/sh
-# The toolkit's main job on the example files: each becomes an ABC tune, and, when the ABC
-# tools are installed, a MIDI file and sheet music.
+# The toolkit's main job, end to end: symbol sequences from the generators become ABC tunes,
+# and, when the ABC tools are installed, MIDI files and sheet music.
 # Usage: examples/demo.sh <folder of the built programs> <output folder>
 set -eu
 
@@ -8,21 +8,34 @@ bin=${1:?usage: demo.sh BIN_DIR OUT_DIR}
 out=${2:?usage: demo.sh BIN_DIR OUT_DIR}
 examples=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
+bin=$(cd "$bin" && pwd)
+out=$(cd "$out" && pwd)
 
 # Renders one tune: MIDI with abc2midi and sheet music with abcm2ps, when they are there.
 render() {
   tune=$1
-  echo "tune:          $tune"
+  echo "  tune:          $tune"
   if command -v abc2midi >/dev/null 2>&1; then
     abc2midi "$tune" -o "${tune%.abc}.mid" >/dev/null
-    echo "MIDI file:     ${tune%.abc}.mid"
+    echo "  MIDI file:     ${tune%.abc}.mid"
   fi
   if command -v abcm2ps >/dev/null 2>&1; then
     abcm2ps -q -g "$tune" -O "${tune%.abc}.svg" >/dev/null 2>&1
-    echo "sheet music:   $(ls "${tune%.abc}"*.svg | head -n 1)"
+    echo "  sheet music:   $(ls "${tune%.abc}"*.svg | head -n 1)"
   fi
 }
 
+echo "Walks on a lattice: quadpath | randpick | walks-to-lattice.sh | gridtune"
+"$bin/quadpath" 4 4 0 0 3 3 8 > "$out/walks.txt"
+echo "  walks:         $out/walks.txt ($(wc -l < "$out/walks.txt") walks)"
+"$bin/randpick" 336 5 < "$out/walks.txt" > "$out/picked.txt"
+echo "  picked:        $out/picked.txt"
+"$examples/walks-to-lattice.sh" 2112 < "$out/picked.txt" > "$out/walks.lat"
+echo "  lattice file:  $out/walks.lat"
+"$bin/gridtune" 0 C 120 "$out/walks.lat" > "$out/walks.abc"
+render "$out/walks.abc"
+
+echo "The example files: symtune and gridtune"
 "$bin/symtune" "$examples/study.str" 1 G 120 1/8 > "$out/study.abc"
 render "$out/study.abc"
 "$bin/symtune" "$examples/plain.str" 1 G 120 1/8 > "$out/plain.abc"
@@ -30,6 +43,25 @@ render "$out/plain.abc"
 "$bin/gridtune" 0 D 160 "$examples/tune.lat" > "$out/tune.abc"
 render "$out/tune.abc"
 
+echo "Words of an automaton as string lines: fsmwords | symtune"
+{
+  printf 'Automaton words\nfsmwords\nexample.aut2, length 4\n'
+  printf '7\nC D E F G A B\n'
+  "$bin/fsmwords" "$examples/example.aut2" 4 0 0 2 | sed 's/$/ 2 1/'
+} > "$out/words.str"
+echo "  string file:   $out/words.str"
+"$bin/symtune" "$out/words.str" 74 D 100 1/8 > "$out/words.abc"
+render "$out/words.abc"
+
+echo "A de Bruijn sequence as a pitch word: ringseq | symtune"
+{
+  printf 'Every three-note figure once\nringseq\n4 symbols, order 3\n'
+  printf '4\nC E G c\n%s 1 1\n' "$("$bin/ringseq" 4 3 0)"
+} > "$out/ring.str"
+echo "  string file:   $out/ring.str"
+"$bin/symtune" "$out/ring.str" 12 C 160 1/8 > "$out/ring.abc"
+render "$out/ring.abc"
+
 if ! command -v abc2midi >/dev/null 2>&1; then
-  echo "(abc2midi is not installed: apt-get install abcmidi abcm2ps to hear and see the tunes)"
+  echo "(abc2midi and abcm2ps are not installed: apt-get install abcmidi abcm2ps to hear and see the tunes)"
 fi
