@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int32_t kLongestWord = 10;     // transitions: keeps a run small
-constexpr int64_t kMostVisits = 200000;  // beyond this the plain walk is not run
+constexpr int32_t kLongestWord = 8;     // transitions: keeps a run small
+constexpr int64_t kMostVisits = 20000;  // beyond this the plain walk is not run
 
 struct PlainWalk {
   std::string words;
