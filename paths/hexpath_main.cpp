@@ -1,9 +1,7 @@
 // hexpath: every walk of n steps between two points of a finite triangular lattice, where each
 // inner point has six neighbours.
 #include <string_view>
-#include <vector>
 
-#include "common/output.h"
 #include "paths/paths.h"
 
 namespace {
@@ -23,11 +21,5 @@ constexpr std::string_view kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  common::SetProgramName(argv[0]);
-  common::Output out(1);
-  // An empty argument vector (argc of 0) has no program name to skip.
-  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  int status = paths::Run(kUsage, paths::StepRule::kTriangular, args, out);
-  out.Flush();
-  return status;
+  return paths::Main(argc, argv, kUsage, paths::StepRule::kTriangular);
 }

@@ -475,4 +475,14 @@ int Run(std::string_view usage, StepRule rule, std::span<const std::string_view>
   return 0;
 }
 
+int Main(int argc, char** argv, std::string_view usage, StepRule rule) {
+  common::SetProgramName(argc > 0 ? argv[0] : nullptr);
+  common::Output out(1);
+  // An empty argument vector (argc of 0) has no program name to skip.
+  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  int status = Run(usage, rule, args, out);
+  out.Flush();
+  return status;
+}
+
 }  // namespace paths

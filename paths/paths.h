@@ -56,4 +56,8 @@ void Enumerate(StepRule rule, Point start, common::Output& out, int32_t replayed
 int Run(std::string_view usage, StepRule rule, std::span<const std::string_view> args,
         common::Output& out);
 
+// The entry point of a path program: its own usage text and step rule over the shared frame,
+// writing to standard output.
+int Main(int argc, char** argv, std::string_view usage, StepRule rule);
+
 }  // namespace paths
