@@ -34,14 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   bool grid_read = gridtune::ReadGrid(probe, grid).empty();
   size_t longest_note = 0;
   for (const std::string& note : grid.notes) longest_note = std::max(longest_note, note.size());
-  size_t played = 0, skipped = 0;
-  int64_t total = 0;
+  size_t played = 0, skipped = 0;  // skipped: lines with a piece that cannot be played
+  int64_t total = 0, last_skipped = 0;
   std::string piece;
   gridtune::WalkLine fields;
-  while (grid_read && probe.ReadLinePiece(piece, gridtune::kPieceChars)) {
+  for (int64_t line = probe.LinesRead() + 1;
+       grid_read && probe.ReadLinePiece(piece, gridtune::kPieceChars);
+       line = probe.LinesRead() + 1) {
     if (IsWhiteSpaceOnly(piece)) continue;
     if (gridtune::ReadWalkLine(piece, fields) < 6) {
-      ++skipped;
+      if (line != last_skipped) ++skipped;
+      last_skipped = line;
       continue;
     }
     ++played;
@@ -69,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FUZZ_CHECK(std::count(complaints.begin(), complaints.end(), '\n') == 1);
     return 0;
   }
-  // Every walk line that has its six fields is played, every other one is reported.
+  // Every walk line that has its six fields is played; each line with a piece that has not is
+  // reported once.
   FUZZ_CHECK(status == (skipped > 0 ? 1 : 0));
   FUZZ_CHECK(static_cast<size_t>(std::count(complaints.begin(), complaints.end(), '\n')) ==
              skipped);
