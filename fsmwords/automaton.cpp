@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,12 +15,14 @@ Automaton aut;
 
 std::string_view LabelStore::Add(std::string_view label) {
   if (used_ + kLabelReach > kChunk) {
-    chunks_.emplace_back(new char[kChunk]());
+    // Left uninitialised: only the bytes a label can reach are ever touched, so a small file
+    // costs a few pages, not a whole chunk.
+    chunks_.emplace_back(new char[kChunk]);
     used_ = 0;
   }
   char* text = chunks_.back().get() + used_;
+  std::memset(text, 0, kLabelReach);
   label.copy(text, label.size());
-  text[label.size()] = '\0';
   used_ += label.size() + 1;
   return std::string_view(text, label.size());
 }

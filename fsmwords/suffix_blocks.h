@@ -1,0 +1,117 @@
+// The last transitions of the walk, precomputed: for a state and a number r of transitions, every
+// line that the paths of exactly r transitions from that state print, stored once as one block.
+// The walk stops r levels above the bottom and copies the block behind its word, a loop whose
+// trip count is known, instead of walking the same small tree again for every path into the
+// state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "fsmwords/automaton.h"
+#include "fsmwords/finish_table.h"
+
+namespace fsmwords {
+
+// Lines are copied in pieces of this size: up to kCopyPiece - 1 bytes beyond a copied text are
+// read, and as many beyond its copy are written.
+constexpr size_t kCopyPiece = 16;
+static_assert(kLabelReach % kCopyPiece == 0);
+
+inline void CopyInPieces(char* to, const char* from, size_t size) {
+  for (size_t done = 0; done < size; done += kCopyPiece) {
+    std::memcpy(to + done, from + done, kCopyPiece);
+  }
+}
+
+// The lines of the accepted paths of r transitions from one state, in depth-first order: each the
+// labels of its path joined, then a line feed.
+struct SuffixBlock {
+  std::vector<char> bytes;       // the lines one after another, then kCopyPiece bytes of padding
+  std::vector<uint32_t> starts;  // starts[i]: where line i begins; one entry more: where the
+                                 // lines end
+  size_t longest = 0;            // the length of the longest line
+  int64_t visits = 0;            // the states the pruned walk visits below the block's state
+
+  size_t lines() const { return starts.size() - 1; }
+  size_t size() const { return starts.back(); }
+};
+
+// Writes count lines of block from line first on, each behind prefix (which must be readable for
+// kCopyPiece - 1 bytes beyond its end), from at on. Returns the end of the last line written;
+// up to kCopyPiece - 1 bytes beyond it are overwritten.
+inline char* CopyLines(char* at, std::string_view prefix, const SuffixBlock& block, size_t first,
+                       size_t count) {
+  // Locals, not the block's members: any store of a char could change those.
+  const char* bytes = block.bytes.data();
+  const uint32_t* starts = block.starts.data() + first;
+  const uint32_t* end = starts + count;
+  const size_t word_size = prefix.size();
+  if (word_size <= kCopyPiece && block.longest <= kCopyPiece) {
+    // Short lines, the common case: one piece for the word and one for the line's end.
+    char word[kCopyPiece];
+    std::memcpy(word, prefix.data(), kCopyPiece);
+    for (; starts != end; ++starts) {
+      const uint32_t start = starts[0];
+      const uint32_t next = starts[1];
+      std::memcpy(at, word, kCopyPiece);
+      std::memcpy(at + word_size, bytes + start, kCopyPiece);
+      at += word_size + (next - start);
+    }
+    return at;
+  }
+  for (; starts != end; ++starts) {
+    const uint32_t start = starts[0];
+    const uint32_t next = starts[1];
+    CopyInPieces(at, prefix.data(), word_size);
+    CopyInPieces(at + word_size, bytes + start, next - start);
+    at += word_size + (next - start);
+  }
+  return at;
+}
+
+// The blocks of the reachable states for 1 to levels() transitions, each built when it is first
+// asked for. levels() is the largest L, at most kMaxLevels and at most half the transitions
+// (rounded up), for which the blocks of every reachable state for 1 to L transitions would take
+// at most kBudget bytes; at least 1, as one transition's blocks hold no more than the labels of
+// the reachable transitions. Choosing L costs L x the reachable transitions. A block for r
+// transitions is made of blocks for r - 1, and only blocks that the walk prints, or that such
+// a block is made of, are ever built; so the blocks take at most kBudget bytes (or the one
+// transition's blocks), and no more than the output they stand for with L-fold repetitions.
+class SuffixBlocks {
+ public:
+  static constexpr int32_t kMaxLevels = 16;
+  static constexpr uint64_t kBudget = uint64_t{1} << 20;
+  // The longest line of a block.
+  static constexpr size_t kLongestLine = kMaxLevels * kFieldMax + 1;
+
+  SuffixBlocks(const ReachableStates& reachable, const FinishTable& table, int64_t transitions);
+
+  int32_t levels() const { return levels_; }
+
+  // The block of state, a reachable state of the table, for r transitions, 1 <= r <= levels();
+  // nullptr when it holds too many bytes to be stored (only possible for one transition).
+  const SuffixBlock* Get(int32_t state, int32_t r);
+
+ private:
+  int32_t ChooseLevels(int64_t transitions) const;
+  // The block that a transition into target prints when r transitions are left after it, or
+  // nullptr when no end state can be reached in exactly r.
+  const SuffixBlock* BlockBehind(int32_t target, int32_t r);
+  // Fills block; false when it would hold too many bytes.
+  bool Build(int32_t state, int32_t r, SuffixBlock& block);
+
+  const ReachableStates& reachable_;
+  const FinishTable& table_;
+  int32_t levels_;
+  std::vector<std::vector<SuffixBlock*>> built_;  // built_[r - 1][position]: the block, once built
+  std::deque<SuffixBlock> blocks_;                // a deque, so that a block never moves
+  SuffixBlock end_line_;                          // the one empty line of a path at its end state
+  SuffixBlock too_large_;  // marks, in built_, a block that was too large to be stored
+};
+
+}  // namespace fsmwords
