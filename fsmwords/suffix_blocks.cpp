@@ -1,6 +1,7 @@
 #include "fsmwords/suffix_blocks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace fsmwords {
@@ -20,6 +21,9 @@ constexpr uint64_t kTallyCap = uint64_t{1} << 40;
 uint64_t CappedSum(uint64_t a, uint64_t b) {
   return std::min(a + b, kTallyCap);
 }
+
+// Memory a block takes for each line: its start and its piece of the image.
+constexpr uint64_t kLineOverhead = sizeof(uint32_t) + 2 * sizeof(uint64_t);
 
 // Memory a block takes beyond its lines: its padding, its last start and its bookkeeping.
 constexpr uint64_t kBlockOverhead = sizeof(SuffixBlock) + kCopyPiece + sizeof(uint32_t) + 16;
@@ -63,7 +67,7 @@ int32_t SuffixBlocks::ChooseLevels(int64_t transitions) const {
       }
       here[p] = tally;
       if (tally.lines > 0) {
-        total = CappedSum(total, tally.bytes + sizeof(uint32_t) * tally.lines + kBlockOverhead);
+        total = CappedSum(total, tally.bytes + kLineOverhead * tally.lines + kBlockOverhead);
       }
     }
     if (r > 1 && total > kBudget) break;
@@ -73,7 +77,7 @@ int32_t SuffixBlocks::ChooseLevels(int64_t transitions) const {
   return levels;
 }
 
-const SuffixBlock* SuffixBlocks::Get(int32_t state, int32_t r) {
+SuffixBlock* SuffixBlocks::Get(int32_t state, int32_t r) {
   SuffixBlock*& block = built_[static_cast<size_t>(r - 1)][reachable_.Position(state)];
   if (block == nullptr) {
     block = &blocks_.emplace_back();
@@ -85,7 +89,7 @@ const SuffixBlock* SuffixBlocks::Get(int32_t state, int32_t r) {
   return block == &too_large_ ? nullptr : block;
 }
 
-const SuffixBlock* SuffixBlocks::BlockBehind(int32_t target, int32_t r) {
+SuffixBlock* SuffixBlocks::BlockBehind(int32_t target, int32_t r) {
   if (r == 0) return table_.IsEnd(target) ? &end_line_ : nullptr;
   if (!table_.InRow(target, table_.Row(table_.RowIndex(r)))) return nullptr;
   return Get(target, r);
@@ -122,6 +126,19 @@ bool SuffixBlocks::Build(int32_t state, int32_t r, SuffixBlock& block) {
   }
   *start = static_cast<uint32_t>(size);
   return true;
+}
+
+void DrawImage(SuffixBlock& block, size_t shift) {
+  block.image.resize(2 * block.lines());
+  for (size_t line = 0; line < block.lines(); ++line) {
+    const uint32_t start = block.starts[line];
+    const size_t size = block.starts[line + 1] - start;
+    char piece[2 * kCopyPiece] = {};
+    std::memcpy(piece + shift, block.bytes.data() + start, kCopyPiece);
+    std::memset(piece + shift + size, 0, kCopyPiece);  // what followed the line
+    std::memcpy(&block.image[2 * line], piece, kCopyPiece);
+  }
+  block.image_shift = shift;
 }
 
 }  // namespace fsmwords

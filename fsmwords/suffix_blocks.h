@@ -36,6 +36,13 @@ struct SuffixBlock {
                                  // lines end
   size_t longest = 0;            // the length of the longest line
   int64_t visits = 0;            // the states the pruned walk visits below the block's state
+  // When a line fits one piece together with the word in front of it: line i in image[2 i] and
+  // image[2 i + 1], behind image_shift zero bytes and followed by zero bytes, so that the word
+  // or-ed into the piece gives the printed line. Drawn for the word length last printed.
+  std::vector<uint64_t> image;
+  size_t image_shift = kNoImage;
+
+  static constexpr size_t kNoImage = SIZE_MAX;
 
   size_t lines() const { return starts.size() - 1; }
   size_t size() const { return starts.back(); }
@@ -74,6 +81,37 @@ inline char* CopyLines(char* at, std::string_view prefix, const SuffixBlock& blo
   return at;
 }
 
+// Draws block's image for words of the given length, word length + block.longest <= kCopyPiece.
+void DrawImage(SuffixBlock& block, size_t shift);
+
+// CopyLines for a word and lines that fit one piece together: one or of the word into each
+// line's piece of the image, and one store of that piece, with no loop per line; this is where
+// the walk spends most of its time. Draws the image first when the word's length has changed.
+inline char* CopyShortLines(char* at, std::string_view word, SuffixBlock& block, size_t first,
+                            size_t count) {
+  if (block.image_shift != word.size()) DrawImage(block, word.size());
+  char piece[kCopyPiece] = {};
+  std::memcpy(piece, word.data(), word.size());
+  uint64_t word_low;
+  uint64_t word_high;
+  std::memcpy(&word_low, piece, sizeof word_low);
+  std::memcpy(&word_high, piece + 8, sizeof word_high);
+  const uint64_t* image = block.image.data() + 2 * first;
+  const uint32_t* starts = block.starts.data() + first;
+  const uint32_t origin = starts[0];
+  const size_t word_size = word.size();
+  // Each line's place follows from its start alone, not from the line before.
+  size_t shift = 0;
+  for (size_t line = 0; line < count; ++line, shift += word_size) {
+    char* to = at + shift + (starts[line] - origin);
+    const uint64_t low = image[2 * line] | word_low;
+    const uint64_t high = image[2 * line + 1] | word_high;
+    std::memcpy(to, &low, sizeof low);
+    std::memcpy(to + 8, &high, sizeof high);
+  }
+  return at + shift + (starts[count] - origin);
+}
+
 // The blocks of the reachable states for 1 to levels() transitions, each built when it is first
 // asked for. levels() is the largest L, at most kMaxLevels and at most half the transitions
 // (rounded up), for which the blocks of every reachable state for 1 to L transitions would take
@@ -95,13 +133,13 @@ class SuffixBlocks {
 
   // The block of state, a reachable state of the table, for r transitions, 1 <= r <= levels();
   // nullptr when it holds too many bytes to be stored (only possible for one transition).
-  const SuffixBlock* Get(int32_t state, int32_t r);
+  SuffixBlock* Get(int32_t state, int32_t r);
 
  private:
   int32_t ChooseLevels(int64_t transitions) const;
   // The block that a transition into target prints when r transitions are left after it, or
   // nullptr when no end state can be reached in exactly r.
-  const SuffixBlock* BlockBehind(int32_t target, int32_t r);
+  SuffixBlock* BlockBehind(int32_t target, int32_t r);
   // Fills block; false when it would hold too many bytes.
   bool Build(int32_t state, int32_t r, SuffixBlock& block);
 

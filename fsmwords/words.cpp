@@ -55,7 +55,7 @@ class LineWriter {
   explicit LineWriter(common::Output& out) : out_(out), block_(new char[kCapacity]) {}
 
   // Each line of the suffix block behind the word.
-  void PrintBlock(std::string_view word, const SuffixBlock& lines) {
+  void PrintBlock(std::string_view word, SuffixBlock& lines) {
     if (word.size() > kLongestQuickWord) {
       PrintBlockCarefully(word, lines);
       return;
@@ -69,7 +69,9 @@ class LineWriter {
         continue;
       }
       size_t count = std::min(room, lines.lines() - next);
-      char* at = CopyLines(block_.get() + used_, word, lines, next, count);
+      char* at = word.size() + lines.longest <= kCopyPiece
+                     ? CopyShortLines(block_.get() + used_, word, lines, next, count)
+                     : CopyLines(block_.get() + used_, word, lines, next, count);
       used_ = static_cast<size_t>(at - block_.get());
       next += count;
     }
@@ -96,7 +98,7 @@ class LineWriter {
     }
   }
 
-  static constexpr size_t kBlock = size_t{1} << 16;
+  static constexpr size_t kBlock = size_t{1} << 14;
   static constexpr size_t kLongestQuickWord = size_t{1} << 12;
   static_assert(kCopyPiece <= WordBuffer::kRoom);
   // Lines end by kBlock; their copies reach at most this far beyond.
@@ -140,7 +142,7 @@ class Walker {
       return false;
     }
     if (left <= blocks_.levels()) {
-      const SuffixBlock* block = blocks_.Get(state, static_cast<int32_t>(left));
+      SuffixBlock* block = blocks_.Get(state, static_cast<int32_t>(left));
       if (block != nullptr && block->visits <= max_steps_ - counts_.steps) {
         lines_.PrintBlock(aout.View(), *block);
         counts_.steps += block->visits;
