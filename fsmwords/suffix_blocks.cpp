@@ -129,14 +129,13 @@ bool SuffixBlocks::Build(int32_t state, int32_t r, SuffixBlock& block) {
 }
 
 void DrawImage(SuffixBlock& block, size_t shift) {
-  block.image.resize(2 * block.lines());
+  // One piece more, which the last line's copy runs into.
+  block.image.resize(2 * block.lines() + 2);
+  char* pieces = reinterpret_cast<char*>(block.image.data());
   for (size_t line = 0; line < block.lines(); ++line) {
-    const uint32_t start = block.starts[line];
-    const size_t size = block.starts[line + 1] - start;
-    char piece[2 * kCopyPiece] = {};
-    std::memcpy(piece + shift, block.bytes.data() + start, kCopyPiece);
-    std::memset(piece + shift + size, 0, kCopyPiece);  // what followed the line
-    std::memcpy(&block.image[2 * line], piece, kCopyPiece);
+    char* piece = pieces + line * kCopyPiece;
+    std::memset(piece, 0, kCopyPiece);  // also what the line before ran into
+    std::memcpy(piece + shift, block.bytes.data() + block.starts[line], kCopyPiece);
   }
   block.image_shift = shift;
 }

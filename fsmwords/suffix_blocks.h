@@ -37,8 +37,10 @@ struct SuffixBlock {
   size_t longest = 0;            // the length of the longest line
   int64_t visits = 0;            // the states the pruned walk visits below the block's state
   // When a line fits one piece together with the word in front of it: line i in image[2 i] and
-  // image[2 i + 1], behind image_shift zero bytes and followed by zero bytes, so that the word
-  // or-ed into the piece gives the printed line. Drawn for the word length last printed.
+  // image[2 i + 1], behind image_shift zero bytes, so that the word or-ed into the piece gives
+  // the printed line. What follows the line in its piece is what followed it in bytes: printed
+  // behind the line, where the next line covers it, like the overshoot of any piece copied.
+  // Drawn for the word length last printed.
   std::vector<uint64_t> image;
   size_t image_shift = kNoImage;
 
