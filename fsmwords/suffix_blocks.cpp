@@ -89,10 +89,8 @@ SuffixBlock* SuffixBlocks::Get(int32_t state, int32_t r) {
   return block == &too_large_ ? nullptr : block;
 }
 
-SuffixBlock* SuffixBlocks::BlockBehind(int32_t target, int32_t r) {
-  if (r == 0) return table_.IsEnd(target) ? &end_line_ : nullptr;
-  if (!table_.InRow(target, table_.Row(table_.RowIndex(r)))) return nullptr;
-  return Get(target, r);
+bool SuffixBlocks::CanFinish(int32_t target, int32_t r) const {
+  return table_.CanFinish(target, table_.Row(table_.RowIndex(r)), r);
 }
 
 // The lines of the transitions in order, each transition's label in front of the lines of the
@@ -103,8 +101,10 @@ bool SuffixBlocks::Build(int32_t state, int32_t r, SuffixBlock& block) {
   size_t lines = 0;
   size_t size = 0;
   for (int32_t t = 0; t < record.ntrans; ++t) {
-    const SuffixBlock* behind = BlockBehind(record.target[static_cast<size_t>(t)], r - 1);
-    if (behind == nullptr) continue;
+    const int32_t target = record.target[static_cast<size_t>(t)];
+    if (!CanFinish(target, r - 1)) continue;
+    const SuffixBlock* behind = r == 1 ? &end_line_ : Get(target, r - 1);
+    if (behind == nullptr) return false;  // too large to be stored, and so is this block
     std::string_view label = record.label[static_cast<size_t>(t)];
     parts.emplace_back(label, behind);
     lines += behind->lines();

@@ -86,9 +86,9 @@ inline char* CopyLines(char* at, std::string_view prefix, const SuffixBlock& blo
 // Draws block's image for words of the given length, word length + block.longest <= kCopyPiece.
 void DrawImage(SuffixBlock& block, size_t shift);
 
-// CopyLines for a word and lines that fit one piece together: one or of the word into each
-// line's piece of the image, and one store of that piece, with no loop per line; this is where
-// the walk spends most of its time. Draws the image first when the word's length has changed.
+// CopyLines for a word and lines that fit one piece together: the word or-ed into each line's
+// piece of the image and stored, with no loop per line; this is where the walk spends most of its
+// time. Draws the image first when the word's length has changed.
 inline char* CopyShortLines(char* at, std::string_view word, SuffixBlock& block, size_t first,
                             size_t count) {
   if (block.image_shift != word.size()) DrawImage(block, word.size());
@@ -114,14 +114,16 @@ inline char* CopyShortLines(char* at, std::string_view word, SuffixBlock& block,
   return at + shift + (starts[count] - origin);
 }
 
-// The blocks of the reachable states for 1 to levels() transitions, each built when it is first
-// asked for. levels() is the largest L, at most kMaxLevels and at most half the transitions
-// (rounded up), for which the blocks of every reachable state for 1 to L transitions would take
-// at most kBudget bytes; at least 1, as one transition's blocks hold no more than the labels of
-// the reachable transitions. Choosing L costs L x the reachable transitions. A block for r
-// transitions is made of blocks for r - 1, and only blocks that the walk prints, or that such
-// a block is made of, are ever built; so the blocks take at most kBudget bytes (or the one
-// transition's blocks), and no more than the output they stand for with L-fold repetitions.
+// The blocks of the reachable states for 1 to levels() transitions, each built on first use from
+// the blocks for one transition fewer, in time linear in its bytes.
+// Levels: the largest L, at most kMaxLevels and at most half the transitions (rounded up), for
+// which the blocks of every reachable state for 1 to L transitions, with their starts and images,
+// would take at most kBudget bytes; found in L x the reachable transitions. At least 1: those
+// blocks hold no more than the reachable labels and a few words for each transition.
+// Memory: only the blocks that the walk prints, and the ones they are made of, are built. A
+// printed block's lines are printed at least once and each shorter block's lines stand in the
+// block made of it, so the blocks take at most kBudget bytes (or the one-transition blocks) and
+// at most L times the output.
 class SuffixBlocks {
  public:
   static constexpr int32_t kMaxLevels = 16;
@@ -139,9 +141,9 @@ class SuffixBlocks {
 
  private:
   int32_t ChooseLevels(int64_t transitions) const;
-  // The block that a transition into target prints when r transitions are left after it, or
-  // nullptr when no end state can be reached in exactly r.
-  SuffixBlock* BlockBehind(int32_t target, int32_t r);
+  // Whether a transition into target, with r transitions to take after it, can end on an end
+  // state: whether the block behind it has any line.
+  bool CanFinish(int32_t target, int32_t r) const;
   // Fills block; false when it would hold too many bytes.
   bool Build(int32_t state, int32_t r, SuffixBlock& block);
 

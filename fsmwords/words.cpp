@@ -77,6 +77,7 @@ class LineWriter {
     }
   }
 
+  // The word alone as a line: only where the visit bound keeps a block from being printed whole.
   void PrintLine(std::string_view word) {
     Flush();
     out_.Write(word);
@@ -118,23 +119,27 @@ class Walker {
  public:
   Walker(int32_t start, int64_t transitions, common::Output& out, int64_t max_steps,
          WalkCounts& counts)
-      : reachable_(start),
+      : start_(start),
+        transitions_(transitions),
+        reachable_(start),
         table_(reachable_, transitions),
         blocks_(reachable_, table_, transitions),
         lines_(out),
         max_steps_(max_steps),
         counts_(counts) {}
 
-  void Walk(int32_t start, int64_t transitions) {
+  void Walk() {
     // A state outside the table has no transitions: the walk ends at the root.
-    if (InTable(start)) Enter(start, transitions);
+    if (InTable(start_)) Enter(start_, transitions_);
     while (!path_.empty() && !counts_.cut_short) TakeNextTransition();
     lines_.Flush();
   }
 
  private:
   // The walk has just reached state, which can still finish in the `left` transitions still to
-  // take, and aout holds the word so far. Returns whether a frame for state was pushed.
+  // take, and aout holds the word so far. Prints the state's block when left is within its
+  // levels and the visit bound allows the visits it stands for; else pushes a frame for state.
+  // Returns whether it pushed one.
   bool Enter(int32_t state, int64_t left) {
     if (left == 0) {
       lines_.PrintLine(aout.View());
@@ -159,7 +164,10 @@ class Walker {
     const StateRecord& record = *here.record;
     const uint64_t* row = table_.Row(here.row);
     int32_t t = here.next;
-    while (t < record.ntrans && !table_.CanFinish(record.target[t], row, here.left)) ++t;
+    while (t < record.ntrans &&
+           !table_.CanFinish(record.target[static_cast<size_t>(t)], row, here.left)) {
+      ++t;
+    }
     if (t == record.ntrans) {
       Pop(path_);
       return;
@@ -177,6 +185,8 @@ class Walker {
     }
   }
 
+  const int32_t start_;
+  const int64_t transitions_;
   ReachableStates reachable_;
   FinishTable table_;
   SuffixBlocks blocks_;
@@ -199,7 +209,7 @@ WalkCounts step(int32_t state, int32_t depth, common::Output& out, int64_t max_s
   if (depth > nstep) return counts;
   if (depth < nstep) {
     const int64_t transitions = int64_t{nstep} - depth;
-    Walker(state, transitions, out, max_steps, counts).Walk(state, transitions);
+    Walker(state, transitions, out, max_steps, counts).Walk();
   } else if (IsEndState(state)) {
     out.Put('\n');
     ++counts.lines;
