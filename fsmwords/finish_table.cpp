@@ -18,16 +18,20 @@ const StateRecord& RecordOf(int32_t state) {
 
 ReachableStates::ReachableStates(int32_t start) {
   if (!InTable(start)) return;
-  position_.assign(aut.state.size(), -1);
-  auto reach = [this](int32_t state) {
-    position_[static_cast<size_t>(state)] = static_cast<int32_t>(states_.size());
-    states_.push_back(state);
-  };
-  reach(start);
+  // A bit per state while searching, which stays in cache far longer than the positions.
+  std::vector<bool> seen(aut.state.size(), false);
+  seen[static_cast<size_t>(start)] = true;
+  states_.push_back(start);
   for (size_t next = 0; next < states_.size(); ++next) {
     for (int32_t target : aut.state[static_cast<size_t>(states_[next])].target) {
-      if (InTable(target) && position_[static_cast<size_t>(target)] < 0) reach(target);
+      if (!InTable(target) || seen[static_cast<size_t>(target)]) continue;
+      seen[static_cast<size_t>(target)] = true;
+      states_.push_back(target);
     }
+  }
+  position_.assign(aut.state.size(), -1);
+  for (size_t p = 0; p < states_.size(); ++p) {
+    position_[static_cast<size_t>(states_[p])] = static_cast<int32_t>(p);
   }
 }
 

@@ -8,12 +8,6 @@ namespace fsmwords {
 
 namespace {
 
-// What the blocks of one state for some number of transitions would hold.
-struct Tally {
-  uint64_t lines = 0;
-  uint64_t bytes = 0;
-};
-
 // Tallies stop growing here, far above any budget; a sum of two capped values, each multiplied
 // by at most a label's length, cannot overflow.
 constexpr uint64_t kTallyCap = uint64_t{1} << 40;
@@ -28,9 +22,6 @@ constexpr uint64_t kLineOverhead = sizeof(uint32_t) + 2 * sizeof(uint64_t);
 // Memory a block takes beyond its lines: its padding, its last start and its bookkeeping.
 constexpr uint64_t kBlockOverhead = sizeof(SuffixBlock) + kCopyPiece + sizeof(uint32_t) + 16;
 
-// A block must fit the 32-bit starts of its lines.
-constexpr size_t kLargestBlock = UINT32_MAX - kCopyPiece;
-
 }  // namespace
 
 SuffixBlocks::SuffixBlocks(const ReachableStates& reachable, const FinishTable& table,
@@ -43,50 +34,59 @@ SuffixBlocks::SuffixBlocks(const ReachableStates& reachable, const FinishTable& 
   end_line_.longest = 1;
 }
 
-// Walks the levels bottom up, one sum per transition and level, tallying what the blocks of all
-// reachable states would take.
+// Tallies level by level, one sum per transition, what the blocks of all reachable states would
+// take, and stops within the first level that would go beyond the budget.
 int32_t SuffixBlocks::ChooseLevels(int64_t transitions) const {
-  const int64_t most = std::min<int64_t>(kMaxLevels, (transitions + 1) / 2);
-  std::vector<Tally> below(reachable_.count());  // the tallies for one transition fewer
-  std::vector<Tally> here(reachable_.count());
-  auto behind = [&](int32_t target, int32_t left) {
-    if (left == 0) return table_.IsEnd(target) ? Tally{1, 1} : Tally{};
-    return InTable(target) ? below[reachable_.Position(target)] : Tally{};
-  };
+  const int32_t most = static_cast<int32_t>(std::min<int64_t>(kMaxLevels, (transitions + 1) / 2));
+  // The tallies for one transition fewer, and for this many, by position. Reserved rather than
+  // filled, so that a level given up early touches little of them.
+  std::vector<Tally> below;
+  std::vector<Tally> here;
+  below.reserve(reachable_.count());
+  here.reserve(reachable_.count());
   uint64_t total = 0;
-  int32_t levels = 1;
   for (int32_t r = 1; r <= most; ++r) {
-    for (size_t p = 0; p < reachable_.count(); ++p) {
-      const StateRecord& record = aut.state[static_cast<size_t>(reachable_.states()[p])];
-      Tally tally;
-      for (int32_t t = 0; t < record.ntrans; ++t) {
-        Tally after = behind(record.target[static_cast<size_t>(t)], r - 1);
-        tally.lines = CappedSum(tally.lines, after.lines);
-        tally.bytes = CappedSum(
-            tally.bytes, after.bytes + record.label[static_cast<size_t>(t)].size() * after.lines);
-      }
-      here[p] = tally;
+    here.clear();
+    for (int32_t state : reachable_.states()) {
+      Tally tally = TallyOf(state, r, below);
       if (tally.lines > 0) {
         total = CappedSum(total, tally.bytes + kLineOverhead * tally.lines + kBlockOverhead);
       }
+      if (total > kBudget) return r - 1;
+      if (r < most) here.push_back(tally);
     }
-    if (r > 1 && total > kBudget) break;
-    levels = r;
     std::swap(below, here);
   }
-  return levels;
+  return most;
 }
 
-SuffixBlock* SuffixBlocks::Get(int32_t state, int32_t r) {
+// What the block of state for r transitions would hold, given the tallies for r - 1.
+SuffixBlocks::Tally SuffixBlocks::TallyOf(int32_t state, int32_t r,
+                                          const std::vector<Tally>& below) const {
+  const StateRecord& record = aut.state[static_cast<size_t>(state)];
+  Tally tally;
+  for (int32_t t = 0; t < record.ntrans; ++t) {
+    const int32_t target = record.target[static_cast<size_t>(t)];
+    Tally after;
+    if (r == 1) {
+      if (table_.IsEnd(target)) after = Tally{1, 1};
+    } else if (InTable(target)) {
+      after = below[reachable_.Position(target)];
+    }
+    tally.lines = CappedSum(tally.lines, after.lines);
+    tally.bytes = CappedSum(
+        tally.bytes, after.bytes + record.label[static_cast<size_t>(t)].size() * after.lines);
+  }
+  return tally;
+}
+
+SuffixBlock& SuffixBlocks::Get(int32_t state, int32_t r) {
   SuffixBlock*& block = built_[static_cast<size_t>(r - 1)][reachable_.Position(state)];
   if (block == nullptr) {
     block = &blocks_.emplace_back();
-    if (!Build(state, r, *block)) {
-      *block = SuffixBlock{};
-      block = &too_large_;
-    }
+    Build(state, r, *block);
   }
-  return block == &too_large_ ? nullptr : block;
+  return *block;
 }
 
 bool SuffixBlocks::CanFinish(int32_t target, int32_t r) const {
@@ -95,7 +95,7 @@ bool SuffixBlocks::CanFinish(int32_t target, int32_t r) const {
 
 // The lines of the transitions in order, each transition's label in front of the lines of the
 // block behind it.
-bool SuffixBlocks::Build(int32_t state, int32_t r, SuffixBlock& block) {
+void SuffixBlocks::Build(int32_t state, int32_t r, SuffixBlock& block) {
   const StateRecord& record = aut.state[static_cast<size_t>(state)];
   std::vector<std::pair<std::string_view, const SuffixBlock*>> parts;
   size_t lines = 0;
@@ -103,14 +103,12 @@ bool SuffixBlocks::Build(int32_t state, int32_t r, SuffixBlock& block) {
   for (int32_t t = 0; t < record.ntrans; ++t) {
     const int32_t target = record.target[static_cast<size_t>(t)];
     if (!CanFinish(target, r - 1)) continue;
-    const SuffixBlock* behind = r == 1 ? &end_line_ : Get(target, r - 1);
-    if (behind == nullptr) return false;  // too large to be stored, and so is this block
+    const SuffixBlock* behind = r == 1 ? &end_line_ : &Get(target, r - 1);
     std::string_view label = record.label[static_cast<size_t>(t)];
     parts.emplace_back(label, behind);
     lines += behind->lines();
     size += behind->size() + label.size() * behind->lines();
     block.visits += 1 + behind->visits;
-    if (size > kLargestBlock) return false;
   }
   block.bytes.resize(size + kCopyPiece);
   block.starts.resize(lines + 1);
@@ -125,7 +123,6 @@ bool SuffixBlocks::Build(int32_t state, int32_t r, SuffixBlock& block) {
     block.longest = std::max(block.longest, label.size() + behind->longest);
   }
   *start = static_cast<uint32_t>(size);
-  return true;
 }
 
 void DrawImage(SuffixBlock& block, size_t shift) {

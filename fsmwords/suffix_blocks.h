@@ -118,12 +118,11 @@ inline char* CopyShortLines(char* at, std::string_view word, SuffixBlock& block,
 // the blocks for one transition fewer, in time linear in its bytes.
 // Levels: the largest L, at most kMaxLevels and at most half the transitions (rounded up), for
 // which the blocks of every reachable state for 1 to L transitions, with their starts and images,
-// would take at most kBudget bytes; found in L x the reachable transitions. At least 1: those
-// blocks hold no more than the reachable labels and a few words for each transition.
+// would take at most kBudget bytes; found in at most L x the reachable transitions. It is 0, and
+// no block is used, when even the blocks for one transition would not fit (a large automaton).
 // Memory: only the blocks that the walk prints, and the ones they are made of, are built. A
 // printed block's lines are printed at least once and each shorter block's lines stand in the
-// block made of it, so the blocks take at most kBudget bytes (or the one-transition blocks) and
-// at most L times the output.
+// block made of it, so the blocks take at most kBudget bytes and at most L times the output.
 class SuffixBlocks {
  public:
   static constexpr int32_t kMaxLevels = 16;
@@ -135,17 +134,22 @@ class SuffixBlocks {
 
   int32_t levels() const { return levels_; }
 
-  // The block of state, a reachable state of the table, for r transitions, 1 <= r <= levels();
-  // nullptr when it holds too many bytes to be stored (only possible for one transition).
-  SuffixBlock* Get(int32_t state, int32_t r);
+  // The block of state, a reachable state of the table, for r transitions, 1 <= r <= levels().
+  SuffixBlock& Get(int32_t state, int32_t r);
 
  private:
+  // What the block of one state for some number of transitions would hold.
+  struct Tally {
+    uint64_t lines = 0;
+    uint64_t bytes = 0;
+  };
+
   int32_t ChooseLevels(int64_t transitions) const;
+  Tally TallyOf(int32_t state, int32_t r, const std::vector<Tally>& below) const;
   // Whether a transition into target, with r transitions to take after it, can end on an end
   // state: whether the block behind it has any line.
   bool CanFinish(int32_t target, int32_t r) const;
-  // Fills block; false when it would hold too many bytes.
-  bool Build(int32_t state, int32_t r, SuffixBlock& block);
+  void Build(int32_t state, int32_t r, SuffixBlock& block);
 
   const ReachableStates& reachable_;
   const FinishTable& table_;
@@ -153,7 +157,6 @@ class SuffixBlocks {
   std::vector<std::vector<SuffixBlock*>> built_;  // built_[r - 1][position]: the block, once built
   std::deque<SuffixBlock> blocks_;                // a deque, so that a block never moves
   SuffixBlock end_line_;                          // the one empty line of a path at its end state
-  SuffixBlock too_large_;  // marks, in built_, a block that was too large to be stored
 };
 
 }  // namespace fsmwords

@@ -77,11 +77,20 @@ class LineWriter {
     }
   }
 
-  // The word alone as a line: only where the visit bound keeps a block from being printed whole.
+  // The word alone as a line: where no blocks are used, or the visit bound keeps a block from
+  // being printed whole.
   void PrintLine(std::string_view word) {
-    Flush();
-    out_.Write(word);
-    out_.Put('\n');
+    if (word.size() > kLongestQuickWord) {
+      Flush();
+      out_.Write(word);
+      out_.Put('\n');
+      return;
+    }
+    if (word.size() + 1 > kBlock - used_) Flush();
+    char* at = block_.get() + used_;
+    CopyInPieces(at, word.data(), word.size());
+    at[word.size()] = '\n';
+    used_ += word.size() + 1;
   }
 
   void Flush() {
@@ -147,11 +156,11 @@ class Walker {
       return false;
     }
     if (left <= blocks_.levels()) {
-      SuffixBlock* block = blocks_.Get(state, static_cast<int32_t>(left));
-      if (block != nullptr && block->visits <= max_steps_ - counts_.steps) {
-        lines_.PrintBlock(aout.View(), *block);
-        counts_.steps += block->visits;
-        counts_.lines += static_cast<int64_t>(block->lines());
+      SuffixBlock& block = blocks_.Get(state, static_cast<int32_t>(left));
+      if (block.visits <= max_steps_ - counts_.steps) {
+        lines_.PrintBlock(aout.View(), block);
+        counts_.steps += block.visits;
+        counts_.lines += static_cast<int64_t>(block.lines());
         return false;
       }
     }
