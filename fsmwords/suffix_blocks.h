@@ -122,7 +122,8 @@ inline char* CopyShortLines(char* at, std::string_view word, SuffixBlock& block,
 // no block is used, when even the blocks for one transition would not fit (a large automaton).
 // Memory: only the blocks that the walk prints, and the ones they are made of, are built. A
 // printed block's lines are printed at least once and each shorter block's lines stand in the
-// block made of it, so the blocks take at most kBudget bytes and at most L times the output.
+// block made of it, so the blocks take at most kBudget bytes and at most L times the output,
+// besides an index of L pointers per reachable state.
 class SuffixBlocks {
  public:
   static constexpr int32_t kMaxLevels = 16;
