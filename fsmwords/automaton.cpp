@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,12 +15,14 @@ Automaton aut;
 
 std::string_view LabelStore::Add(std::string_view label) {
   if (used_ + kLabelReach > kChunk) {
-    chunks_.emplace_back(new char[kChunk]());
+    // Left uninitialised: only the bytes a label can reach are ever touched, so a small file
+    // costs a few pages, not a whole chunk.
+    chunks_.emplace_back(new char[kChunk]);
     used_ = 0;
   }
   char* text = chunks_.back().get() + used_;
+  std::memset(text, 0, kLabelReach);
   label.copy(text, label.size());
-  text[label.size()] = '\0';
   used_ += label.size() + 1;
   return std::string_view(text, label.size());
 }
@@ -30,9 +33,8 @@ namespace {
 constexpr size_t kPieceChars = 512;
 
 // The rest of the current line, its line feed included; empty at the end of the input.
-void ReadRestOfLine(common::Input& in, std::string& rest) {
+void ReadRestOfLine(common::Input& in, std::string& rest, std::string& piece) {
   rest.clear();
-  std::string piece;
   while (in.ReadLinePiece(piece, kPieceChars)) {
     rest += piece;
     if (piece.back() == '\n') return;
@@ -54,6 +56,8 @@ bool ParsePairs(std::string_view line, StateRecord& record, LabelStore& labels) 
   size_t pairs = static_cast<size_t>(std::count(line.begin(), line.end(), '('));
   if (pairs > static_cast<size_t>(INT32_MAX)) return false;
   record.ntrans = static_cast<int32_t>(pairs);
+  record.label.reserve(pairs);
+  record.target.reserve(pairs);
   size_t pos = 0;
   for (size_t t = 0; t < pairs; ++t) {
     while (pos < line.size() && common::IsSpace(line[pos])) ++pos;
@@ -104,11 +108,12 @@ int32_t ReadAutomaton(common::Input& in, common::Output& out) {
   in.SkipSpace();
   aut.ns = *count;
   std::string rest;
+  std::string piece;  // kept across lines, so that its room is allocated once
   for (int32_t i = 0; i < aut.ns; ++i) {
     std::optional<int32_t> number = in.ReadInt();
     if (!number) return Refuse(in);
     if (*number != i) WarnOutOfOrder(*number, out);
-    ReadRestOfLine(in, rest);
+    ReadRestOfLine(in, rest, piece);
     // A zero byte ends the line's text, as it ends any text the line buffer holds.
     std::string_view line(rest.data(), std::min(rest.size(), rest.find('\0')));
     StateRecord record;

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+
+#include "fsmwords/finish_table.h"
+#include "fsmwords/suffix_blocks.h"
 
 namespace fsmwords {
 
@@ -26,158 +28,9 @@ void SetWords(int32_t length, std::vector<int32_t> ends) {
 
 namespace {
 
-bool InTable(int32_t state) {
-  return state >= 0 && static_cast<size_t>(state) < aut.state.size();
-}
-
-const StateRecord kNoTransitions;
-
-// A state outside the table has no transitions.
-const StateRecord& RecordOf(int32_t state) {
-  return InTable(state) ? aut.state[static_cast<size_t>(state)] : kNoTransitions;
-}
-
 bool IsEndState(int32_t state) {
   return std::find(endstate.begin(), endstate.end(), state) != endstate.end();
 }
-
-// For each number r of transitions still to take, the states from which some path of exactly r
-// transitions ends on an end state; row 0 holds the end states within the table. Only the states
-// reachable from the start are filled in, as no other state is ever asked about. A row r >= 1
-// follows from row r - 1 alone, so once a row equals an earlier one the rows repeat with that
-// period, and no more are built: the table holds min(rows wanted, rows until the first repeat)
-// rows of one bit per state, each built in time linear in the reachable transitions.
-class FinishTable {
- public:
-  FinishTable(int32_t start, int64_t rows_wanted)
-      : states_(aut.state.size()), words_((states_ + 63) / 64) {
-    BuildEndRow();
-    std::vector<int32_t> reachable = ReachableFrom(start);
-    std::unordered_multimap<uint64_t, int64_t> rows_by_hash;
-    for (rows_ = 1; rows_ < rows_wanted; ++rows_) {
-      bits_.resize(static_cast<size_t>(rows_ + 1) * words_, 0);
-      BuildRow(rows_, reachable);
-      uint64_t hash = HashRow(rows_);
-      int64_t earlier = FindEqualRow(rows_by_hash, hash, rows_);
-      if (earlier > 0) {
-        cycle_start_ = earlier;
-        cycle_length_ = rows_ - earlier;
-        bits_.resize(static_cast<size_t>(rows_) * words_);
-        return;
-      }
-      rows_by_hash.emplace(hash, rows_);
-    }
-  }
-
-  // The row for `left` transitions still to take, left >= 0 and below the rows wanted.
-  int64_t RowIndex(int64_t left) const {
-    if (left < rows_) return left;
-    return cycle_start_ + (left - cycle_start_) % cycle_length_;
-  }
-
-  // RowIndex(left - 1), given index = RowIndex(left), without a division.
-  int64_t RowBelow(int64_t left, int64_t index) const {
-    if (left - 1 < rows_) return left - 1;
-    return index > cycle_start_ ? index - 1 : cycle_start_ + cycle_length_ - 1;
-  }
-
-  const uint64_t* Row(int64_t index) const {
-    return bits_.data() + static_cast<size_t>(index) * words_;
-  }
-
-  // Whether a transition into target, with `left` transitions to take after it, can still end
-  // on an end state; row is the row for `left`.
-  bool CanFinish(int32_t target, const uint64_t* row, int64_t left) const {
-    return left == 0 ? IsEnd(target) : InRow(target, row);
-  }
-
-  // Whether a path that reaches target after its last transition is printed.
-  bool IsEnd(int32_t target) const {
-    if (InTable(target)) return InRow(target, bits_.data());
-    return std::binary_search(outside_ends_.begin(), outside_ends_.end(), target);
-  }
-
-  // Whether target is in the row; a state outside the table is in no row.
-  bool InRow(int32_t target, const uint64_t* row) const {
-    return InTable(target) && (row[static_cast<uint32_t>(target) / 64] >> (target % 64)) & 1;
-  }
-
- private:
-  bool InTable(int32_t state) const { return state >= 0 && static_cast<size_t>(state) < states_; }
-
-  uint64_t* MutableRow(int64_t r) { return bits_.data() + static_cast<size_t>(r) * words_; }
-
-  void BuildEndRow() {
-    bits_.assign(words_, 0);
-    for (int32_t end : endstate) {
-      if (InTable(end)) {
-        bits_[static_cast<uint32_t>(end) / 64] |= uint64_t{1} << (end % 64);
-      } else {
-        outside_ends_.push_back(end);
-      }
-    }
-    std::sort(outside_ends_.begin(), outside_ends_.end());
-  }
-
-  std::vector<int32_t> ReachableFrom(int32_t start) const {
-    std::vector<int32_t> reached;
-    if (!InTable(start)) return reached;
-    std::vector<bool> seen(aut.state.size(), false);
-    seen[static_cast<size_t>(start)] = true;
-    reached.push_back(start);
-    for (size_t next = 0; next < reached.size(); ++next) {
-      for (int32_t target : aut.state[static_cast<size_t>(reached[next])].target) {
-        if (!InTable(target) || seen[static_cast<size_t>(target)]) continue;
-        seen[static_cast<size_t>(target)] = true;
-        reached.push_back(target);
-      }
-    }
-    return reached;
-  }
-
-  void BuildRow(int64_t r, const std::vector<int32_t>& reachable) {
-    const uint64_t* before = MutableRow(r - 1);
-    uint64_t* row = MutableRow(r);
-    for (int32_t state : reachable) {
-      for (int32_t target : aut.state[static_cast<size_t>(state)].target) {
-        if (CanFinish(target, before, r - 1)) {
-          row[static_cast<uint32_t>(state) / 64] |= uint64_t{1} << (state % 64);
-          break;
-        }
-      }
-    }
-  }
-
-  uint64_t HashRow(int64_t r) {
-    uint64_t hash = 0;
-    const uint64_t* row = MutableRow(r);
-    for (size_t w = 0; w < words_; ++w) {
-      hash = (hash ^ row[w]) * 0x9E3779B97F4A7C15u;
-      hash ^= hash >> 29;
-    }
-    return hash;
-  }
-
-  // An earlier row r' >= 1 equal to row r, or 0. Row 0 takes no part: the end states outside
-  // the table make row 1 follow from more than row 0's bits.
-  int64_t FindEqualRow(const std::unordered_multimap<uint64_t, int64_t>& rows_by_hash,
-                       uint64_t hash, int64_t r) {
-    auto [first, last] = rows_by_hash.equal_range(hash);
-    for (auto it = first; it != last; ++it) {
-      const uint64_t* earlier = MutableRow(it->second);
-      if (std::equal(earlier, earlier + words_, MutableRow(r))) return it->second;
-    }
-    return 0;
-  }
-
-  size_t states_;                      // the states of the table
-  size_t words_;                       // 64-bit words per row: one bit per state
-  std::vector<uint64_t> bits_;         // the rows, one after another
-  int64_t rows_ = 1;                   // rows built
-  int64_t cycle_start_ = 0;            // from this row on, the rows repeat ...
-  int64_t cycle_length_ = 0;           // ... with this period (0 while no repeat was found)
-  std::vector<int32_t> outside_ends_;  // end states outside the table, sorted
-};
 
 // One depth of the path being walked.
 struct Frame {
@@ -201,40 +54,43 @@ class LineWriter {
  public:
   explicit LineWriter(common::Output& out) : out_(out), block_(new char[kCapacity]) {}
 
-  // The last transitions of the paths through record, after the word aout: prints the word of
-  // each that ends on an end state, at most limit of them; cut tells whether one more was due.
-  // Returns the number printed.
-  int64_t PrintLast(const StateRecord& record, const FinishTable& table, int64_t limit, bool& cut) {
-    if (aout.size() > kLongestQuickWord || limit < record.ntrans) {
-      return PrintLastCarefully(record, table, limit, cut);
+  // Each line of the suffix block behind the word.
+  void PrintBlock(std::string_view word, SuffixBlock& lines) {
+    if (word.size() > kLongestQuickWord) {
+      PrintBlockCarefully(word, lines);
+      return;
     }
-    // Each line is written, and kept only if its transition ends on an end state: cheaper than
-    // a branch that guesses wrong about half the time. Locals, not members, carry the counts,
-    // since the compiler must assume that any store of a char changes any member.
-    const size_t prefix = aout.size();
-    const char* word = aout.data();
-    const int32_t* targets = record.target.data();
-    const std::string_view* labels = record.label.data();
-    char* at = block_.get() + used_;
-    int64_t printed = 0;
-    for (int32_t t = 0; t < record.ntrans; ++t) {
-      for (size_t done = 0; done < prefix; done += kWordBlock) {
-        std::memcpy(at + done, word + done, kWordBlock);
-      }
-      std::memcpy(at + prefix, labels[t].data(), kLabelReach);
-      at[prefix + labels[t].size()] = '\n';
-      bool accepted = table.IsEnd(targets[t]);
-      // A mask, not a conditional, which the compiler would turn into that branch.
-      at += (prefix + labels[t].size() + 1) & (0 - static_cast<size_t>(accepted));
-      printed += accepted;
-      if (at >= block_.get() + kBlock) {
-        used_ = static_cast<size_t>(at - block_.get());
+    // Whole lines, as many as surely begin below kBlock, between flushes.
+    const size_t widest = word.size() + lines.longest;
+    for (size_t next = 0; next < lines.lines();) {
+      size_t room = (kBlock - used_) / widest;
+      if (room == 0) {
         Flush();
-        at = block_.get();
+        continue;
       }
+      size_t count = std::min(room, lines.lines() - next);
+      char* at = word.size() + lines.longest <= kCopyPiece
+                     ? CopyShortLines(block_.get() + used_, word, lines, next, count)
+                     : CopyLines(block_.get() + used_, word, lines, next, count);
+      used_ = static_cast<size_t>(at - block_.get());
+      next += count;
     }
-    used_ = static_cast<size_t>(at - block_.get());
-    return printed;
+  }
+
+  // The word alone as a line: where no blocks are used, or the visit bound keeps a block from
+  // being printed whole.
+  void PrintLine(std::string_view word) {
+    if (word.size() > kLongestQuickWord) {
+      Flush();
+      out_.Write(word);
+      out_.Put('\n');
+      return;
+    }
+    if (word.size() + 1 > kBlock - used_) Flush();
+    char* at = block_.get() + used_;
+    CopyInPieces(at, word.data(), word.size());
+    at[word.size()] = '\n';
+    used_ += word.size() + 1;
   }
 
   void Flush() {
@@ -243,30 +99,22 @@ class LineWriter {
   }
 
  private:
-  int64_t PrintLastCarefully(const StateRecord& record, const FinishTable& table, int64_t limit,
-                             bool& cut) {
-    int64_t printed = 0;
-    for (int32_t t = 0; t < record.ntrans; ++t) {
-      if (!table.IsEnd(record.target[static_cast<size_t>(t)])) continue;
-      if (printed == limit) {
-        cut = true;
-        break;
-      }
-      Flush();
-      out_.Write(aout.View());
-      out_.Write(record.label[static_cast<size_t>(t)]);
-      out_.Put('\n');
-      ++printed;
+  void PrintBlockCarefully(std::string_view word, const SuffixBlock& lines) {
+    Flush();
+    for (size_t line = 0; line < lines.lines(); ++line) {
+      out_.Write(word);
+      out_.Write(std::string_view(lines.bytes.data() + lines.starts[line],
+                                  lines.starts[line + 1] - lines.starts[line]));
     }
-    return printed;
   }
 
-  static constexpr size_t kBlock = size_t{1} << 16;
+  static constexpr size_t kBlock = size_t{1} << 14;
   static constexpr size_t kLongestQuickWord = size_t{1} << 12;
-  static constexpr size_t kWordBlock = 32;  // at most the room behind aout's word
-  static_assert(kWordBlock <= WordBuffer::kRoom);
-  // A line begins below kBlock; its copies reach at most this far beyond.
-  static constexpr size_t kCapacity = kBlock + kLongestQuickWord + kWordBlock + kLabelReach;
+  static_assert(kCopyPiece <= WordBuffer::kRoom);
+  // Lines end by kBlock; their copies reach at most this far beyond.
+  static constexpr size_t kCapacity = kBlock + kCopyPiece;
+  // An empty block takes at least one line.
+  static_assert(kLongestQuickWord + SuffixBlocks::kLongestLine <= kBlock);
 
   common::Output& out_;
   std::unique_ptr<char[]> block_;
@@ -274,58 +122,88 @@ class LineWriter {
 };
 
 // The walk below the root, which has at least one transition to take. The path holds the
-// frames with two or more transitions left; the last transition of a path is printed from its
-// parent's frame.
-void Walk(int32_t start, int64_t transitions, common::Output& out, int64_t max_steps,
-          WalkCounts& counts) {
-  FinishTable table(start, transitions);
-  LineWriter lines(out);
-  int64_t steps = counts.steps;  // locals, kept in registers: see PrintLast
-  int64_t printed = 0;
-  bool cut = false;
-  if (transitions == 1) {
-    printed = lines.PrintLast(RecordOf(start), table, max_steps - steps, cut);
-    steps += printed;
+// frames of the states from which more than levels() transitions are left; below those, a
+// state's suffix block is printed whole, unless the visit bound would stop the walk within it.
+class Walker {
+ public:
+  Walker(int32_t start, int64_t transitions, common::Output& out, int64_t max_steps,
+         WalkCounts& counts)
+      : start_(start),
+        transitions_(transitions),
+        reachable_(start),
+        table_(reachable_, transitions),
+        blocks_(reachable_, table_, transitions),
+        lines_(out),
+        max_steps_(max_steps),
+        counts_(counts) {}
+
+  void Walk() {
+    // A state outside the table has no transitions: the walk ends at the root.
+    if (InTable(start_)) Enter(start_, transitions_);
+    while (!path_.empty() && !counts_.cut_short) TakeNextTransition();
+    lines_.Flush();
   }
-  // An explicit stack: the path can be far deeper than the call stack allows.
-  std::vector<Frame> path;
-  if (transitions > 1) {
-    path.push_back(Frame{&RecordOf(start), 0, transitions - 1, table.RowIndex(transitions - 1)});
+
+ private:
+  // The walk has just reached state, which can still finish in the `left` transitions still to
+  // take, and aout holds the word so far. Prints the state's block when left is within its
+  // levels and the visit bound allows the visits it stands for; else pushes a frame for state.
+  // Returns whether it pushed one.
+  bool Enter(int32_t state, int64_t left) {
+    if (left == 0) {
+      lines_.PrintLine(aout.View());
+      ++counts_.lines;
+      return false;
+    }
+    if (left <= blocks_.levels()) {
+      SuffixBlock& block = blocks_.Get(state, static_cast<int32_t>(left));
+      if (block.visits <= max_steps_ - counts_.steps) {
+        lines_.PrintBlock(aout.View(), block);
+        counts_.steps += block.visits;
+        counts_.lines += static_cast<int64_t>(block.lines());
+        return false;
+      }
+    }
+    path_.push_back(Frame{&RecordOf(state), 0, left - 1, table_.RowIndex(left - 1)});
+    return true;
   }
-  while (!path.empty() && !cut) {
-    Frame& here = path.back();
+
+  void TakeNextTransition() {
+    Frame& here = path_.back();
     const StateRecord& record = *here.record;
-    const uint64_t* row = table.Row(here.row);
+    const uint64_t* row = table_.Row(here.row);
     int32_t t = here.next;
-    while (t < record.ntrans && !table.InRow(record.target[t], row)) ++t;
+    while (t < record.ntrans &&
+           !table_.CanFinish(record.target[static_cast<size_t>(t)], row, here.left)) {
+      ++t;
+    }
     if (t == record.ntrans) {
-      Pop(path);
-      continue;
+      Pop(path_);
+      return;
     }
     here.next = t + 1;
-    if (steps == max_steps) {
-      cut = true;
-      break;
+    if (counts_.steps == max_steps_) {
+      counts_.cut_short = true;
+      return;
     }
-    ++steps;
+    ++counts_.steps;
     const std::string_view label = record.label[static_cast<size_t>(t)];
-    const StateRecord& reached = RecordOf(record.target[static_cast<size_t>(t)]);
-    if (here.left > 1) {
-      aout.Append(label);
-      path.push_back(Frame{&reached, 0, here.left - 1, table.RowBelow(here.left, here.row)});
-      continue;
-    }
     aout.Append(label);
-    int64_t last = lines.PrintLast(reached, table, max_steps - steps, cut);
-    aout.Truncate(aout.size() - label.size());
-    steps += last;
-    printed += last;
+    if (!Enter(record.target[static_cast<size_t>(t)], here.left)) {
+      aout.Truncate(aout.size() - label.size());
+    }
   }
-  lines.Flush();
-  counts.steps = steps;
-  counts.lines += printed;
-  counts.cut_short = cut;
-}
+
+  const int32_t start_;
+  const int64_t transitions_;
+  ReachableStates reachable_;
+  FinishTable table_;
+  SuffixBlocks blocks_;
+  LineWriter lines_;
+  std::vector<Frame> path_;  // an explicit stack: the path can be far deeper than the call stack
+  int64_t max_steps_;
+  WalkCounts& counts_;
+};
 
 }  // namespace
 
@@ -339,7 +217,8 @@ WalkCounts step(int32_t state, int32_t depth, common::Output& out, int64_t max_s
   counts.steps = 1;
   if (depth > nstep) return counts;
   if (depth < nstep) {
-    Walk(state, int64_t{nstep} - depth, out, max_steps, counts);
+    const int64_t transitions = int64_t{nstep} - depth;
+    Walker(state, transitions, out, max_steps, counts).Walk();
   } else if (IsEndState(state)) {
     out.Put('\n');
     ++counts.lines;

@@ -59,9 +59,11 @@ constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();
 // line order), duplicates kept; a path whose last state is listed twice prints once. A state
 // outside the table has no transitions. No transition is entered unless an end state can still
 // be reached in exactly the transitions left, so the visits are at most
-// (nstep - depth + 1) x lines + 1. Before the walk, the table of the states that can still
-// finish costs min(nstep - depth, rows until its rows repeat) x the reachable transitions; the
-// path's memory grows with the depth it reaches. Stops after max_steps visits.
+// (nstep - depth + 1) x lines + 1; the last few levels of every path are printed from suffix
+// blocks built once per state (see suffix_blocks.h), which count the visits they stand for.
+// Before the walk, the table of the states that can still finish costs
+// min(nstep - depth, rows until its rows repeat) x the reachable transitions; the path's memory
+// grows with the depth it reaches. Stops after max_steps visits.
 WalkCounts step(int32_t state, int32_t depth, common::Output& out, int64_t max_steps = kNoBound);
 
 }  // namespace fsmwords

@@ -155,23 +155,36 @@ TEST(Step, NeverEntersATransitionThatCannotFinish) {
   }
 }
 
+// A random automaton of the given size as a file's text: targets also outside the table, labels
+// from the table.
+std::string RandomAutomaton(std::mt19937& random, int32_t states, int32_t fewest_transitions,
+                            int32_t most_transitions, const std::vector<std::string>& labels) {
+  auto below = [&random](size_t bound) { return static_cast<int32_t>(random() % bound); };
+  std::string text = std::to_string(states) + "\n";
+  for (int32_t s = 0; s < states; ++s) {
+    text += std::to_string(s);
+    for (int32_t t = fewest_transitions + below(most_transitions - fewest_transitions + 1); t > 0;
+         --t) {
+      text +=
+          " (" + std::to_string(below(states + 2) - 1) + "," + labels[below(labels.size())] + ")";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
 // Small random automata with state numbers also outside the table, random labels (empty ones
-// among them) and end states: pruned and plain walks print the same lines.
+// and ones as long as a field may be among them) and end states: pruned and plain walks print
+// the same lines.
 TEST(Step, PrintsWhatThePlainWalkPrintsOnRandomAutomata) {
   std::mt19937 random(20240611);
-  const std::vector<std::string> labels = {"", "a", "b", "ab", " ", ",c"};
+  const std::vector<std::string> labels = {
+      "", "a", "b", "ab", " ", ",c", "seventeen letters", std::string(63, 'z')};
   auto below = [&random](int bound) { return static_cast<int32_t>(random() % bound); };
   int64_t printed = 0;
   for (int round = 0; round < 2000; ++round) {
     int32_t states = 1 + below(5);
-    std::string text = std::to_string(states) + "\n";
-    for (int32_t s = 0; s < states; ++s) {
-      text += std::to_string(s);
-      for (int32_t t = below(4); t > 0; --t) {
-        text += " (" + std::to_string(below(states + 2) - 1) + "," + labels[below(6)] + ")";
-      }
-      text += "\n";
-    }
+    std::string text = RandomAutomaton(random, states, 0, 3, labels);
     int32_t n = below(9) - 1;
     int32_t start = below(states + 2) - 1;
     std::vector<int32_t> ends;
@@ -184,6 +197,26 @@ TEST(Step, PrintsWhatThePlainWalkPrintsOnRandomAutomata) {
     printed += walk.counts.lines;
   }
   EXPECT_GT(printed, 1000);  // the table must not be made of automata that print nothing
+}
+
+// Larger automata and longer words: the last levels of their paths are printed from blocks many
+// lines long, behind words of many lengths, across the writer's block boundaries.
+TEST(Step, PrintsWhatThePlainWalkPrintsForLongerWords) {
+  std::mt19937 random(20240612);
+  const std::vector<std::vector<std::string>> label_sets = {
+      {"a", "b", "c"}, {"a", "bb", "", "ccc"}, {"x", "a label of twenty-one"}};
+  int64_t printed = 0;
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string text = RandomAutomaton(random, 8, 2, 3, label_sets[round % label_sets.size()]);
+    int32_t n = 8 + round % 5;
+    LoadAutomaton(text);
+    Walk walk = Words(n, 0, {0, 2, 4, 6, 9});
+    ASSERT_EQ(walk.out, PlainWords(n, 0, {0, 2, 4, 6, 9}).out) << text;
+    ASSERT_LE(walk.counts.steps, StepBound(n, walk.counts.lines));
+    printed += walk.counts.lines;
+  }
+  EXPECT_GT(printed, 20000);  // many lines per block, not a table of near-empty walks
 }
 
 TEST(Step, FinishesAtOnceWhenNoWordOfAHugeLengthExists) {
