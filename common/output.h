@@ -13,7 +13,10 @@ namespace common {
 
 class Output {
  public:
-  static constexpr size_t kCapacity = size_t{1} << 20;
+  // A pipe holds 64 KiB: a larger write waits until the reader has taken nearly all of it, and
+  // the program would stand still meanwhile; drained in pipe-sized blocks, it works on while the
+  // reader reads.
+  static constexpr size_t kCapacity = size_t{1} << 16;
   // Memory sinks take their text in small steps, so tests and fuzz runs stay cheap.
   static constexpr size_t kSinkCapacity = size_t{1} << 12;
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -216,10 +217,7 @@ struct NonRetracingRule {
 
 // Walks are gathered here a block at a time, because a line is copied in whole 16-byte pieces:
 // that costs a fraction of a copy of arbitrary length, and the lines are short. A walk of
-// n <= 128 letters rounds up to at most 128, within walkstr. Each block is written as soon as it
-// is full: a write larger than a pipe (64 KiB) waits until the reader has taken nearly all of
-// it, and the search would stand still meanwhile; in pipe-sized pieces the search goes on while
-// the reader drains (bench/paths measures it).
+// n <= 128 letters rounds up to at most 128, within walkstr.
 class LineBlock {
  public:
   static constexpr size_t kSize = size_t{1} << 16;
@@ -246,7 +244,6 @@ class LineBlock {
 
   void Hand() {
     sink->Write(std::string_view(block_, used_));
-    sink->Flush();
     used_ = 0;
   }
 
@@ -475,7 +472,8 @@ int Run(std::string_view usage, StepRule rule, std::span<const std::string_view>
   return 0;
 }
 
-int Main(int argc, char** argv, std::string_view usage, StepRule rule) {
+int Main(int argc, char** argv, std::string_view usage_head, StepRule rule) {
+  std::string usage = std::string(usage_head) + std::string(kUsageArguments);
   common::SetProgramName(argc > 0 ? argv[0] : nullptr);
   common::Output out(1);
   // An empty argument vector (argc of 0) has no program name to skip.
