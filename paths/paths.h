@@ -56,8 +56,19 @@ void Enumerate(StepRule rule, Point start, common::Output& out, int32_t replayed
 int Run(std::string_view usage, StepRule rule, std::span<const std::string_view> args,
         common::Output& out);
 
-// The entry point of a path program: its own usage text and step rule over the shared frame,
-// writing to standard output.
-int Main(int argc, char** argv, std::string_view usage, StepRule rule);
+// The usage lines that describe the arguments, the same in the three programs.
+constexpr std::string_view kUsageArguments =
+    "  Result is printed to stdout.\n"
+    "  nc = number of columns\n"
+    "  nr = number of rows\n"
+    "  x = 0,1,...,nc-1\n"
+    "  y = 0,1,...,nr-1\n"
+    "  a = 0,1,...,nc-1\n"
+    "  b = 0,1,...,nr-1\n"
+    "  n = path length < 128\n";
+
+// The entry point of a path program: its own first usage lines (usage_head, followed by
+// kUsageArguments) and step rule over the shared frame, writing to standard output.
+int Main(int argc, char** argv, std::string_view usage_head, StepRule rule);
 
 }  // namespace paths

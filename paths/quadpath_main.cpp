@@ -5,20 +5,13 @@
 
 namespace {
 
-constexpr std::string_view kUsage =
+// The lines before the arguments, which the three programs share.
+constexpr std::string_view kUsageHead =
     "Usage: quadpath nc nr x y a b n\n"
-    "  Generates paths in a finite square lattice from (x,y) to (a,b).\n"
-    "  Result is printed to stdout.\n"
-    "  nc = number of columns\n"
-    "  nr = number of rows\n"
-    "  x = 0,1,...,nc-1\n"
-    "  y = 0,1,...,nr-1\n"
-    "  a = 0,1,...,nc-1\n"
-    "  b = 0,1,...,nr-1\n"
-    "  n = path length < 128\n";
+    "  Generates paths in a finite square lattice from (x,y) to (a,b).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return paths::Main(argc, argv, kUsage, paths::StepRule::kSquare);
+  return paths::Main(argc, argv, kUsageHead, paths::StepRule::kSquare);
 }
