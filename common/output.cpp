@@ -1,5 +1,6 @@
 #include "common/output.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,7 +22,10 @@ const char* program_name = "toolkit";
 }
 
 [[noreturn]] void EndOnWriteError(int error) {
-  Complain(std::string("write error: ") + std::strerror(error));
+  char message[256] = "write error: ";
+  size_t lead = std::strlen(message);
+  std::strncpy(message + lead, std::strerror(error), sizeof message - lead - 1);
+  Complain(message);
   _exit(1);
 }
 
@@ -87,18 +91,30 @@ const char* ProgramName() {
 }
 
 void Complain(std::string_view text) {
-  std::string line = program_name;
-  line += ": ";
-  line += text;
-  line += '\n';
-  const char* next = line.data();
-  size_t left = line.size();
-  while (left > 0) {
-    ssize_t written = ::write(STDERR_FILENO, next, left);
+  // Gathered by the system, so that a message can still go out when memory has run out.
+  iovec parts[] = {
+      {const_cast<char*>(program_name), std::strlen(program_name)},
+      {const_cast<char*>(": "), 2},
+      {const_cast<char*>(text.data()), text.size()},
+      {const_cast<char*>("\n"), 1},
+  };
+  iovec* next = parts;
+  int count = 4;
+  while (count > 0) {
+    ssize_t written = ::writev(STDERR_FILENO, next, count);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
-    next += written;
-    left -= static_cast<size_t>(written);
+    // Steps over the parts written whole, then into the one written in part.
+    size_t done = static_cast<size_t>(written);
+    while (count > 0 && done >= next->iov_len) {
+      done -= next->iov_len;
+      ++next;
+      --count;
+    }
+    if (count > 0) {
+      next->iov_base = static_cast<char*>(next->iov_base) + done;
+      next->iov_len -= done;
+    }
   }
 }
 

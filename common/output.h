@@ -19,6 +19,11 @@ class Output {
   static constexpr size_t kCapacity = size_t{1} << 16;
   // Memory sinks take their text in small steps, so tests and fuzz runs stay cheap.
   static constexpr size_t kSinkCapacity = size_t{1} << 12;
+  // The most that one Reserve may ask for, whatever the sink.
+  static constexpr size_t kMostReserved = kSinkCapacity;
+  // Bytes past a reservation that may be written too (and are then dropped or overwritten), so
+  // that callers can copy in pieces of a fixed size.
+  static constexpr size_t kSlack = 64;
 
   // Writes to a file descriptor. A failed write ends the process: a closed pipe quietly, any
   // other failure with a one-line message on standard error and status 1.
@@ -44,8 +49,20 @@ class Output {
 
   void WriteInt(int64_t value);
 
+  // Writing straight into the buffer: a place where size bytes (size <= kMostReserved), and
+  // kSlack bytes beyond them, may be written. Commit says where the kept bytes end; a later
+  // Reserve or Write without a Commit drops what was written there.
+  char* Reserve(size_t size) {
+    if (size > capacity_ - used_) Drain();
+    return buffer_.get() + used_;
+  }
+  void Commit(const char* end) { used_ = static_cast<size_t>(end - buffer_.get()); }
+
   // Hands everything buffered so far to the descriptor or the sink.
   void Flush() { Drain(); }
+
+  // Whether the buffer's bookkeeping holds: what is kept lies within the buffer.
+  bool OK() const { return buffer_ != nullptr && used_ <= capacity_ && capacity_ >= kMostReserved; }
 
  private:
   void Drain();
@@ -60,7 +77,7 @@ class Output {
     void operator()(char* block) const { ::operator delete[](block, kAlignment); }
   };
   static char* NewBuffer(size_t capacity) {
-    return static_cast<char*>(::operator new[](capacity, kAlignment));
+    return static_cast<char*>(::operator new[](capacity + kSlack, kAlignment));
   }
 
   size_t capacity_;
@@ -68,11 +85,11 @@ class Output {
   size_t used_ = 0;
 };
 
-// The name used in messages on standard error; the entry module sets it from argv[0].
+// The name used in messages on standard error; the entry frame sets it from argv[0].
 void SetProgramName(const char* name);
 const char* ProgramName();
 
-// Writes "<program>: <text>\n" to standard error in one write.
+// Writes "<program>: <text>\n" to standard error in one write, without allocating.
 void Complain(std::string_view text);
 
 }  // namespace common

@@ -3,27 +3,29 @@
 
 #include "common/decimal.h"
 #include "common/input.h"
-#include "common/output.h"
+#include "common/program.h"
 #include "gridtune/gridtune.h"
 
-int main(int argc, char** argv) {
-  common::SetProgramName(argv[0]);
-  common::Output out(1);
-  if (argc < 5) {
-    gridtune::WriteUsage(argv[0] != nullptr ? argv[0] : "gridtune", out);
-    out.Flush();
-    return -1;
+namespace {
+
+int Gridtune(common::Arguments args, common::Output& out) {
+  if (args.size() < 4) {
+    common::WriteUsage(out, common::ProgramName(), gridtune::kUsage, true);
+    return common::kUsageStatus;
   }
-  std::unique_ptr<common::Input> in = common::Input::Open(argv[4]);
+  std::unique_ptr<common::Input> in = common::Input::Open(args[3]);
   if (!in) {
     out.Write("Error opening ");
-    out.Write(argv[4]);
+    out.Write(args[3]);
     out.Put('\n');
-    out.Flush();
     return 1;
   }
-  gridtune::Settings settings{common::LenientInt(argv[1]), argv[2], common::LenientInt(argv[3])};
-  int status = gridtune::Convert(*in, argv[4], settings, out, common::Complain);
-  out.Flush();
-  return status;
+  gridtune::Settings settings{common::LenientInt(args[0]), args[1], common::LenientInt(args[2])};
+  return gridtune::Convert(*in, args[3], settings, out, common::Complain);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return common::RunProgram(argc, argv, "gridtune", Gridtune);
 }

@@ -2,17 +2,21 @@
 // inner point has six neighbours.
 #include <string_view>
 
+#include "common/program.h"
 #include "paths/paths.h"
 
 namespace {
 
-// The lines before the arguments, which the three programs share.
-constexpr std::string_view kUsageHead =
-    "Usage: hexpath nc nr x y a b n\n"
+// The program's own lines of the usage text, after the line with its name.
+constexpr std::string_view kDescription =
     "  Generates paths in a finite triangular lattice from (x,y) to (a,b).\n";
+
+int Hexpath(common::Arguments args, common::Output& out) {
+  return paths::RunCommandLine("hexpath", kDescription, paths::StepRule::kTriangular, args, out);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return paths::Main(argc, argv, kUsageHead, paths::StepRule::kTriangular);
+  return common::RunProgram(argc, argv, "hexpath", Hexpath);
 }

@@ -1,5 +1,6 @@
 #include "paths/paths.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "common/decimal.h"
+#include "common/program.h"
 
 namespace paths {
 
@@ -460,11 +462,13 @@ void Enumerate(StepRule rule, Point start, common::Output& out, int32_t replayed
   sink = nullptr;
 }
 
-int Run(std::string_view usage, StepRule rule, std::span<const std::string_view> args,
-        common::Output& out) {
+int Run(std::string_view name, std::string_view description, StepRule rule,
+        std::span<const std::string_view> args, common::Output& out) {
   if (args.size() < 7) {
-    out.Write(usage);
-    return -1;
+    common::WriteUsage(out, name, " nc nr x y a b n\n");
+    out.Write(description);
+    out.Write(kUsageArguments);
+    return common::kUsageStatus;
   }
   Point start;
   if (!SetArguments(args, start, out)) return -1;
@@ -472,15 +476,13 @@ int Run(std::string_view usage, StepRule rule, std::span<const std::string_view>
   return 0;
 }
 
-int Main(int argc, char** argv, std::string_view usage_head, StepRule rule) {
-  std::string usage = std::string(usage_head) + std::string(kUsageArguments);
-  common::SetProgramName(argc > 0 ? argv[0] : nullptr);
-  common::Output out(1);
-  // An empty argument vector (argc of 0) has no program name to skip.
-  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  int status = Run(usage, rule, args, out);
-  out.Flush();
-  return status;
+int RunCommandLine(std::string_view name, std::string_view description, StepRule rule,
+                   common::Arguments args, common::Output& out) {
+  // Only the first seven arguments count; the rest are ignored.
+  std::array<std::string_view, 7> words;
+  const size_t count = std::min(args.size(), words.size());
+  for (size_t i = 0; i < count; ++i) words[i] = args[i];
+  return Run(name, description, rule, std::span(words.data(), count), out);
 }
 
 }  // namespace paths

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/output.h"
+#include "common/program.h"
 
 namespace paths {
 
@@ -51,10 +52,11 @@ constexpr int32_t kReplayedSteps = 6;
 void Enumerate(StepRule rule, Point start, common::Output& out, int32_t replayed = kReplayedSteps);
 
 // One whole run of a path program: the usage text when fewer than seven arguments are given, else
-// the checks and the enumeration. Returns the exit status: 0, or -1 after the usage text or an
-// "Invalid value" line. Arguments after the seventh are ignored.
-int Run(std::string_view usage, StepRule rule, std::span<const std::string_view> args,
-        common::Output& out);
+// the checks and the enumeration. The usage text is "Usage: ", name and the argument names, then
+// the program's own description lines and kUsageArguments. Returns the exit status: 0, or -1
+// after the usage text or an "Invalid value" line. Arguments after the seventh are ignored.
+int Run(std::string_view name, std::string_view description, StepRule rule,
+        std::span<const std::string_view> args, common::Output& out);
 
 // The usage lines that describe the arguments, the same in the three programs.
 constexpr std::string_view kUsageArguments =
@@ -67,8 +69,8 @@ constexpr std::string_view kUsageArguments =
     "  b = 0,1,...,nr-1\n"
     "  n = path length < 128\n";
 
-// The entry point of a path program: its own first usage lines (usage_head, followed by
-// kUsageArguments) and step rule over the shared frame, writing to standard output.
-int Main(int argc, char** argv, std::string_view usage_head, StepRule rule);
+// Run over the arguments of the command line, for a program's entry module.
+int RunCommandLine(std::string_view name, std::string_view description, StepRule rule,
+                   common::Arguments args, common::Output& out);
 
 }  // namespace paths

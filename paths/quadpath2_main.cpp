@@ -2,18 +2,23 @@
 // undoes the step just taken.
 #include <string_view>
 
+#include "common/program.h"
 #include "paths/paths.h"
 
 namespace {
 
-// The lines before the arguments, which the three programs share.
-constexpr std::string_view kUsageHead =
-    "Usage: quadpath2 nc nr x y a b n\n"
+// The program's own lines of the usage text, after the line with its name.
+constexpr std::string_view kDescription =
     "  Generates paths in a finite square lattice from (x,y) to (a,b).\n"
     "  quadpath2 does not allow the previous step to be retraced.\n";
+
+int Quadpath2(common::Arguments args, common::Output& out) {
+  return paths::RunCommandLine("quadpath2", kDescription, paths::StepRule::kNonRetracing, args,
+                               out);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return paths::Main(argc, argv, kUsageHead, paths::StepRule::kNonRetracing);
+  return common::RunProgram(argc, argv, "quadpath2", Quadpath2);
 }

@@ -104,20 +104,6 @@ std::string ReadSymbolFile(common::Input& in, SymbolFile& file) {
   return {};
 }
 
-void WriteUsage(std::string_view program, common::Output& out) {
-  out.Write("\nUsage: ");
-  out.Write(program);
-  out.Write(
-      " file.str inst key tempo unit\n"
-      "  Converts strings in a file into abc notation.\n"
-      "  Result is printed to stdout.\n"
-      "  file.str = input file\n"
-      "  inst = MIDI instrument (program) number\n"
-      "  key = musical key, e.g. C\n"
-      "  tempo = beats per minute, e.g. 180\n"
-      "  unit = unit note length, e.g. 1/4 is a quarter note\n");
-}
-
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
             common::Output& out, const Complainer& complain) {
   SymbolFile file;

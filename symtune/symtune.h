@@ -50,7 +50,16 @@ void WriteTuneLine(const StringLine& line, const std::vector<std::string>& notes
 // name. Returns an empty text on success, else what is wrong with the file.
 std::string ReadSymbolFile(common::Input& in, SymbolFile& file);
 
-void WriteUsage(std::string_view program, common::Output& out);
+// The usage text after "Usage: " and the program's name; an empty line goes before it.
+constexpr std::string_view kUsage =
+    " file.str inst key tempo unit\n"
+    "  Converts strings in a file into abc notation.\n"
+    "  Result is printed to stdout.\n"
+    "  file.str = input file\n"
+    "  inst = MIDI instrument (program) number\n"
+    "  key = musical key, e.g. C\n"
+    "  tempo = beats per minute, e.g. 180\n"
+    "  unit = unit note length, e.g. 1/4 is a quarter note\n";
 
 using Complainer = std::function<void(std::string_view)>;
 

@@ -3,28 +3,30 @@
 
 #include "common/decimal.h"
 #include "common/input.h"
-#include "common/output.h"
+#include "common/program.h"
 #include "symtune/symtune.h"
 
-int main(int argc, char** argv) {
-  common::SetProgramName(argv[0]);
-  common::Output out(1);
-  if (argc < 6) {
-    symtune::WriteUsage(argv[0] != nullptr ? argv[0] : "symtune", out);
-    out.Flush();
-    return -1;
+namespace {
+
+int Symtune(common::Arguments args, common::Output& out) {
+  if (args.size() < 5) {
+    common::WriteUsage(out, common::ProgramName(), symtune::kUsage, true);
+    return common::kUsageStatus;
   }
-  std::unique_ptr<common::Input> in = common::Input::Open(argv[1]);
+  std::unique_ptr<common::Input> in = common::Input::Open(args[0]);
   if (!in) {
     out.Write("Error opening ");
-    out.Write(argv[1]);
+    out.Write(args[0]);
     out.Put('\n');
-    out.Flush();
     return 1;
   }
-  symtune::Settings settings{common::LenientInt(argv[2]), argv[3], common::LenientInt(argv[4]),
-                             argv[5]};
-  int status = symtune::Convert(*in, argv[1], settings, out, common::Complain);
-  out.Flush();
-  return status;
+  symtune::Settings settings{common::LenientInt(args[1]), args[2], common::LenientInt(args[3]),
+                             args[4]};
+  return symtune::Convert(*in, args[0], settings, out, common::Complain);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return common::RunProgram(argc, argv, "symtune", Symtune);
 }

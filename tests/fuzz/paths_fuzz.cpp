@@ -89,11 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   int status;
   {
     common::Output out(&printed);
-    status = paths::Run("usage\n", rule, args, out);
+    status = paths::Run("p", "", rule, args, out);
     out.Flush();
   }
   if (values.size() < 7) {
-    FUZZ_CHECK(status == -1 && printed == "usage\n");
+    FUZZ_CHECK(status == -1 &&
+               printed == "Usage: p nc nr x y a b n\n" + std::string(paths::kUsageArguments));
     return 0;
   }
   std::string invalid = FirstInvalid(values);

@@ -39,7 +39,7 @@ namespace {
 
 // Runs in the child between fork and exec: async-signal-safe calls only.
 [[noreturn]] void StartChild(const char* path, char* const* argv, int in_fd, int out_fd, int err_fd,
-                             size_t memory_limit) {
+                             size_t memory_limit, size_t stack_limit) {
   dup2(in_fd, 0);
   dup2(out_fd, 1);
   dup2(err_fd, 2);
@@ -51,6 +51,11 @@ namespace {
 #else
   (void)memory_limit;
 #endif
+  if (stack_limit != 0) {
+    struct rlimit stack;
+    stack.rlim_cur = stack.rlim_max = stack_limit;
+    setrlimit(RLIMIT_STACK, &stack);
+  }
   execv(path, argv);
   _exit(127);
 }
@@ -118,6 +123,14 @@ bool Exchange(const std::string& input, int& in_fd, int& out_fd, int& err_fd, Ru
 
 }  // namespace
 
+bool UnderSanitizer() {
+#ifdef UNDER_SANITIZER
+  return true;
+#else
+  return false;
+#endif
+}
+
 std::string Bin(const std::string& name) {
   return std::string(TOOLKIT_BIN_DIR) + "/" + name;
 }
@@ -147,7 +160,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
   if (pid < 0) Fail("fork");
   if (pid == 0) {
     StartChild(program.c_str(), argv.data(), child_in, child_out, err_pipe.write_end,
-               options.memory_limit);
+               options.memory_limit, options.stack_limit);
   }
   if (child_in != in_pipe.read_end) close(child_in);
   if (child_out != out_pipe.write_end) close(child_out);
@@ -171,8 +184,10 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
   CloseIfOpen(out_pipe.read_end);
   CloseIfOpen(err_pipe.read_end);
   int wait_status = 0;
-  while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+  struct rusage usage {};
+  while (wait4(pid, &wait_status, 0, &usage) < 0 && errno == EINTR) {
   }
+  result.peak_rss = static_cast<size_t>(usage.ru_maxrss) * 1024;
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   return result;
 }

@@ -13,6 +13,7 @@ struct RunOptions {
   std::string output_file;  // a file (for example /dev/full) as standard output
   std::string argv0;        // the name the program is invoked under; its path when empty
   size_t memory_limit = size_t{512} << 20;  // address-space limit, ignored under sanitizers
+  size_t stack_limit = 0;                   // stack limit in bytes; 0 leaves it as it is
   int timeout_seconds = 60;
 };
 
@@ -21,7 +22,12 @@ struct RunResult {
   std::string err;
   int status = -1;  // exit status 0..255, or 128 + signal number
   bool timed_out = false;
+  size_t peak_rss = 0;  // the child's peak resident memory, in bytes
 };
+
+// Whether this build runs under the address sanitizer, which can run under no address-space
+// limit: memory limits are then not set, and tests check peak_rss instead.
+bool UnderSanitizer();
 
 // Path of a program in the build's bin folder.
 std::string Bin(const std::string& name);
