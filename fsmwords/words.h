@@ -33,7 +33,7 @@ class WordBuffer {
 
  private:
   void Grow(size_t more);
-  std::vector<char> text_ = std::vector<char>(kRoom);
+  std::vector<char> text_;  // grown on the first Append, never before the program runs
   size_t size_ = 0;
 };
 

@@ -268,13 +268,14 @@ bool SpliceWalks(uint32_t v) {
 
 template <typename Sym>
 void WriteLine(const Sym* symbols, int64_t count, common::Output& out) {
-  char block[1 << 16];
   while (count > 0) {
-    const int64_t part = std::min<int64_t>(count, sizeof block);
-    for (int64_t i = 0; i < part; ++i) block[i] = static_cast<char>(48 + symbols[i]);
-    out.Write(std::string_view(block, static_cast<size_t>(part)));
+    const size_t part =
+        static_cast<size_t>(std::min<int64_t>(count, common::Output::kMostReserved));
+    char* at = out.Reserve(part);
+    for (size_t i = 0; i < part; ++i) at[i] = static_cast<char>(48 + symbols[i]);
+    out.Commit(at + part);
     symbols += part;
-    count -= part;
+    count -= static_cast<int64_t>(part);
   }
   out.Put('\n');
 }
@@ -282,16 +283,7 @@ void WriteLine(const Sym* symbols, int64_t count, common::Output& out) {
 // The order-1 sequence, which k = 1 shares for every n: the symbols 0 to k-1 in increasing
 // order, written as they are counted, without a table.
 void WriteOrderOne(common::Output& out) {
-  char block[1 << 16];
-  size_t used = 0;
-  for (int64_t symbol = 0; symbol < k; ++symbol) {
-    block[used++] = static_cast<char>(48 + symbol);
-    if (used == sizeof block) {
-      out.Write(std::string_view(block, used));
-      used = 0;
-    }
-  }
-  out.Write(std::string_view(block, used));
+  for (int64_t symbol = 0; symbol < k; ++symbol) out.Put(static_cast<char>(48 + symbol));
   out.Put('\n');
 }
 

@@ -100,11 +100,9 @@ TEST(HostileSizes, FiftyMebibyteLineStreamsThrough) {
   EXPECT_EQ(result.out.size(), line.size() + 1);
 }
 
-// What each program prints for its worked example, written to a full disk.
-TEST(FailingSinks, FullDiskIsReportedByEveryProgram) {
-  TempDir dir;
-  std::string lines = dir.Write("lines.txt", "one\ntwo\nthree\n");
-  const std::vector<std::vector<std::string>> runs = {
+// Each program's worked example, with the arguments and the input file it reads.
+std::vector<std::vector<std::string>> WorkedExamples() {
+  return {
       {"quadpath", "2", "2", "0", "0", "1", "1", "2"},
       {"hexpath", "2", "2", "0", "0", "0", "0", "2"},
       {"quadpath2", "2", "2", "0", "0", "0", "0", "4"},
@@ -114,7 +112,58 @@ TEST(FailingSinks, FullDiskIsReportedByEveryProgram) {
       {"symtune", Example("study.str"), "1", "G", "120", "1/8"},
       {"gridtune", "0", "D", "160", Example("tune.lat")},
   };
-  for (const auto& run : runs) {
+}
+
+// Near the address space that loading the program itself needs, every program either runs or
+// says it ran out of memory; none is killed by a signal. Below that, the system's loader refuses
+// to start it, with a line of its own.
+TEST(ScarceResources, TinyAddressSpaceGivesSuccessOrOneLine) {
+  if (testing_support::UnderSanitizer()) GTEST_SKIP() << "the sanitizers need more address space";
+  TempDir dir;
+  std::string lines = dir.Write("lines.txt", "one\ntwo\nthree\n");
+  for (size_t kib = 5600; kib <= 6000; kib += 50) {
+    for (const auto& run : WorkedExamples()) {
+      RunOptions options;
+      options.input_file = lines;
+      options.argv0 = run[0];
+      options.memory_limit = kib << 10;
+      options.timeout_seconds = 20;
+      RunResult result = testing_support::Run(
+          Bin(run[0]), std::vector<std::string>(run.begin() + 1, run.end()), options);
+      std::string what = run[0] + " under " + std::to_string(kib) + " KiB";
+      if (result.status == 127) {  // the loader's own refusal, one line
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << what;
+        EXPECT_TRUE(result.out.empty()) << what;
+        continue;
+      }
+      if (result.status == 0) continue;
+      EXPECT_EQ(result.status, 1) << what << ": " << result.err;
+      EXPECT_EQ(result.err, run[0] + ": out of memory\n") << what;
+    }
+  }
+}
+
+// No frame holds more than a few KiB, so a small stack does for every program.
+TEST(ScarceResources, SmallStackRunsEveryProgram) {
+  TempDir dir;
+  std::string lines = dir.Write("lines.txt", "one\ntwo\nthree\n");
+  for (const auto& run : WorkedExamples()) {
+    RunOptions options;
+    options.input_file = lines;
+    options.argv0 = run[0];
+    options.stack_limit = size_t{64} << 10;
+    RunResult result = testing_support::Run(
+        Bin(run[0]), std::vector<std::string>(run.begin() + 1, run.end()), options);
+    EXPECT_EQ(result.status, 0) << run[0] << ": " << result.err;
+    EXPECT_FALSE(result.out.empty()) << run[0];
+  }
+}
+
+// What each program prints for its worked example, written to a full disk.
+TEST(FailingSinks, FullDiskIsReportedByEveryProgram) {
+  TempDir dir;
+  std::string lines = dir.Write("lines.txt", "one\ntwo\nthree\n");
+  for (const auto& run : WorkedExamples()) {
     RunOptions options;
     options.output_file = "/dev/full";
     options.input_file = lines;
