@@ -38,8 +38,8 @@ namespace {
 }
 
 // Runs in the child between fork and exec: async-signal-safe calls only.
-[[noreturn]] void StartChild(const char* path, char* const* argv, int in_fd, int out_fd, int err_fd,
-                             size_t memory_limit, size_t stack_limit) {
+[[noreturn]] void StartChild(const char* path, char* const* argv, char* const* envp, int in_fd,
+                             int out_fd, int err_fd, size_t memory_limit, size_t stack_limit) {
   dup2(in_fd, 0);
   dup2(out_fd, 1);
   dup2(err_fd, 2);
@@ -56,7 +56,7 @@ namespace {
     stack.rlim_cur = stack.rlim_max = stack_limit;
     setrlimit(RLIMIT_STACK, &stack);
   }
-  execv(path, argv);
+  execve(path, argv, envp);
   _exit(127);
 }
 
@@ -123,6 +123,13 @@ bool Exchange(const std::string& input, int& in_fd, int& out_fd, int& err_fd, Ru
 
 }  // namespace
 
+RunOptions FailingReadsAfter(size_t bytes) {
+  RunOptions options;
+  options.environment = {std::string("LD_PRELOAD=") + TOOLKIT_FAILING_READ,
+                         "FAILING_READ_AFTER=" + std::to_string(bytes)};
+  return options;
+}
+
 bool UnderSanitizer() {
 #ifdef UNDER_SANITIZER
   return true;
@@ -144,6 +151,12 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  std::vector<std::string> environment = options.environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.push_back(*entry);
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
   Pipe in_pipe, out_pipe, err_pipe;
   int child_in = in_pipe.read_end;
   if (!options.input_file.empty()) {
@@ -159,7 +172,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
   pid_t pid = fork();
   if (pid < 0) Fail("fork");
   if (pid == 0) {
-    StartChild(program.c_str(), argv.data(), child_in, child_out, err_pipe.write_end,
+    StartChild(program.c_str(), argv.data(), envp.data(), child_in, child_out, err_pipe.write_end,
                options.memory_limit, options.stack_limit);
   }
   if (child_in != in_pipe.read_end) close(child_in);

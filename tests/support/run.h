@@ -14,6 +14,7 @@ struct RunOptions {
   std::string argv0;        // the name the program is invoked under; its path when empty
   size_t memory_limit = size_t{512} << 20;  // address-space limit, ignored under sanitizers
   size_t stack_limit = 0;                   // stack limit in bytes; 0 leaves it as it is
+  std::vector<std::string> environment;     // NAME=value entries added to the environment
   int timeout_seconds = 60;
 };
 
@@ -28,6 +29,10 @@ struct RunResult {
 // Whether this build runs under the address sanitizer, which can run under no address-space
 // limit: memory limits are then not set, and tests check peak_rss instead.
 bool UnderSanitizer();
+
+// Options under which every read of a file the program opens fails with EIO ("Input/output
+// error") once `bytes` bytes have been read. Not available under the sanitizers.
+RunOptions FailingReadsAfter(size_t bytes);
 
 // Path of a program in the build's bin folder.
 std::string Bin(const std::string& name);

@@ -1,0 +1,56 @@
+// What every benchmark needs: run a program as a pipeline stage would, and compare two programs
+// side by side, interleaved, so that both meet the same machine load.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+enum class Sink {
+  kPipe,     // a pipe that this driver drains in 1 MiB reads and discards
+  kDevNull,  // /dev/null
+};
+
+struct RunSpec {
+  Sink sink = Sink::kPipe;
+  std::string input_file;   // standard input; /dev/null when empty
+  double time_bound = 600;  // seconds, after which the program is sent SIGTERM
+  bool count_lines = false;
+};
+
+struct Timing {
+  double seconds = 0;
+  bool finished = true;  // false when stopped at the time bound
+  int status = 0;        // exit status, or 128 + signal
+  uint64_t bytes = 0;    // written to the pipe (not counted into /dev/null)
+  uint64_t lines = 0;    // line feeds among them, when counted
+  size_t peak_rss = 0;   // the program's peak resident memory, in bytes
+  std::string err;       // what it wrote to standard error
+};
+
+// Runs argv (argv[0] a path) with the spec's input and sink, and measures it.
+Timing Run(const std::vector<std::string>& argv, const RunSpec& spec = {});
+
+struct Comparison {
+  double ours = 0;    // median seconds
+  double theirs = 0;  // median seconds
+  double ratio = 0;   // median of ours / theirs over the pairs
+};
+
+// Times ours and theirs alternately, pairs times each (ours, theirs, ours, theirs ...), and
+// reports the medians; the ratio is the median of the pairs' ratios, not a ratio of bests.
+Comparison MedianOfPairs(const std::function<double()>& ours, const std::function<double()>& theirs,
+                         int pairs);
+
+// The median of some values (their mean at an even count); 0 for none.
+double Median(std::vector<double> values);
+
+// A program that writes a given number of bytes and nothing else: the floor of any program that
+// prints that much. Built beside the benchmarks as bench_floor.
+std::vector<std::string> FloorCommand(const std::string& bin, uint64_t bytes);
+
+}  // namespace bench
