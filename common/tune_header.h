@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/output.h"
 
@@ -18,6 +19,9 @@ struct TuneHeader {
   std::optional<std::string> unit;           // unit note length, as given
   int32_t inst = 0;                          // MIDI program number
 };
+
+// Why a file is refused whose note names hold more text than one TokenStore takes.
+inline constexpr std::string_view kNoteTextTooLong = "the note names hold more than 4 GiB of text";
 
 // Writes the block in its fixed order: X, T, C, Z, M, K, Q, L, then the MIDI program line.
 // Texts go out unchanged; no line end is added to the title-block texts.

@@ -119,13 +119,12 @@ std::string ReadGrid(common::Input& in, Grid& grid) {
   grid.rows = *rows;
   // The grid grows with the names that are there, not with the size the file claims.
   uint64_t wanted = uint64_t(*columns) * uint64_t(*rows);
-  std::string name;
   while (grid.notes.size() < wanted) {
-    if (!in.ReadToken(name)) {
+    if (!in.ReadToken(grid.notes)) {
+      if (grid.notes.full()) return std::string(common::kNoteTextTooLong);
       return "the file holds " + std::to_string(grid.notes.size()) + " note names, fewer than " +
              std::to_string(*columns) + " x " + std::to_string(*rows);
     }
-    grid.notes.push_back(name);
   }
   in.Get();
   return {};
@@ -134,12 +133,12 @@ std::string ReadGrid(common::Input& in, Grid& grid) {
 void PlayWalk(const WalkLine& line, const Grid& grid, common::Output& out) {
   int32_t column = Wrap(line.column, grid.columns);
   int32_t row = Wrap(line.row, grid.rows);
-  out.Write(grid.At(column, row));
+  grid.WriteNote(column, row, out);
   out.Put(line.rhythm[0]);
   for (int32_t repeat = 0; repeat < line.repeats; ++repeat) {
     for (size_t p = 0; p < line.walk.size(); ++p) {
       Move(line.walk[p], column, row, grid);
-      out.Write(grid.At(column, row));
+      grid.WriteNote(column, row, out);
       out.Put(line.rhythm[(p + 1) % line.rhythm.size()]);
     }
   }

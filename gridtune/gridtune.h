@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/input.h"
 #include "common/output.h"
@@ -25,11 +24,11 @@ struct Settings {
 struct Grid {
   int32_t columns = 0;
   int32_t rows = 0;
-  std::vector<std::string> notes;
+  common::TokenStore notes;
 
-  const std::string& At(int32_t column, int32_t row) const {
-    return notes[static_cast<size_t>(row) * static_cast<size_t>(columns) +
-                 static_cast<size_t>(column)];
+  void WriteNote(int32_t column, int32_t row, common::Output& out) const {
+    notes.WriteTo(
+        static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column), out);
   }
 };
 

@@ -66,12 +66,11 @@ StringLine ParseStringLine(std::string_view line) {
   return parsed;
 }
 
-void WriteTuneLine(const StringLine& line, const std::vector<std::string>& notes,
-                   common::Output& out) {
-  if (!line.pitch.empty() && !notes.empty()) {
+void WriteTuneLine(const StringLine& line, const common::TokenStore& notes, common::Output& out) {
+  if (!line.pitch.empty() && notes.size() != 0) {
     for (int32_t repeat = 0; repeat < line.repeats; ++repeat) {
       for (size_t i = 0; i < line.pitch.size(); ++i) {
-        out.Write(notes[static_cast<size_t>(SymbolValue(line.pitch[i])) % notes.size()]);
+        notes.WriteTo(static_cast<size_t>(SymbolValue(line.pitch[i])) % notes.size(), out);
         // Without a rhythm word a note takes the tune's unit length.
         if (!line.rhythm.empty()) {
           out.Write(LengthText(SymbolValue(line.rhythm[i % line.rhythm.size()])));
@@ -92,13 +91,12 @@ std::string ReadSymbolFile(common::Input& in, SymbolFile& file) {
   if (!count) return "the note count after the title lines is missing or not a number";
   if (*count < 1) return "the note count is " + std::to_string(*count) + ", below 1";
   // The table grows with the names that are there, not with the count the file claims.
-  std::string name;
   while (file.notes.size() < static_cast<size_t>(*count)) {
-    if (!in.ReadToken(name)) {
+    if (!in.ReadToken(file.notes)) {
+      if (file.notes.full()) return std::string(common::kNoteTextTooLong);
       return "the file holds " + std::to_string(file.notes.size()) +
              " note names, fewer than its count " + std::to_string(*count);
     }
-    file.notes.push_back(name);
   }
   in.Get();
   return {};

@@ -21,7 +21,9 @@ bool TuneTooLong(std::string_view file_text) {
   symtune::SymbolFile file;
   if (!symtune::ReadSymbolFile(in, file).empty()) return false;
   size_t longest_note = 0;
-  for (const std::string& note : file.notes) longest_note = std::max(longest_note, note.size());
+  for (size_t i = 0; i < file.notes.size(); ++i) {
+    longest_note = std::max(longest_note, file.notes.Length(i));
+  }
   int64_t total = 0;
   std::string piece;
   while (in.ReadLinePiece(piece, symtune::kPieceChars)) {
