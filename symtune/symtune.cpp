@@ -106,7 +106,8 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
             common::Output& out, const Complainer& complain) {
   SymbolFile file;
   std::string fault = ReadSymbolFile(in, file);
-  if (fault.empty() && in.ReadError() != 0) fault = std::strerror(in.ReadError());
+  // A failed read explains whatever the reader then found missing.
+  if (in.ReadError() != 0) fault = std::strerror(in.ReadError());
   if (!fault.empty()) {
     complain(std::string(file_name) + ": " + fault);
     return 1;
