@@ -67,14 +67,18 @@ StringLine ParseStringLine(std::string_view line) {
 }
 
 void WriteTuneLine(const StringLine& line, const common::TokenStore& notes, common::Output& out) {
-  if (!line.pitch.empty() && notes.size() != 0) {
-    for (int32_t repeat = 0; repeat < line.repeats; ++repeat) {
-      for (size_t i = 0; i < line.pitch.size(); ++i) {
-        notes.WriteTo(static_cast<size_t>(SymbolValue(line.pitch[i])) % notes.size(), out);
-        // Without a rhythm word a note takes the tune's unit length.
-        if (!line.rhythm.empty()) {
-          out.Write(LengthText(SymbolValue(line.rhythm[i % line.rhythm.size()])));
-        }
+  // An empty line ends an ABC tune, and every note after it would be lost: a line without notes
+  // is the comment line "%" instead.
+  if (line.pitch.empty() || line.repeats <= 0 || notes.size() == 0) {
+    out.Write("%\n");
+    return;
+  }
+  for (int32_t repeat = 0; repeat < line.repeats; ++repeat) {
+    for (size_t i = 0; i < line.pitch.size(); ++i) {
+      notes.WriteTo(static_cast<size_t>(SymbolValue(line.pitch[i])) % notes.size(), out);
+      // Without a rhythm word a note takes the tune's unit length.
+      if (!line.rhythm.empty()) {
+        out.Write(LengthText(SymbolValue(line.rhythm[i % line.rhythm.size()])));
       }
     }
   }

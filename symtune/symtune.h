@@ -41,7 +41,7 @@ int SymbolValue(unsigned char c);
 
 StringLine ParseStringLine(std::string_view line);
 
-// Writes the notes of one string line and its newline.
+// Writes the notes of one string line and its newline; a line without notes is "%".
 void WriteTuneLine(const StringLine& line, const common::TokenStore& notes, common::Output& out);
 
 // Reads the title block and the note table, then skips the one character after the last

@@ -90,5 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::string_view body = std::string_view(tune).substr(header.size());
   FUZZ_CHECK(static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) == pieces);
   FUZZ_CHECK(body.empty() || body.back() == '\n');
+  // An empty line would end the tune there: none is written.
+  FUZZ_CHECK(body.find("\n\n") == std::string_view::npos && !body.starts_with('\n'));
   return 0;
 }

@@ -7,6 +7,11 @@
 namespace {
 
 using testing_support::Bin;
+
+// What a program prints for the arguments.
+std::string Output(const std::string& program, const std::vector<std::string>& args) {
+  return testing_support::Run(Bin(program), args).out;
+}
 using testing_support::TempDir;
 
 std::string Example(const char* name) {
@@ -17,8 +22,7 @@ TEST(SymtuneAbc, ToolsAcceptTheTuneAndPlayItsRhythm) {
   std::string missing = testing_support::AbcToolsMissing();
   if (!missing.empty()) GTEST_SKIP() << missing;
   TempDir dir;
-  std::string tune =
-      testing_support::Run(Bin("symtune"), {Example("plain.str"), "1", "G", "120", "1/8"}).out;
+  std::string tune = Output("symtune", {Example("plain.str"), "1", "G", "120", "1/8"});
   std::string midi;
   EXPECT_EQ(testing_support::AbcToolComplaints(tune, dir.path(), "plain", &midi), "");
 
@@ -38,16 +42,15 @@ TEST(SymtuneAbc, ToolsAcceptTheTuneAndPlayItsRhythm) {
   EXPECT_EQ(notes[3].pitch, 66);  // F is sharp in G
 }
 
-TEST(SymtuneAbc, ToolsAcceptTheWorkedExampleUpToItsEmptyLine) {
+TEST(SymtuneAbc, ToolsAcceptTheExampleFileWhole) {
   std::string missing = testing_support::AbcToolsMissing();
   if (!missing.empty()) GTEST_SKIP() << missing;
-  // The empty string line ends the tune for ABC tools; its lengths 1, 2 and 4 are plain.
-  std::string tune =
-      testing_support::Run(Bin("symtune"), {Example("study.str"), "1", "G", "120", "1/8"}).out;
+  // Its empty string line is the comment line %, and the tune goes on after it.
+  std::string tune = Output("symtune", {Example("study.str"), "1", "G", "120", "1/8"});
   TempDir dir;
-  EXPECT_EQ(testing_support::AbcToolComplaints(tune.substr(0, tune.find("\n\n") + 1), dir.path(),
-                                               "study"),
-            "");
+  std::string midi;
+  EXPECT_EQ(testing_support::AbcToolComplaints(tune, dir.path(), "study", &midi), "");
+  EXPECT_EQ(testing_support::MidiNotes(midi).size(), 5u + 4u + 3u);
 }
 
 }  // namespace
