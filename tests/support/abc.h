@@ -14,6 +14,24 @@ std::string AbcToolsMissing();
 std::string AbcToolComplaints(const std::string& abc_text, const std::string& folder,
                               const std::string& name, std::string* midi_file = nullptr);
 
+// The notes in a tune's text, rests not counted: in the tune lines (neither fields like K: nor
+// comments), each accidental-letter-octave group, as the tune writers write them.
+size_t NotesInText(const std::string& abc_text);
+
+// Empty when abc2midi writes a MIDI file of the tune that holds every note of its text; else
+// what is missing.
+std::string NotesLostByAbc2midi(const std::string& abc_text, const std::string& folder,
+                                const std::string& name);
+
+// Empty when node and abcjs (installed by `make test` into the build folder) are there, else why
+// the abcjs checks are skipped.
+std::string AbcjsMissing();
+
+// What abcjs said about a tune (tests/support/abcjs_check.js): empty when it parsed the tune
+// without a warning, saw every note and rest of every tune line, and read tempo as its tempo.
+std::string AbcjsComplaints(const std::string& abc_text, int tempo, const std::string& folder,
+                            const std::string& name);
+
 }  // namespace testing_support
 
 namespace testing_support {

@@ -1,8 +1,11 @@
 // The tunes symtune writes, checked by the real ABC tools.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tests/support/abc.h"
 #include "tests/support/run.h"
+#include "tests/symtune/string_line_cases.h"
 
 namespace {
 
@@ -51,6 +54,74 @@ TEST(SymtuneAbc, ToolsAcceptTheExampleFileWhole) {
   std::string midi;
   EXPECT_EQ(testing_support::AbcToolComplaints(tune, dir.path(), "study", &midi), "");
   EXPECT_EQ(testing_support::MidiNotes(midi).size(), 5u + 4u + 3u);
+}
+
+struct Tune {
+  std::string name;
+  std::string abc_text;
+  int tempo;
+};
+
+// symtune 1 G 120 1/8, or the given settings, on a symbol-string file.
+std::string Symtune(const std::string& file_text,
+                    const std::vector<std::string>& settings = {"1", "G", "120", "1/8"}) {
+  TempDir dir;
+  std::vector<std::string> args = {dir.Write("t.str", file_text)};
+  args.insert(args.end(), settings.begin(), settings.end());
+  return Output("symtune", args);
+}
+
+// The worked example, the example files, every string line the tests play, and the tunes that
+// the demo makes of the generators' output.
+std::vector<Tune> Tunes() {
+  std::string lines;
+  for (const symtune_cases::StringLineCase& c : symtune_cases::kStringLines) {
+    lines += std::string(c.line) + "\n";
+  }
+  std::string words;
+  std::istringstream word_lines(
+      Output("fsmwords", {Example("example.aut2"), "4", "0", "0", "2"}));
+  for (std::string word; std::getline(word_lines, word);) words += word + " 2 1\n";
+  std::string ring = Output("ringseq", {"4", "3", "0"});
+  return {
+      {"worked",
+       Symtune(std::string(symtune_cases::kTitleAndNotes) + "01234 21 1\na7 4 2\n\nBa0 a 1\n"),
+       120},
+      {"study", Output("symtune", {Example("study.str"), "1", "G", "120", "1/8"}), 120},
+      {"plain", Output("symtune", {Example("plain.str"), "1", "G", "120", "1/8"}), 120},
+      {"lines", Symtune(symtune_cases::kTitleAndNotes + lines), 120},
+      {"words",
+       Symtune("Automaton words\nfsmwords\nlength 4\n7\nC D E F G A B\n" + words,
+               {"74", "D", "100", "1/8"}),
+       100},
+      {"ring",
+       Symtune("Ring\nringseq\n4 symbols, order 3\n4\nC E G c\n" + ring.substr(0, ring.size() - 1) +
+                   " 1 1\n",
+               {"12", "C", "160", "1/8"}),
+       160},
+  };
+}
+
+TEST(SymtuneAbc, EveryTunePlaysWholeInAbc2midi) {
+  std::string missing = testing_support::AbcToolsMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  TempDir dir;
+  for (const Tune& tune : Tunes()) {
+    EXPECT_GT(testing_support::NotesInText(tune.abc_text), 0u) << tune.name;
+    EXPECT_EQ(testing_support::NotesLostByAbc2midi(tune.abc_text, dir.path(), tune.name), "")
+        << tune.name;
+  }
+}
+
+TEST(SymtuneAbc, AbcjsReadsEveryTuneWhole) {
+  std::string missing = testing_support::AbcjsMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  TempDir dir;
+  for (const Tune& tune : Tunes()) {
+    EXPECT_EQ(testing_support::AbcjsComplaints(tune.abc_text, tune.tempo, dir.path(), tune.name),
+              "")
+        << tune.name;
+  }
 }
 
 }  // namespace
