@@ -35,15 +35,11 @@ TEST(GridtuneAbc, ToolsAcceptTheExampleTuneAndPlayItsRhythm) {
   }
 }
 
-struct Tune {
-  std::string name;
-  std::string abc_text;
-  int tempo;
-};
+using testing_support::WrittenTune;
 
 // The worked example, every walk line the tests play, and the demo's walks: five of quadpath's
 // corner-to-corner walks, picked by randpick and laid on a grid by walks-to-lattice.sh.
-std::vector<Tune> Tunes() {
+std::vector<WrittenTune> Tunes() {
   TempDir dir;
   std::string lines = gridtune_cases::kGrid;
   for (const gridtune_cases::WalkLineCase& c : gridtune_cases::WalkLines()) {
@@ -71,22 +67,14 @@ TEST(GridtuneAbc, EveryTunePlaysWholeInAbc2midi) {
   std::string missing = testing_support::AbcToolsMissing();
   if (!missing.empty()) GTEST_SKIP() << missing;
   TempDir dir;
-  for (const Tune& tune : Tunes()) {
-    EXPECT_GT(testing_support::NotesInText(tune.abc_text), 0u) << tune.name;
-    EXPECT_EQ(testing_support::NotesLostByAbc2midi(tune.abc_text, dir.path(), tune.name), "")
-        << tune.name;
-  }
+  EXPECT_EQ(testing_support::NotesLostByAbc2midi(Tunes(), dir.path()), "");
 }
 
 TEST(GridtuneAbc, AbcjsReadsEveryTuneWhole) {
   std::string missing = testing_support::AbcjsMissing();
   if (!missing.empty()) GTEST_SKIP() << missing;
   TempDir dir;
-  for (const Tune& tune : Tunes()) {
-    EXPECT_EQ(testing_support::AbcjsComplaints(tune.abc_text, tune.tempo, dir.path(), tune.name),
-              "")
-        << tune.name;
-  }
+  EXPECT_EQ(testing_support::AbcjsComplaints(Tunes(), dir.path()), "");
 }
 
 }  // namespace

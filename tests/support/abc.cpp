@@ -56,17 +56,20 @@ size_t NotesInText(const std::string& abc_text) {
   return notes;
 }
 
-std::string NotesLostByAbc2midi(const std::string& abc_text, const std::string& folder,
-                                const std::string& name) {
-  std::string abc = folder + "/" + name + ".abc";
-  std::string midi = folder + "/" + name + ".mid";
-  WriteFile(abc, abc_text);
-  RunResult to_midi = Run("/bin/sh", {"-c", "exec abc2midi \"$0\" -o \"$1\"", abc, midi});
-  size_t played = MidiNotes(midi).size();
-  size_t written = NotesInText(abc_text);
-  if (played == written) return {};
-  return "abc2midi plays " + std::to_string(played) + " of the " + std::to_string(written) +
-         " notes: " + to_midi.out + to_midi.err;
+std::string NotesLostByAbc2midi(const std::vector<WrittenTune>& tunes, const std::string& folder) {
+  std::string complaints;
+  for (const WrittenTune& tune : tunes) {
+    std::string abc = folder + "/" + tune.name + ".abc";
+    std::string midi = folder + "/" + tune.name + ".mid";
+    WriteFile(abc, tune.abc_text);
+    RunResult to_midi = Run("/bin/sh", {"-c", "exec abc2midi \"$0\" -o \"$1\"", abc, midi});
+    size_t played = MidiNotes(midi).size();
+    size_t written = NotesInText(tune.abc_text);
+    if (played == written && written > 0) continue;
+    complaints += tune.name + ": abc2midi plays " + std::to_string(played) + " of the " +
+                  std::to_string(written) + " notes: " + to_midi.out + to_midi.err + "\n";
+  }
+  return complaints;
 }
 
 namespace {
@@ -88,20 +91,24 @@ std::string AbcjsMissing() {
   return {};
 }
 
-std::string AbcjsComplaints(const std::string& abc_text, int tempo, const std::string& folder,
-                            const std::string& name) {
-  std::string abc = folder + "/" + name + ".abc";
-  WriteFile(abc, abc_text);
+std::string AbcjsComplaints(const std::vector<WrittenTune>& tunes, const std::string& folder) {
   // The script stands beside this file in the source tree.
   std::string script = (std::filesystem::path(__FILE__).parent_path() / "abcjs_check.js").string();
   RunOptions options;
   options.memory_limit = SIZE_MAX;  // node reserves far more address space than it uses
-  RunResult check = Run("/bin/sh",
-                        {"-c", "exec node \"$0\" \"$1\" \"$2\" \"$3\"", script, AbcjsFolder(), abc,
-                         std::to_string(tempo)},
-                        options);
-  if (check.status == 0 && check.out.empty() && check.err.empty()) return {};
-  return "abcjs (status " + std::to_string(check.status) + "): " + check.out + check.err;
+  std::string complaints;
+  for (const WrittenTune& tune : tunes) {
+    std::string abc = folder + "/" + tune.name + ".abc";
+    WriteFile(abc, tune.abc_text);
+    RunResult check = Run("/bin/sh",
+                          {"-c", "exec node \"$0\" \"$1\" \"$2\" \"$3\"", script, AbcjsFolder(),
+                           abc, std::to_string(tune.tempo)},
+                          options);
+    if (check.status == 0 && check.out.empty() && check.err.empty()) continue;
+    complaints += tune.name + ": abcjs (status " + std::to_string(check.status) +
+                  "): " + check.out + check.err;
+  }
+  return complaints;
 }
 
 }  // namespace testing_support

@@ -56,11 +56,7 @@ TEST(SymtuneAbc, ToolsAcceptTheExampleFileWhole) {
   EXPECT_EQ(testing_support::MidiNotes(midi).size(), 5u + 4u + 3u);
 }
 
-struct Tune {
-  std::string name;
-  std::string abc_text;
-  int tempo;
-};
+using testing_support::WrittenTune;
 
 // symtune 1 G 120 1/8, or the given settings, on a symbol-string file.
 std::string Symtune(const std::string& file_text,
@@ -73,14 +69,13 @@ std::string Symtune(const std::string& file_text,
 
 // The worked example, the example files, every string line the tests play, and the tunes that
 // the demo makes of the generators' output.
-std::vector<Tune> Tunes() {
+std::vector<WrittenTune> Tunes() {
   std::string lines;
   for (const symtune_cases::StringLineCase& c : symtune_cases::kStringLines) {
     lines += std::string(c.line) + "\n";
   }
   std::string words;
-  std::istringstream word_lines(
-      Output("fsmwords", {Example("example.aut2"), "4", "0", "0", "2"}));
+  std::istringstream word_lines(Output("fsmwords", {Example("example.aut2"), "4", "0", "0", "2"}));
   for (std::string word; std::getline(word_lines, word);) words += word + " 2 1\n";
   std::string ring = Output("ringseq", {"4", "3", "0"});
   return {
@@ -106,22 +101,14 @@ TEST(SymtuneAbc, EveryTunePlaysWholeInAbc2midi) {
   std::string missing = testing_support::AbcToolsMissing();
   if (!missing.empty()) GTEST_SKIP() << missing;
   TempDir dir;
-  for (const Tune& tune : Tunes()) {
-    EXPECT_GT(testing_support::NotesInText(tune.abc_text), 0u) << tune.name;
-    EXPECT_EQ(testing_support::NotesLostByAbc2midi(tune.abc_text, dir.path(), tune.name), "")
-        << tune.name;
-  }
+  EXPECT_EQ(testing_support::NotesLostByAbc2midi(Tunes(), dir.path()), "");
 }
 
 TEST(SymtuneAbc, AbcjsReadsEveryTuneWhole) {
   std::string missing = testing_support::AbcjsMissing();
   if (!missing.empty()) GTEST_SKIP() << missing;
   TempDir dir;
-  for (const Tune& tune : Tunes()) {
-    EXPECT_EQ(testing_support::AbcjsComplaints(tune.abc_text, tune.tempo, dir.path(), tune.name),
-              "")
-        << tune.name;
-  }
+  EXPECT_EQ(testing_support::AbcjsComplaints(Tunes(), dir.path()), "");
 }
 
 }  // namespace
