@@ -1,0 +1,240 @@
+// Times symtune and gridtune side by side with cat of a file that holds the same output, into a
+// pipe and into /dev/null, on files generated with a fixed seed, and measures their peak memory.
+// Each ratio is the median over interleaved pairs (program, cat, program, cat ...).
+//
+// Usage: tunes_bench <bin folder> <work folder> [--pairs N]
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/support/harness.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "tunes_bench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+// A file written in large blocks.
+class FileWriter {
+ public:
+  explicit FileWriter(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {
+    if (file_ == nullptr) Fail("cannot write " + path);
+  }
+  ~FileWriter() { std::fclose(file_); }
+  void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), file_); }
+
+ private:
+  std::FILE* file_;
+};
+
+class Random {
+ public:
+  explicit Random(uint32_t seed) : engine_(seed) {}
+  // A number from low to high, both included.
+  int Between(int low, int high) {
+    return low + static_cast<int>(engine_() % static_cast<uint32_t>(high - low + 1));
+  }
+  char Of(const std::string& letters) {
+    return letters[static_cast<size_t>(Between(0, static_cast<int>(letters.size()) - 1))];
+  }
+  std::string Word(int length, const std::string& letters) {
+    std::string word;
+    for (int i = 0; i < length; ++i) word += Of(letters);
+    return word;
+  }
+
+ private:
+  std::mt19937 engine_;
+};
+
+// The shape of the string lines of a symbol-string file.
+struct StringLines {
+  int lines;
+  int shortest_pitch, longest_pitch;  // characters of the pitch word
+  int fewest_repeats, most_repeats;
+};
+
+// A 16-name note table; pitch characters 0 to f pick all of it, rhythm characters give the
+// lengths 1, 2, 3, 4, 6, 8 and 16.
+void WriteSymbolFile(const std::string& path, const StringLines& shape, uint32_t seed) {
+  FileWriter file(path);
+  file.Write("Benchmark study\nbench\ngenerated\n16\nC ^C D _E E F ^F G ^G A _B B c d e f\n");
+  Random random(seed);
+  std::string line;
+  for (int i = 0; i < shape.lines; ++i) {
+    line =
+        random.Word(random.Between(shape.shortest_pitch, shape.longest_pitch), "0123456789abcdef");
+    line += ' ';
+    line += random.Word(random.Between(2, 4), "123468g");
+    line += ' ';
+    line += std::to_string(random.Between(shape.fewest_repeats, shape.most_repeats));
+    line += '\n';
+    file.Write(line);
+  }
+}
+
+// The shape of the walk lines of a lattice file.
+struct WalkLines {
+  int lines;
+  int shortest_walk, longest_walk;  // steps
+  int fewest_repeats, most_repeats;
+};
+
+// An 8 x 8 grid of note names over three octaves; walks of the four square-lattice steps with
+// a few triangular ones, rhythms of 1 to 8 length characters.
+void WriteLatticeFile(const std::string& path, const WalkLines& shape, uint32_t seed) {
+  FileWriter file(path);
+  file.Write(
+      "8 8\n"
+      "C, D, E, F, G, A, B, C\n"
+      "D E F G A B c d\n"
+      "E F G A B c d e\n"
+      "F G A B c d e f\n"
+      "G A B c d e f g\n"
+      "A B c d e f g a\n"
+      "B c d e f g a b\n"
+      "c d e f g a b c'\n");
+  Random random(seed);
+  std::string line;
+  for (int i = 0; i < shape.lines; ++i) {
+    line = std::to_string(random.Between(0, 7)) + ' ' + std::to_string(random.Between(0, 7));
+    line +=
+        ' ' + random.Word(random.Between(shape.shortest_walk, shape.longest_walk), "rrlluuddve");
+    line += ' ' + random.Word(random.Between(1, 8), "12248/");
+    line += ' ' + std::to_string(random.Between(shape.fewest_repeats, shape.most_repeats));
+    line += ' ' + random.Word(1, "z") + std::to_string(random.Between(1, 4)) + '\n';
+    file.Write(line);
+  }
+}
+
+struct Workload {
+  std::string name;
+  std::string file_name;  // of its files in the work folder
+  StringLines strings;
+  WalkLines walks;
+};
+
+const Workload kWorkloads[] = {
+    {"1e5 lines", "1e5-lines", {100000, 4, 16, 1, 3}, {100000, 16, 50, 1, 3}},
+    {"1e6 lines", "1e6-lines", {1000000, 4, 16, 1, 3}, {1000000, 16, 50, 1, 3}},
+    {"large repeat counts", "repeats", {10000, 4, 16, 100, 300}, {10000, 16, 50, 50, 150}},
+    {"one very long line", "long-line", {1, 16000, 16000, 2000, 2000}, {1, 64, 64, 500000, 500000}},
+};
+
+uint64_t FileSize(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) Fail("cannot stat " + path);
+  return static_cast<uint64_t>(info.st_size);
+}
+
+// Runs command once with its output into a file, the file that cat then copies.
+void WriteOutputFile(const std::vector<std::string>& command, const std::string& path) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0 || ::dup2(file, STDOUT_FILENO) < 0) _exit(127);
+    std::vector<char*> args;
+    for (const std::string& word : command) args.push_back(const_cast<char*>(word.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    Fail(command[0] + " failed on its way to " + path);
+  }
+}
+
+struct Contender {
+  std::vector<std::string> program;  // the command that writes the tune
+  std::string output;                // a file that holds the same bytes
+};
+
+struct Figures {
+  bench::Comparison pipe;     // program against cat, into a pipe
+  bench::Comparison devnull;  // program against cat, into /dev/null
+  size_t peak_rss = 0;
+};
+
+bench::Comparison AgainstCat(const Contender& contender, bench::Sink sink, int pairs) {
+  bench::RunSpec spec;
+  spec.sink = sink;
+  const uint64_t bytes = FileSize(contender.output);
+  auto timed = [&](const std::vector<std::string>& command) {
+    bench::Timing timing = bench::Run(command, spec);
+    if (timing.status != 0)
+      Fail(command[0] + " ended with status " + std::to_string(timing.status));
+    if (sink == bench::Sink::kPipe && timing.bytes != bytes) {
+      Fail(command[0] + " wrote " + std::to_string(timing.bytes) + " bytes, not " +
+           std::to_string(bytes));
+    }
+    return timing.seconds;
+  };
+  return bench::MedianOfPairs([&] { return timed(contender.program); },
+                              [&] {
+                                return timed({"/usr/bin/cat", contender.output});
+                              },
+                              pairs);
+}
+
+Figures Measure(const Contender& contender, int pairs) {
+  Figures figures;
+  figures.pipe = AgainstCat(contender, bench::Sink::kPipe, pairs);
+  figures.devnull = AgainstCat(contender, bench::Sink::kDevNull, pairs);
+  figures.peak_rss = bench::Run(contender.program).peak_rss;
+  return figures;
+}
+
+void PrintFigures(const Figures& figures, const Contender& contender) {
+  std::printf(" | %6.1f %6.0f %6.2fx %6.2fx %5.1f",
+              static_cast<double>(FileSize(contender.output)) / 1e6, figures.pipe.ours * 1e3,
+              figures.pipe.ratio, figures.devnull.ratio,
+              static_cast<double>(figures.peak_rss) / (1 << 20));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) Fail("usage: tunes_bench <bin folder> <work folder> [--pairs N]");
+  const std::string bin = argv[1];
+  const std::string work = argv[2];
+  int pairs = 5;
+  for (int i = 3; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::atoi(argv[++i]);
+  }
+  ::mkdir(work.c_str(), 0755);
+  std::printf(
+      "symtune 1 G 120 1/8 and gridtune 0 D 160 against cat of a file of their output: median of\n"
+      "%d interleaved pairs; the time is the program's into the pipe; peak memory in MiB\n"
+      "%-20s | %-38s | %-38s\n%-20s | %-38s | %-38s\n",
+      pairs, "", "symtune", "gridtune", "workload", "out MB     ms    pipe  /dev/null   RSS",
+      "out MB     ms    pipe  /dev/null   RSS");
+  uint32_t seed = 20240611;
+  for (const Workload& workload : kWorkloads) {
+    // The files stay in the work folder, so that another build's output can be compared.
+    const std::string base = work + "/" + workload.file_name;
+    WriteSymbolFile(base + ".str", workload.strings, seed++);
+    WriteLatticeFile(base + ".lat", workload.walks, seed++);
+    Contender symtune{{bin + "/symtune", base + ".str", "1", "G", "120", "1/8"}, base + "-str.abc"};
+    Contender gridtune{{bin + "/gridtune", "0", "D", "160", base + ".lat"}, base + "-lat.abc"};
+    WriteOutputFile(symtune.program, symtune.output);
+    WriteOutputFile(gridtune.program, gridtune.output);
+    std::printf("%-20s", workload.name.c_str());
+    PrintFigures(Measure(symtune, pairs), symtune);
+    PrintFigures(Measure(gridtune, pairs), gridtune);
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  return 0;
+}
