@@ -28,14 +28,16 @@ Input::Input(int fd) : fd_(fd), block_(new char[kBlock]) {
   next_ = end_ = block_.get();
 }
 
-Input::Input(std::string_view text) : next_(text.data()), end_(text.data() + text.size()) {}
+Input::Input(std::string_view text, size_t block_bytes)
+    : unread_(text), memory_block_(block_bytes == 0 ? 1 : block_bytes) {}
 
 Input::~Input() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 bool Input::Refill() {
-  if (fd_ < 0 || read_error_ != 0) return false;
+  if (fd_ < 0) return RefillFromMemory();
+  if (read_error_ != 0) return false;
   for (;;) {
     ssize_t got = ::read(fd_, block_.get(), kBlock);
     if (got < 0 && errno == EINTR) continue;
@@ -45,6 +47,15 @@ bool Input::Refill() {
     end_ = next_ + got;
     return true;
   }
+}
+
+bool Input::RefillFromMemory() {
+  if (unread_.empty()) return false;
+  size_t part = std::min(memory_block_, unread_.size());
+  next_ = unread_.data();
+  end_ = next_ + part;
+  unread_.remove_prefix(part);
+  return true;
 }
 
 bool Input::ReadLinePiece(std::string& line, size_t max_chars) {
@@ -63,6 +74,22 @@ bool Input::ReadLinePiece(std::string& line, size_t max_chars) {
     }
   }
   return !line.empty();
+}
+
+bool Input::ReadLinePiece(std::string_view& piece, size_t max_chars) {
+  if (next_ == end_ && !Refill()) return false;
+  size_t span = std::min(max_chars, static_cast<size_t>(end_ - next_));
+  const char* feed = static_cast<const char*>(std::memchr(next_, '\n', span));
+  if (feed == nullptr && span < max_chars) {
+    ReadLinePiece(gathered_, max_chars);
+    piece = gathered_;
+    return true;
+  }
+  const char* stop = feed != nullptr ? feed + 1 : next_ + span;
+  if (feed != nullptr) ++newlines_;
+  piece = std::string_view(next_, static_cast<size_t>(stop - next_));
+  next_ = stop;
+  return true;
 }
 
 void Input::SkipSpace() {
@@ -107,6 +134,16 @@ std::string TokenStore::Text(size_t index) const {
     out.Flush();
   }
   return text;
+}
+
+void TokenStore::CopyTo(size_t index, char* to) const {
+  for (uint64_t start = Start(index), end = End(index); start < end;) {
+    size_t at = static_cast<size_t>(start % kPageBytes);
+    size_t run = static_cast<size_t>(std::min<uint64_t>(end - start, kPageBytes - at));
+    std::memcpy(to, text_pages_[start / kPageBytes].get() + at, run);
+    to += run;
+    start += run;
+  }
 }
 
 void TokenStore::WriteAcrossPages(uint64_t start, uint64_t end, Output& out) const {

@@ -41,6 +41,9 @@ class TokenStore {
     WriteAcrossPages(start, end, out);
   }
 
+  // Copies token index to to, which has room for Length(index) bytes.
+  void CopyTo(size_t index, char* to) const;
+
   std::string Text(size_t index) const;
 
  private:
@@ -75,8 +78,9 @@ class Input {
   // Opens a file for reading; a directory counts as a file that cannot be opened, and errno
   // tells why opening failed.
   static std::unique_ptr<Input> Open(const char* path);
-  // Reads from text held in memory (tests and fuzz targets).
-  explicit Input(std::string_view text);
+  // Reads from text held in memory (tests and fuzz targets), handed out in blocks of
+  // block_bytes as a file is read, so that lines and tokens can meet a block's end.
+  explicit Input(std::string_view text, size_t block_bytes = SIZE_MAX);
   ~Input();
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
@@ -98,6 +102,9 @@ class Input {
   // what it held); the line feed, when read, ends the piece and is kept. False when the input
   // ended before any character.
   bool ReadLinePiece(std::string& line, size_t max_chars);
+  // The same piece in place: piece views the block read, and only a piece that runs on into the
+  // next block is gathered in a buffer of the reader's. The view holds until the next read.
+  bool ReadLinePiece(std::string_view& piece, size_t max_chars);
 
   // Skips the "C" locale's white space, line ends included.
   void SkipSpace();
@@ -118,12 +125,17 @@ class Input {
 
  private:
   explicit Input(int fd);
+  // Makes the next block the current one; false at the end of the input or on a read error.
   bool Refill();
+  bool RefillFromMemory();
 
   int fd_ = -1;
   std::unique_ptr<char[]> block_;
+  std::string_view unread_;  // a text in memory: what is not yet in the block
+  size_t memory_block_ = 0;  // a text in memory: the most handed out at a time
   const char* next_ = nullptr;
   const char* end_ = nullptr;
+  std::string gathered_;  // a line piece that runs across blocks
   int64_t newlines_ = 0;
   int read_error_ = 0;
 };
