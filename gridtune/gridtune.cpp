@@ -1,5 +1,7 @@
 #include "gridtune/gridtune.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "common/decimal.h"
@@ -8,6 +10,18 @@
 namespace gridtune {
 
 namespace {
+
+// common::IsSpace looked up: fields are scanned without a branch per character class.
+constexpr std::array<bool, 256> kSpace = [] {
+  std::array<bool, 256> space{};
+  for (int c = 0; c < 256; ++c)
+    space[static_cast<size_t>(c)] = common::IsSpace(static_cast<unsigned char>(c));
+  return space;
+}();
+
+bool IsSpace(char c) {
+  return kSpace[static_cast<unsigned char>(c)];
+}
 
 // A formatted read over one line: white space is skipped before each field.
 class FieldReader {
@@ -24,26 +38,22 @@ class FieldReader {
   }
 
   // The longest run of characters without white space, but at most width of them.
-  bool Text(std::string& value, size_t width) {
+  bool Text(std::string_view& value, size_t width) {
     SkipSpace();
     size_t start = pos_;
-    while (pos_ < line_.size() && pos_ - start < width &&
-           !common::IsSpace(static_cast<unsigned char>(line_[pos_]))) {
-      ++pos_;
-    }
+    size_t end = std::min(line_.size(), start + width);
+    while (pos_ < end && !IsSpace(line_[pos_])) ++pos_;
     if (pos_ == start) return false;
-    value.assign(line_.substr(start, pos_ - start));
+    value = line_.substr(start, pos_ - start);
     return true;
   }
 
   // Whether the last text field was cut at its width: a character that is no white space follows.
-  bool InsideToken() const {
-    return pos_ < line_.size() && !common::IsSpace(static_cast<unsigned char>(line_[pos_]));
-  }
+  bool InsideToken() const { return pos_ < line_.size() && !IsSpace(line_[pos_]); }
 
  private:
   void SkipSpace() {
-    while (pos_ < line_.size() && common::IsSpace(static_cast<unsigned char>(line_[pos_]))) ++pos_;
+    while (pos_ < line_.size() && IsSpace(line_[pos_])) ++pos_;
   }
 
   std::string_view line_;
@@ -52,50 +62,74 @@ class FieldReader {
 
 bool IsWhiteSpaceOnly(std::string_view line) {
   for (char c : line) {
-    if (!common::IsSpace(static_cast<unsigned char>(c))) return false;
+    if (!IsSpace(c)) return false;
   }
   return true;
 }
 
 // Brings any coordinate into 0 to count - 1.
 int32_t Wrap(int32_t value, int32_t count) {
+  if (value >= 0 && value < count) return value;
   int64_t rest = int64_t{value} % count;
   return static_cast<int32_t>(rest < 0 ? rest + count : rest);
 }
 
-void StepUp(int32_t& value, int32_t count) {
-  if (++value == count) value = 0;
+// What a step letter adds to the column and to the row.
+struct Step {
+  int8_t column = 0;
+  int8_t row = 0;
+};
+
+// Any other character is a step that does not move.
+constexpr std::array<Step, 256> kSteps = [] {
+  std::array<Step, 256> steps{};
+  steps['r'] = {1, 0};
+  steps['l'] = {-1, 0};
+  steps['u'] = {0, 1};
+  steps['d'] = {0, -1};
+  steps['v'] = {1, 1};
+  steps['e'] = {-1, -1};
+  return steps;
+}();
+
+// A coordinate moved by one place or none, on an axis of count places that wraps around.
+int32_t Moved(int32_t value, int8_t step, int32_t count) {
+  int32_t moved = value + step;
+  int32_t other_end = step > 0 ? 0 : count - 1;
+  return static_cast<uint32_t>(moved) < static_cast<uint32_t>(count) ? moved : other_end;
 }
 
-void StepDown(int32_t& value, int32_t count) {
-  if (--value == -1) value = count - 1;
-}
+// The grid's size, held by value where walks are played, so that it stays in registers.
+struct Lattice {
+  int32_t columns;
+  int32_t rows;
 
-void Move(char letter, int32_t& column, int32_t& row, const Grid& grid) {
-  switch (letter) {
-    case 'r':
-      StepUp(column, grid.columns);
-      break;
-    case 'l':
-      StepDown(column, grid.columns);
-      break;
-    case 'u':
-      StepUp(row, grid.rows);
-      break;
-    case 'd':
-      StepDown(row, grid.rows);
-      break;
-    case 'v':
-      StepUp(column, grid.columns);
-      StepUp(row, grid.rows);
-      break;
-    case 'e':
-      StepDown(column, grid.columns);
-      StepDown(row, grid.rows);
-      break;
-    default:
-      break;  // any other character is a step that does not move
+  Position Moved(Position at, char letter) const {
+    Step step = kSteps[static_cast<unsigned char>(letter)];
+    return {gridtune::Moved(at.column, step.column, columns),
+            gridtune::Moved(at.row, step.row, rows)};
   }
+  size_t Index(Position at) const {
+    return static_cast<size_t>(at.row) * static_cast<size_t>(columns) +
+           static_cast<size_t>(at.column);
+  }
+};
+
+// The most bytes a step takes: its note name and its rhythm character.
+constexpr size_t kMostStepBytes = common::TuneLineWriter::kFixedBytes + 1;
+static_assert(kMostSteps * kMostStepBytes <= common::TuneLineWriter::kMostStretch);
+
+// One round of the walk from at: the note reached by each step, with its rhythm character in
+// beats, through notes (the writer, or a stretch of it). Returns where the round ends.
+template <typename Notes>
+Position PlayRound(Position at, std::string_view walk, std::string_view beats, Lattice lattice,
+                   Notes& notes) {
+  for (size_t p = 0; p < walk.size(); ++p) {
+    at = lattice.Moved(at, walk[p]);
+    notes.Note(lattice.Index(at));
+    notes.Put(beats[p]);
+  }
+  return at;
 }
 
 // Why a walk line of which ReadWalkLine read so much cannot be played.
@@ -112,7 +146,7 @@ int ReadWalkLine(std::string_view line, WalkLine& fields) {
   FieldReader reader(line.substr(0, line.find('\0')));
   if (!reader.Int(fields.column)) return 0;
   if (!reader.Int(fields.row)) return 1;
-  if (!reader.Text(fields.walk, 64)) return 2;
+  if (!reader.Text(fields.walk, kMostSteps)) return 2;
   if (reader.InsideToken()) return kWalkTooLong;
   if (!reader.Text(fields.rhythm, 64)) return 3;
   if (!reader.Int(fields.repeats)) return 4;
@@ -143,24 +177,31 @@ std::string ReadGrid(common::Input& in, Grid& grid) {
   return {};
 }
 
-void PlayWalk(const WalkLine& line, const Grid& grid, common::Output& out) {
-  int32_t column = Wrap(line.column, grid.columns);
-  int32_t row = Wrap(line.row, grid.rows);
-  grid.WriteNote(column, row, out);
-  out.Put(line.rhythm[0]);
-  for (int32_t repeat = 0; repeat < line.repeats; ++repeat) {
-    for (size_t p = 0; p < line.walk.size(); ++p) {
-      Move(line.walk[p], column, row, grid);
-      grid.WriteNote(column, row, out);
-      out.Put(line.rhythm[(p + 1) % line.rhythm.size()]);
+void PlayWalk(const WalkLine& line, const Grid& grid, common::TuneLineWriter& writer) {
+  const Position start{Wrap(line.column, grid.columns), Wrap(line.row, grid.rows)};
+  Position at = start;
+  writer.Note(grid.Index(at));
+  writer.Put(line.rhythm[0]);
+  // Step p takes rhythm character p + 1, cycled.
+  std::string_view beats = writer.Cycled(line.rhythm, 1, line.walk.size());
+  // Each round starts where the last one ended: once the walk is back at the start, the rounds
+  // come again as they were.
+  writer.Repeat(line.repeats > 0 ? static_cast<uint64_t>(line.repeats) : 0, [&] {
+    const Lattice lattice{grid.columns, grid.rows};
+    if (writer.AllSlotted()) {
+      common::TuneLineWriter::Stretch stretch(writer, line.walk.size() * kMostStepBytes);
+      at = PlayRound(at, line.walk, beats, lattice, stretch);
+    } else {
+      at = PlayRound(at, line.walk, beats, lattice, writer);
     }
-  }
-  out.Write(line.rest);
-  out.Put('\n');
+    return at == start;
+  });
+  writer.Write(line.rest);
+  writer.Put('\n');
 }
 
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
-            common::Output& out, const Complainer& complain) {
+            common::Output& out, const Complainer& complain, common::TuneLineSwitches switches) {
   Grid grid;
   std::string fault = ReadGrid(in, grid);
   // A failed read explains whatever the reader then found missing.
@@ -171,7 +212,8 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
   }
   common::WriteHeader({"gridtune\n", {}, {}, settings.key, settings.tempo, {}, settings.inst}, out);
   int status = 0;
-  std::string piece;
+  common::TuneLineWriter writer(grid.notes, grid.notes.size(), out, switches);
+  std::string_view piece;
   WalkLine fields;
   int64_t last_complaint = 0;  // the line last complained about: one complaint per line
   for (int64_t line_number = in.LinesRead() + 1; in.ReadLinePiece(piece, kPieceChars);
@@ -187,7 +229,7 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
       status = 1;
       continue;
     }
-    PlayWalk(fields, grid, out);
+    PlayWalk(fields, grid, writer);
   }
   if (in.ReadError() != 0) {
     complain(std::string(file_name) + ": " + std::strerror(in.ReadError()));

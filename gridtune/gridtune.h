@@ -8,6 +8,7 @@
 
 #include "common/input.h"
 #include "common/output.h"
+#include "common/tune_line.h"
 
 namespace gridtune {
 
@@ -20,26 +21,38 @@ struct Settings {
   int32_t tempo = 0;  // beats per minute
 };
 
+// A grid point.
+struct Position {
+  int32_t column = 0;
+  int32_t row = 0;
+
+  bool operator==(const Position&) const = default;
+};
+
 // The note mapping: rows x columns names, row 0 first, column 0 first within a row.
 struct Grid {
   int32_t columns = 0;
   int32_t rows = 0;
   common::TokenStore notes;
 
-  void WriteNote(int32_t column, int32_t row, common::Output& out) const {
-    notes.WriteTo(
-        static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column), out);
+  // The index in notes of the name at a point inside the grid.
+  size_t Index(Position at) const {
+    return static_cast<size_t>(at.row) * static_cast<size_t>(columns) +
+           static_cast<size_t>(at.column);
   }
 };
 
-// The six fields of a walk line.
+// The most characters of a walk field.
+constexpr size_t kMostSteps = 64;
+
+// The six fields of a walk line; the texts view the line read.
 struct WalkLine {
   int32_t column = 0;
   int32_t row = 0;
-  std::string walk;    // 1 to 64 step letters
-  std::string rhythm;  // 1 to 64 length characters, one per note
+  std::string_view walk;    // 1 to 64 step letters
+  std::string_view rhythm;  // 1 to 64 length characters, one per note
   int32_t repeats = 0;
-  std::string rest;  // 1 to 32 characters, written at the end of the tune line
+  std::string_view rest;  // 1 to 32 characters, written at the end of the tune line
 };
 
 // What ReadWalkLine returns for a walk of more than 64 characters, which the format would cut
@@ -56,7 +69,7 @@ std::string ReadGrid(common::Input& in, Grid& grid);
 
 // Plays one walk line on the grid: the starting note, then a note per step, repeats times,
 // then the rest and a newline. A starting point outside the grid wraps into it.
-void PlayWalk(const WalkLine& line, const Grid& grid, common::Output& out);
+void PlayWalk(const WalkLine& line, const Grid& grid, common::TuneLineWriter& writer);
 
 // The usage text after "Usage: " and the program's name; an empty line goes before it.
 constexpr std::string_view kUsage =
@@ -76,8 +89,9 @@ using Complainer = std::function<void(std::string_view)>;
 
 // Converts a whole lattice file into one tune; returns the exit status. A file that cannot
 // become a tune writes nothing; walk lines that cannot be played are skipped, reported through
-// complain, and make the status 1.
+// complain, and make the status 1. Switches other than all on are for benchmarks.
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
-            common::Output& out, const Complainer& complain);
+            common::Output& out, const Complainer& complain,
+            common::TuneLineSwitches switches = {});
 
 }  // namespace gridtune

@@ -1,5 +1,7 @@
 #include "symtune/symtune.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "common/decimal.h"
@@ -13,23 +15,40 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-bool IsAlnum(unsigned char c) {
+constexpr bool IsAlnum(unsigned char c) {
   return common::IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// The length numbers 0 to 61 as text.
-const std::string& LengthText(int value) {
-  static const auto* texts = [] {
-    auto* table = new std::vector<std::string>;
-    for (int i = 0; i < 62; ++i) table->push_back(std::to_string(i));
-    return table;
-  }();
-  return (*texts)[static_cast<size_t>(value)];
+// IsAlnum looked up: words are scanned without a branch per character class.
+constexpr std::array<bool, 256> kAlnum = [] {
+  std::array<bool, 256> alnum{};
+  for (int c = 0; c < 256; ++c)
+    alnum[static_cast<size_t>(c)] = IsAlnum(static_cast<unsigned char>(c));
+  return alnum;
+}();
+
+// The length number that a rhythm character gives, as text.
+struct LengthText {
+  char digits[common::TuneLineWriter::kFixedBytes] = {};
+  uint8_t size = 0;
+};
+
+constexpr std::array<LengthText, 256> LengthTexts() {
+  std::array<LengthText, 256> texts;
+  for (int c = 0; c < 256; ++c) {
+    int value = SymbolValue(static_cast<unsigned char>(c));
+    LengthText& text = texts[static_cast<size_t>(c)];
+    if (value >= 10) text.digits[text.size++] = static_cast<char>('0' + value / 10);
+    text.digits[text.size++] = static_cast<char>('0' + value % 10);
+  }
+  return texts;
 }
+
+constexpr std::array<LengthText, 256> kLengthOf = LengthTexts();
 
 std::string_view TakeWord(std::string_view line, size_t& pos) {
   size_t start = pos;
-  while (pos < line.size() && IsAlnum(line[pos])) ++pos;
+  while (pos < line.size() && kAlnum[static_cast<unsigned char>(line[pos])]) ++pos;
   return line.substr(start, pos - start);
 }
 
@@ -42,13 +61,45 @@ void SkipSeparator(std::string_view line, size_t& pos) {
   if (pos < line.size()) ++pos;
 }
 
+// The most bytes a note takes: its name and a length number of two digits.
+constexpr size_t kMostNoteBytes = common::TuneLineWriter::kFixedBytes + 2;
+
+// The notes of the pitch characters from `from` to `to`, each with the length number of its
+// rhythm character in beats, through notes: the writer, or a stretch of it.
+template <typename Notes>
+void WriteNotes(const StringLine& line, std::string_view beats, size_t from, size_t to,
+                const PitchTable& pitches, Notes& notes) {
+  for (size_t i = from; i < to; ++i) {
+    notes.Note(pitches.NoteOf(line.pitch[i]));
+    // Without a rhythm word a note takes the tune's unit length.
+    if (beats.empty()) continue;
+    const LengthText& length = kLengthOf[static_cast<unsigned char>(beats[i])];
+    notes.Fixed(length.digits, length.size);
+  }
+}
+
+// The notes of one repetition of the pitch word.
+void WriteRepetition(const StringLine& line, std::string_view beats, const PitchTable& pitches,
+                     common::TuneLineWriter& writer) {
+  if (!writer.AllSlotted()) {
+    WriteNotes(line, beats, 0, line.pitch.size(), pitches, writer);
+    return;
+  }
+  constexpr size_t kPerStretch = common::TuneLineWriter::kMostStretch / kMostNoteBytes;
+  for (size_t from = 0; from < line.pitch.size(); from += kPerStretch) {
+    size_t to = std::min(line.pitch.size(), from + kPerStretch);
+    common::TuneLineWriter::Stretch stretch(writer, (to - from) * kMostNoteBytes);
+    WriteNotes(line, beats, from, to, pitches, stretch);
+  }
+}
+
 }  // namespace
 
-int SymbolValue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - 48;
-  if (c >= 'a' && c <= 'z') return c - 87;
-  if (c >= 'A' && c <= 'Z') return c - 29;
-  return 0;
+PitchTable::PitchTable(size_t note_count) {
+  for (int c = 0; c < 256; ++c) {
+    note_of_[c] = static_cast<uint8_t>(
+        static_cast<size_t>(SymbolValue(static_cast<unsigned char>(c))) % note_count);
+  }
 }
 
 StringLine ParseStringLine(std::string_view line) {
@@ -66,23 +117,23 @@ StringLine ParseStringLine(std::string_view line) {
   return parsed;
 }
 
-void WriteTuneLine(const StringLine& line, const common::TokenStore& notes, common::Output& out) {
+void WriteTuneLine(const StringLine& line, const PitchTable& pitches,
+                   common::TuneLineWriter& writer) {
   // An empty line ends an ABC tune, and every note after it would be lost: a line without notes
   // is the comment line "%" instead.
-  if (line.pitch.empty() || line.repeats <= 0 || notes.size() == 0) {
-    out.Write("%\n");
+  if (line.pitch.empty() || line.repeats <= 0) {
+    writer.Write("%\n");
     return;
   }
-  for (int32_t repeat = 0; repeat < line.repeats; ++repeat) {
-    for (size_t i = 0; i < line.pitch.size(); ++i) {
-      notes.WriteTo(static_cast<size_t>(SymbolValue(line.pitch[i])) % notes.size(), out);
-      // Without a rhythm word a note takes the tune's unit length.
-      if (!line.rhythm.empty()) {
-        out.Write(LengthText(SymbolValue(line.rhythm[i % line.rhythm.size()])));
-      }
-    }
-  }
-  out.Put('\n');
+  // The rhythm character of a note is the one at its place in the pitch word, cycled.
+  std::string_view beats =
+      line.rhythm.empty() ? line.rhythm : writer.Cycled(line.rhythm, 0, line.pitch.size());
+  // All repetitions are alike.
+  writer.Repeat(static_cast<uint64_t>(line.repeats), [&] {
+    WriteRepetition(line, beats, pitches, writer);
+    return true;
+  });
+  writer.Put('\n');
 }
 
 std::string ReadSymbolFile(common::Input& in, SymbolFile& file) {
@@ -107,7 +158,7 @@ std::string ReadSymbolFile(common::Input& in, SymbolFile& file) {
 }
 
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
-            common::Output& out, const Complainer& complain) {
+            common::Output& out, const Complainer& complain, common::TuneLineSwitches switches) {
   SymbolFile file;
   std::string fault = ReadSymbolFile(in, file);
   // A failed read explains whatever the reader then found missing.
@@ -119,9 +170,11 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
   common::WriteHeader({file.title, file.composer, file.transcription, settings.key, settings.tempo,
                        settings.unit, settings.inst},
                       out);
-  std::string piece;
+  PitchTable pitches(file.notes.size());
+  common::TuneLineWriter writer(file.notes, PitchTable::kMostPicked, out, switches);
+  std::string_view piece;
   while (in.ReadLinePiece(piece, kPieceChars)) {
-    WriteTuneLine(ParseStringLine(piece), file.notes, out);
+    WriteTuneLine(ParseStringLine(piece), pitches, writer);
   }
   if (in.ReadError() != 0) {
     complain(std::string(file_name) + ": " + std::strerror(in.ReadError()));

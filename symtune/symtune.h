@@ -9,6 +9,7 @@
 
 #include "common/input.h"
 #include "common/output.h"
+#include "common/tune_line.h"
 
 namespace symtune {
 
@@ -37,12 +38,31 @@ struct StringLine {
 };
 
 // 0-9, a-z, A-Z give 0 to 61; any other character 0.
-int SymbolValue(unsigned char c);
+constexpr int SymbolValue(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - 48;
+  if (c >= 'a' && c <= 'z') return c - 87;
+  if (c >= 'A' && c <= 'Z') return c - 29;
+  return 0;
+}
+
+// The note that each pitch character picks: its symbol value modulo the note count.
+class PitchTable {
+ public:
+  // The notes beyond the first 62 are never picked.
+  static constexpr size_t kMostPicked = 62;
+
+  explicit PitchTable(size_t note_count);
+  size_t NoteOf(char c) const { return note_of_[static_cast<unsigned char>(c)]; }
+
+ private:
+  uint8_t note_of_[256];
+};
 
 StringLine ParseStringLine(std::string_view line);
 
 // Writes the notes of one string line and its newline; a line without notes is "%".
-void WriteTuneLine(const StringLine& line, const common::TokenStore& notes, common::Output& out);
+void WriteTuneLine(const StringLine& line, const PitchTable& pitches,
+                   common::TuneLineWriter& writer);
 
 // Reads the title block and the note table, then skips the one character after the last
 // name. Returns an empty text on success, else what is wrong with the file.
@@ -63,7 +83,9 @@ using Complainer = std::function<void(std::string_view)>;
 
 // Converts a whole symbol-string file into one tune; returns the exit status. A file that
 // cannot become a tune writes nothing and is reported through complain, naming file_name.
+// Switches other than all on are for benchmarks.
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
-            common::Output& out, const Complainer& complain);
+            common::Output& out, const Complainer& complain,
+            common::TuneLineSwitches switches = {});
 
 }  // namespace symtune
