@@ -161,80 +161,145 @@ struct Contender {
   std::string output;                // a file that holds the same bytes
 };
 
+// The tune writer's speed mechanisms, each of which tune_variant can turn off.
+const char* const kMechanisms[] = {"fixed-copies", "copy-repeats"};
+
+// Runs command into sink and checks that it succeeds and writes expected_bytes; its seconds.
+double Timed(const std::vector<std::string>& command, bench::Sink sink, uint64_t expected_bytes) {
+  bench::RunSpec spec;
+  spec.sink = sink;
+  bench::Timing timing = bench::Run(command, spec);
+  if (timing.status != 0) Fail(command[0] + " ended with status " + std::to_string(timing.status));
+  if (sink == bench::Sink::kPipe && timing.bytes != expected_bytes) {
+    Fail(command[0] + " wrote " + std::to_string(timing.bytes) + " bytes, not " +
+         std::to_string(expected_bytes));
+  }
+  return timing.seconds;
+}
+
+// ours against theirs into sink, both writing the bytes of output.
+bench::Comparison Compare(const std::vector<std::string>& ours,
+                          const std::vector<std::string>& theirs, const std::string& output,
+                          bench::Sink sink, int pairs) {
+  const uint64_t bytes = FileSize(output);
+  return bench::MedianOfPairs([&] { return Timed(ours, sink, bytes); },
+                              [&] { return Timed(theirs, sink, bytes); }, pairs);
+}
+
 struct Figures {
   bench::Comparison pipe;     // program against cat, into a pipe
   bench::Comparison devnull;  // program against cat, into /dev/null
   size_t peak_rss = 0;
 };
 
-bench::Comparison AgainstCat(const Contender& contender, bench::Sink sink, int pairs) {
-  bench::RunSpec spec;
-  spec.sink = sink;
-  const uint64_t bytes = FileSize(contender.output);
-  auto timed = [&](const std::vector<std::string>& command) {
-    bench::Timing timing = bench::Run(command, spec);
-    if (timing.status != 0)
-      Fail(command[0] + " ended with status " + std::to_string(timing.status));
-    if (sink == bench::Sink::kPipe && timing.bytes != bytes) {
-      Fail(command[0] + " wrote " + std::to_string(timing.bytes) + " bytes, not " +
-           std::to_string(bytes));
-    }
-    return timing.seconds;
-  };
-  return bench::MedianOfPairs([&] { return timed(contender.program); },
-                              [&] {
-                                return timed({"/usr/bin/cat", contender.output});
-                              },
-                              pairs);
-}
-
-Figures Measure(const Contender& contender, int pairs) {
+Figures AgainstCat(const Contender& contender, int pairs) {
+  const std::vector<std::string> cat = {"/usr/bin/cat", contender.output};
   Figures figures;
-  figures.pipe = AgainstCat(contender, bench::Sink::kPipe, pairs);
-  figures.devnull = AgainstCat(contender, bench::Sink::kDevNull, pairs);
+  figures.pipe = Compare(contender.program, cat, contender.output, bench::Sink::kPipe, pairs);
+  figures.devnull = Compare(contender.program, cat, contender.output, bench::Sink::kDevNull, pairs);
   figures.peak_rss = bench::Run(contender.program).peak_rss;
   return figures;
 }
 
-void PrintFigures(const Figures& figures, const Contender& contender) {
+void PrintAgainstCat(const Contender& contender, int pairs) {
+  Figures figures = AgainstCat(contender, pairs);
   std::printf(" | %6.1f %6.0f %6.2fx %6.2fx %5.1f",
               static_cast<double>(FileSize(contender.output)) / 1e6, figures.pipe.ours * 1e3,
               figures.pipe.ratio, figures.devnull.ratio,
               static_cast<double>(figures.peak_rss) / (1 << 20));
 }
 
+// The program through tune_variant, with the mechanism turned off ("all-on": none).
+std::vector<std::string> Variant(const std::string& bin, const std::string& switched_off,
+                                 const Contender& contender) {
+  std::vector<std::string> command = {bin + "/tune_variant", switched_off};
+  command.push_back(contender.program[0].substr(contender.program[0].rfind('/') + 1));
+  command.insert(command.end(), contender.program.begin() + 1, contender.program.end());
+  return command;
+}
+
+// What the mechanism buys: the time without it over the time with all on.
+void PrintMechanism(const std::string& bin, const std::string& mechanism,
+                    const Contender& contender, int pairs) {
+  std::vector<std::string> without = Variant(bin, "no-" + mechanism, contender);
+  std::vector<std::string> with = Variant(bin, "all-on", contender);
+  double pipe = Compare(without, with, contender.output, bench::Sink::kPipe, pairs).ratio;
+  double devnull = Compare(without, with, contender.output, bench::Sink::kDevNull, pairs).ratio;
+  std::printf(" | %6.2fx %9.2fx", pipe, devnull);
+}
+
+struct Files {
+  std::string name;
+  Contender symtune, gridtune;
+};
+
+// Writes the workload's input files and the output files for cat; they stay in the work folder,
+// so that another build's output can be compared with them.
+Files Prepare(const Workload& workload, const std::string& bin, const std::string& work,
+              uint32_t seed) {
+  const std::string base = work + "/" + workload.file_name;
+  WriteSymbolFile(base + ".str", workload.strings, seed);
+  WriteLatticeFile(base + ".lat", workload.walks, seed + 1);
+  Files files{workload.name,
+              {{bin + "/symtune", base + ".str", "1", "G", "120", "1/8"}, base + "-str.abc"},
+              {{bin + "/gridtune", "0", "D", "160", base + ".lat"}, base + "-lat.abc"}};
+  WriteOutputFile(files.symtune.program, files.symtune.output);
+  WriteOutputFile(files.gridtune.program, files.gridtune.output);
+  return files;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) Fail("usage: tunes_bench <bin folder> <work folder> [--pairs N]");
+  if (argc < 3)
+    Fail("usage: tunes_bench <bin folder> <work folder> [--pairs N] [--part cat|mechanisms]");
   const std::string bin = argv[1];
   const std::string work = argv[2];
   int pairs = 5;
-  for (int i = 3; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::atoi(argv[++i]);
+  std::string part = "all";
+  for (int i = 3; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--part") == 0) part = argv[i + 1];
   }
   ::mkdir(work.c_str(), 0755);
-  std::printf(
-      "symtune 1 G 120 1/8 and gridtune 0 D 160 against cat of a file of their output: median of\n"
-      "%d interleaved pairs; the time is the program's into the pipe; peak memory in MiB\n"
-      "%-20s | %-38s | %-38s\n%-20s | %-38s | %-38s\n",
-      pairs, "", "symtune", "gridtune", "workload", "out MB     ms    pipe  /dev/null   RSS",
-      "out MB     ms    pipe  /dev/null   RSS");
+  std::vector<Files> all;
   uint32_t seed = 20240611;
   for (const Workload& workload : kWorkloads) {
-    // The files stay in the work folder, so that another build's output can be compared.
-    const std::string base = work + "/" + workload.file_name;
-    WriteSymbolFile(base + ".str", workload.strings, seed++);
-    WriteLatticeFile(base + ".lat", workload.walks, seed++);
-    Contender symtune{{bin + "/symtune", base + ".str", "1", "G", "120", "1/8"}, base + "-str.abc"};
-    Contender gridtune{{bin + "/gridtune", "0", "D", "160", base + ".lat"}, base + "-lat.abc"};
-    WriteOutputFile(symtune.program, symtune.output);
-    WriteOutputFile(gridtune.program, gridtune.output);
-    std::printf("%-20s", workload.name.c_str());
-    PrintFigures(Measure(symtune, pairs), symtune);
-    PrintFigures(Measure(gridtune, pairs), gridtune);
-    std::printf("\n");
-    std::fflush(stdout);
+    all.push_back(Prepare(workload, bin, work, seed));
+    seed += 2;
+  }
+
+  if (part != "mechanisms") {
+    std::printf(
+        "symtune 1 G 120 1/8 and gridtune 0 D 160 against cat of a file of their output: median"
+        " of\n%d interleaved pairs; the time is the program's into the pipe; peak memory in MiB\n"
+        "%-20s | %-38s | %-38s\n%-20s | %-38s | %-38s\n",
+        pairs, "", "symtune", "gridtune", "workload", "out MB     ms    pipe  /dev/null   RSS",
+        "out MB     ms    pipe  /dev/null   RSS");
+    for (const Files& files : all) {
+      std::printf("%-20s", files.name.c_str());
+      PrintAgainstCat(files.symtune, pairs);
+      PrintAgainstCat(files.gridtune, pairs);
+      std::printf("\n");
+      std::fflush(stdout);
+    }
+  }
+
+  if (part != "cat") {
+    for (const char* mechanism : kMechanisms) {
+      std::printf(
+          "\nwhat %s buys: the time without it over the time with it, median of %d pairs\n"
+          "%-20s | %-20s | %-20s\n%-20s | %-20s | %-20s\n",
+          mechanism, pairs, "", "symtune", "gridtune", "workload", "   pipe  /dev/null",
+          "   pipe  /dev/null");
+      for (const Files& files : all) {
+        std::printf("%-20s", files.name.c_str());
+        PrintMechanism(bin, mechanism, files.symtune, pairs);
+        PrintMechanism(bin, mechanism, files.gridtune, pairs);
+        std::printf("\n");
+        std::fflush(stdout);
+      }
+    }
   }
   return 0;
 }
