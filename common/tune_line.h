@@ -52,7 +52,7 @@ class TuneLineWriter {
     }
   }
 
-  // Writes size bytes of text (size <= kFixedBytes), where kFixedBytes bytes may be read.
+  // Writes size bytes of text (0 < size <= kFixedBytes), where kFixedBytes bytes may be read.
   void Fixed(const char* text, size_t size) {
     Room(size);
     if (switches_.fixed_copies) {
@@ -203,6 +203,7 @@ inline std::string_view TuneLineWriter::Cycled(std::string_view text, size_t fir
 }
 
 inline void TuneLineWriter::Write(std::string_view text) {
+  if (text.empty()) return;
   if (text.size() <= kWindow) {
     Room(text.size());
     std::memcpy(at_, text.data(), text.size());
@@ -307,6 +308,7 @@ inline void TuneLineWriter::WriteHeld(uint64_t times) {
 }
 
 inline void TuneLineWriter::WriteFromHeld(size_t size) {
+  if (size == 0) return;
   if (size <= kWindow) {
     Room(size);
     std::memcpy(at_, &held_[0], size);

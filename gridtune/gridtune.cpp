@@ -23,6 +23,11 @@ bool IsSpace(char c) {
   return kSpace[static_cast<unsigned char>(c)];
 }
 
+// A line is a text: it ends at its first zero byte, where every field stops.
+bool EndsField(char c) {
+  return IsSpace(c) || c == '\0';
+}
+
 // A formatted read over one line: white space is skipped before each field.
 class FieldReader {
  public:
@@ -42,14 +47,14 @@ class FieldReader {
     SkipSpace();
     size_t start = pos_;
     size_t end = std::min(line_.size(), start + width);
-    while (pos_ < end && !IsSpace(line_[pos_])) ++pos_;
+    while (pos_ < end && !EndsField(line_[pos_])) ++pos_;
     if (pos_ == start) return false;
     value = line_.substr(start, pos_ - start);
     return true;
   }
 
   // Whether the last text field was cut at its width: a character that is no white space follows.
-  bool InsideToken() const { return pos_ < line_.size() && !IsSpace(line_[pos_]); }
+  bool InsideToken() const { return pos_ < line_.size() && !EndsField(line_[pos_]); }
 
  private:
   void SkipSpace() {
@@ -142,8 +147,7 @@ std::string WhyUnplayable(int read) {
 }  // namespace
 
 int ReadWalkLine(std::string_view line, WalkLine& fields) {
-  // A line is a text: it ends at its first zero byte.
-  FieldReader reader(line.substr(0, line.find('\0')));
+  FieldReader reader(line);
   if (!reader.Int(fields.column)) return 0;
   if (!reader.Int(fields.row)) return 1;
   if (!reader.Text(fields.walk, kMostSteps)) return 2;

@@ -56,9 +56,9 @@ void SkipBlanks(std::string_view line, size_t& pos) {
   while (pos < line.size() && IsBlank(line[pos])) ++pos;
 }
 
-// The one character after a word is a separator, whatever it is.
+// The one character after a word is a separator, whatever it is; but a zero byte ends the line.
 void SkipSeparator(std::string_view line, size_t& pos) {
-  if (pos < line.size()) ++pos;
+  if (pos < line.size() && line[pos] != '\0') ++pos;
 }
 
 // The most bytes a note takes: its name and a length number of two digits.
@@ -103,8 +103,7 @@ PitchTable::PitchTable(size_t note_count) {
 }
 
 StringLine ParseStringLine(std::string_view line) {
-  // A line is a text: it ends at its first zero byte.
-  line = line.substr(0, line.find('\0'));
+  // A line is a text: it ends at its first zero byte, which no word and no count goes past.
   StringLine parsed;
   size_t pos = 0;
   SkipBlanks(line, pos);

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tests/support/run.h"
+
 namespace {
 
 TEST(Input, ReadsLinesInPiecesAndCountsThem) {
@@ -18,6 +24,42 @@ TEST(Input, ReadsLinesInPiecesAndCountsThem) {
   EXPECT_EQ(line, "last");
   EXPECT_FALSE(in.ReadLinePiece(line, 4));
   EXPECT_EQ(in.Get(), common::Input::kEnd);
+}
+
+// In place or copied, in blocks of any size, the pieces are the same and so are the line counts.
+TEST(Input, ReadsLinePiecesInPlaceAsItReadsThemCopied) {
+  const std::string text = "abcdef\n\nxy\n" + std::string(40, 'z') + "\nlast";
+  for (size_t block : {size_t{1}, size_t{3}, size_t{7}, size_t{64}, SIZE_MAX}) {
+    for (size_t max_chars : {size_t{1}, size_t{4}, size_t{16}, size_t{100}}) {
+      common::Input copied(text);
+      common::Input in_place(text, block);
+      std::string piece;
+      std::string_view view;
+      while (copied.ReadLinePiece(piece, max_chars)) {
+        ASSERT_TRUE(in_place.ReadLinePiece(view, max_chars)) << block << " " << max_chars;
+        EXPECT_EQ(view, piece) << block << " " << max_chars;
+        EXPECT_EQ(in_place.LinesRead(), copied.LinesRead());
+      }
+      EXPECT_FALSE(in_place.ReadLinePiece(view, max_chars));
+    }
+  }
+}
+
+TEST(Input, ReadsLinePiecesOfAFileAcrossItsBlocks) {
+  testing_support::TempDir dir;
+  std::string line = std::string(1000, 'x') + "\n";
+  std::string text;
+  while (text.size() < 3 * common::Input::kBlock) text += line;
+  std::unique_ptr<common::Input> in = common::Input::Open(dir.Write("lines", text).c_str());
+  ASSERT_NE(in, nullptr);
+  std::string_view piece;
+  size_t lines = 0;
+  while (in->ReadLinePiece(piece, 600)) {
+    EXPECT_EQ(piece, lines % 2 == 0 ? line.substr(0, 600) : line.substr(600)) << lines;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 2 * (text.size() / line.size()));
+  EXPECT_EQ(in->ReadError(), 0);
 }
 
 TEST(Input, ReadsNumbersAndTokensAcrossWhiteSpace) {
@@ -63,6 +105,21 @@ TEST(TokenStore, KeepsTokensAcrossPagesWhole) {
   std::string all;
   for (const std::string& token : expected) all += token;
   EXPECT_EQ(written, all);
+}
+
+TEST(TokenStore, CopiesTokensOutAcrossPages) {
+  std::string text = std::string(70000, 'a') + " " + std::string(65536, 'b') + " c";
+  common::Input in(text, 4096);
+  common::TokenStore tokens;
+  while (in.ReadToken(tokens)) {
+  }
+  ASSERT_EQ(tokens.size(), 3u);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    std::string copy(tokens.Length(i), '?');
+    tokens.CopyTo(i, copy.data());
+    EXPECT_EQ(copy, tokens.Text(i)) << i;
+  }
+  EXPECT_EQ(tokens.Text(2), "c");
 }
 
 TEST(TokenStore, RefusesTheTokenThatWouldPassItsMostText) {

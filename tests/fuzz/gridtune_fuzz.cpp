@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/decimal.h"
 #include "common/tune_header.h"
@@ -15,9 +16,45 @@ namespace {
 
 constexpr int64_t kMaxOutput = int64_t{1} << 16;
 
+const common::TuneLineSwitches kAllOn;
+const common::TuneLineSwitches kSwitchings[] = {{false, true}, {true, false}};
+
 bool IsWhiteSpaceOnly(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return common::IsSpace(static_cast<unsigned char>(c)); });
+}
+
+// The tune line of a walk line, played by the rules one step at a time.
+std::string PlainTuneLine(const gridtune::WalkLine& line, const gridtune::Grid& grid) {
+  auto wrap = [](int64_t value, int64_t count) { return (value % count + count) % count; };
+  int64_t column = wrap(line.column, grid.columns);
+  int64_t row = wrap(line.row, grid.rows);
+  auto note = [&] { return grid.notes.Text(static_cast<size_t>(row * grid.columns + column)); };
+  std::string tune = note() + line.rhythm[0];
+  for (int32_t repeat = 0; repeat < line.repeats; ++repeat) {
+    for (size_t p = 0; p < line.walk.size(); ++p) {
+      char letter = line.walk[p];
+      if (letter == 'r' || letter == 'v') column = wrap(column + 1, grid.columns);
+      if (letter == 'l' || letter == 'e') column = wrap(column - 1, grid.columns);
+      if (letter == 'u' || letter == 'v') row = wrap(row + 1, grid.rows);
+      if (letter == 'd' || letter == 'e') row = wrap(row - 1, grid.rows);
+      tune += note() + line.rhythm[(p + 1) % line.rhythm.size()];
+    }
+  }
+  tune += line.rest;
+  return tune + "\n";
+}
+
+// The whole tune from Convert, reading the file in blocks of block_bytes.
+int Tune(std::string_view data, size_t block_bytes, const gridtune::Settings& settings,
+         common::TuneLineSwitches switches, std::string& tune, std::string& complaints) {
+  common::Input in(data, block_bytes);
+  common::Output out(&tune);
+  int status = gridtune::Convert(
+      in, "fuzz.lat", settings, out,
+      [&](std::string_view complaint) { complaints.append(complaint).push_back('\n'); }, switches);
+  out.Flush();
+  return status;
 }
 
 }  // namespace
@@ -40,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   int64_t total = 0, last_skipped = 0;
   std::string piece;
   gridtune::WalkLine fields;
+  std::vector<std::string> plain;  // the tune lines of the lines played
   for (int64_t line = probe.LinesRead() + 1;
        grid_read && probe.ReadLinePiece(piece, gridtune::kPieceChars);
        line = probe.LinesRead() + 1) {
@@ -53,19 +91,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     int64_t notes = 1 + std::max<int64_t>(0, fields.repeats) * int64_t(fields.walk.size());
     total += notes * int64_t(longest_note + 1) + int64_t(fields.rest.size());
     if (total > kMaxOutput) return 0;  // a repeat count in the millions teaches nothing
+    plain.push_back(PlainTuneLine(fields, grid));
   }
 
   gridtune::Settings settings{common::LenientInt(inst), std::string(key),
                               common::LenientInt(tempo)};
-  common::Input in(data);
+  // Blocks of any size, so that line pieces meet the ends of blocks.
+  const size_t block_bytes = 1 + size % 97;
   std::string tune, complaints;
-  int status;
-  {
-    common::Output out(&tune);
-    status = gridtune::Convert(in, "fuzz.lat", settings, out, [&](std::string_view complaint) {
-      complaints.append(complaint).push_back('\n');
-    });
-    out.Flush();
+  int status = Tune(data, block_bytes, settings, kAllOn, tune, complaints);
+  // Each speed mechanism of the tune line writer changes nothing when it is off.
+  for (common::TuneLineSwitches switches : kSwitchings) {
+    std::string other_tune, other_complaints;
+    FUZZ_CHECK(Tune(data, block_bytes, settings, switches, other_tune, other_complaints) == status);
+    FUZZ_CHECK(other_tune == tune && other_complaints == complaints);
   }
 
   if (!grid_read) {
@@ -87,9 +126,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     out.Flush();
   }
   FUZZ_CHECK(tune.compare(0, header.size(), header) == 0);
+  // Then each walk line played, as the rules play it.
   std::string_view body = std::string_view(tune).substr(header.size());
-  size_t lines = static_cast<size_t>(std::count(body.begin(), body.end(), '\n'));
-  // A key with line feeds in it does not change the number of tune lines.
-  FUZZ_CHECK(lines == played);
+  std::string expected;
+  for (const std::string& line : plain) expected += line;
+  FUZZ_CHECK(body == expected);
+
+  // The writer's bookkeeping holds after every line.
+  common::Input again(data);
+  gridtune::Grid same_grid;
+  FUZZ_CHECK(gridtune::ReadGrid(again, same_grid).empty());
+  std::string written;
+  {
+    common::Output out(&written);
+    {
+      common::TuneLineWriter writer(same_grid.notes, same_grid.notes.size(), out);
+      std::string_view line;
+      while (again.ReadLinePiece(line, gridtune::kPieceChars)) {
+        if (IsWhiteSpaceOnly(line) || gridtune::ReadWalkLine(line, fields) < 6) continue;
+        gridtune::PlayWalk(fields, same_grid, writer);
+        FUZZ_CHECK(writer.OK());
+      }
+    }
+    out.Flush();
+  }
+  FUZZ_CHECK(written == expected);
   return 0;
 }

@@ -1,6 +1,7 @@
 // symtune's reader and tune line writer. The first four lines of the input are the command-line
 // values inst, key, tempo and unit; the rest is the symbol-string file.
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,9 @@
 namespace {
 
 constexpr int64_t kMaxOutput = int64_t{1} << 16;
+
+const common::TuneLineSwitches kAllOn;
+const common::TuneLineSwitches kSwitchings[] = {{false, true}, {true, false}};
 
 // Inputs whose tune would be huge (a repeat count in the millions) teach the fuzzer nothing.
 bool TuneTooLong(std::string_view file_text) {
@@ -36,6 +40,45 @@ bool TuneTooLong(std::string_view file_text) {
   return false;
 }
 
+// The tune line of a string line, parsed and played by the rules one step at a time.
+std::string PlainTuneLine(std::string_view line, const common::TokenStore& notes) {
+  line = line.substr(0, line.find('\0'));
+  size_t pos = 0;
+  auto word = [&] {
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+    size_t start = pos;
+    while (pos < line.size() && std::isalnum(static_cast<unsigned char>(line[pos]))) ++pos;
+    std::string_view taken = line.substr(start, pos - start);
+    if (pos < line.size()) ++pos;
+    return taken;
+  };
+  std::string_view pitch = word();
+  std::string_view rhythm = word();
+  int32_t repeats = common::LenientInt(line.substr(pos));
+  if (pitch.empty() || repeats <= 0) return "%\n";
+  std::string tune;
+  for (int32_t repeat = 0; repeat < repeats; ++repeat) {
+    for (size_t i = 0; i < pitch.size(); ++i) {
+      tune += notes.Text(static_cast<size_t>(symtune::SymbolValue(pitch[i])) % notes.size());
+      if (rhythm.empty()) continue;
+      tune += std::to_string(symtune::SymbolValue(rhythm[i % rhythm.size()]));
+    }
+  }
+  return tune + "\n";
+}
+
+// The whole tune from Convert, reading the file in blocks of block_bytes.
+int Tune(std::string_view data, size_t block_bytes, const symtune::Settings& settings,
+         common::TuneLineSwitches switches, std::string& tune, std::string& complaints) {
+  common::Input in(data, block_bytes);
+  common::Output out(&tune);
+  int status = symtune::Convert(
+      in, "fuzz.str", settings, out,
+      [&](std::string_view complaint) { complaints.append(complaint).push_back('\n'); }, switches);
+  out.Flush();
+  return status;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
@@ -48,15 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   symtune::Settings settings{common::LenientInt(inst), std::string(key), common::LenientInt(tempo),
                              std::string(unit)};
-  common::Input in(data);
+  // Blocks of any size, so that line pieces meet the ends of blocks.
+  const size_t block_bytes = 1 + size % 97;
   std::string tune, complaints;
-  int status;
-  {
-    common::Output out(&tune);
-    status = symtune::Convert(in, "fuzz.str", settings, out, [&](std::string_view complaint) {
-      complaints.append(complaint).push_back('\n');
-    });
-    out.Flush();
+  int status = Tune(data, block_bytes, settings, kAllOn, tune, complaints);
+  // Each speed mechanism of the tune line writer changes nothing when it is off.
+  for (common::TuneLineSwitches switches : kSwitchings) {
+    std::string other_tune, other_complaints;
+    FUZZ_CHECK(Tune(data, block_bytes, settings, switches, other_tune, other_complaints) == status);
+    FUZZ_CHECK(other_tune == tune && other_complaints == complaints);
   }
 
   if (status != 0) {
@@ -83,13 +126,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   }
   FUZZ_CHECK(tune.compare(0, header.size(), header) == 0);
 
-  // ... and then holds exactly one tune line per string line, made of note names and digits.
-  size_t pieces = 0;
-  std::string piece;
-  while (again.ReadLinePiece(piece, symtune::kPieceChars)) ++pieces;
+  // ... and then holds exactly one tune line per string line, as the rules play it; the
+  // writer's bookkeeping holds after every line.
+  std::string plain, written;
+  {
+    common::Output out(&written);
+    {
+      symtune::PitchTable pitches(file.notes.size());
+      common::TuneLineWriter writer(file.notes, symtune::PitchTable::kMostPicked, out);
+      std::string piece;
+      while (again.ReadLinePiece(piece, symtune::kPieceChars)) {
+        plain += PlainTuneLine(piece, file.notes);
+        symtune::WriteTuneLine(symtune::ParseStringLine(piece), pitches, writer);
+        FUZZ_CHECK(writer.OK());
+      }
+    }
+    out.Flush();
+  }
   std::string_view body = std::string_view(tune).substr(header.size());
-  FUZZ_CHECK(static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) == pieces);
-  FUZZ_CHECK(body.empty() || body.back() == '\n');
+  FUZZ_CHECK(body == plain);
+  FUZZ_CHECK(written == plain);
   // An empty line would end the tune there: none is written.
   FUZZ_CHECK(body.find("\n\n") == std::string_view::npos && !body.starts_with('\n'));
   return 0;

@@ -161,6 +161,22 @@ TEST(Gridtune, WalksToLatticeTakesWalksOfUpTo64Steps) {
   EXPECT_EQ(result.status, 1);
 }
 
+// A line is a text: a zero byte ends it, in a field or between fields.
+TEST(Gridtune, ZeroByteEndsTheLineForReading) {
+  TempDir dir;
+  std::string file = dir.Write("t.lat", kGrid + std::string("0 0 r 1 1 z\0 junk\n", 18) +
+                                            std::string("0 0 rr\0r 1 1 z\n", 15) + "0 0 " +
+                                            std::string(64, 'r') + std::string("\0r 1 1 z\n", 9));
+  RunResult result = RunGridtune({"0", "D", "160", file});
+  EXPECT_EQ(result.out, kHeader + std::string("C1D1z\n"));
+  const std::string three_fields =
+      ": walk line skipped: 3 of its six fields (column, row, walk, rhythm, repeats, rest) could "
+      "be read\n";
+  EXPECT_EQ(result.err,
+            "gridtune: " + file + ":5" + three_fields + "gridtune: " + file + ":6" + three_fields);
+  EXPECT_EQ(result.status, 1);
+}
+
 TEST(Gridtune, PiecesOfAnOverlongLineAreWalkLinesOfTheirOwn) {
   TempDir dir;
   // The first 511 characters play; the rest of the line has no six fields, and however many

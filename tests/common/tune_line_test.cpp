@@ -1,0 +1,186 @@
+#include "common/tune_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using common::TuneLineSwitches;
+using common::TuneLineWriter;
+
+const TuneLineSwitches kAllOn;
+const TuneLineSwitches kNoFixedCopies{false, true};
+const TuneLineSwitches kNoCopiedRepeats{true, false};
+const TuneLineSwitches kSwitchings[] = {kAllOn, kNoFixedCopies, kNoCopiedRepeats};
+
+common::TokenStore Store(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += name + " ";
+  common::Input in(text);
+  common::TokenStore store;
+  while (in.ReadToken(store)) {
+  }
+  return store;
+}
+
+// What write() puts out through a writer over names, checked with OK() when it is done.
+template <typename Write>
+std::string Written(const common::TokenStore& names, TuneLineSwitches switches, Write write) {
+  std::string text;
+  {
+    common::Output out(&text);
+    {
+      TuneLineWriter writer(names, names.size(), out, switches);
+      write(writer);
+      EXPECT_TRUE(writer.OK());
+    }
+    out.Flush();
+  }
+  return text;
+}
+
+// Names of every length a writer treats apart: in a slot, from the store into the window, and
+// through the output's own writing, with and without each mechanism.
+TEST(TuneLineWriter, WritesNamesOfEveryLengthAsTheyAre) {
+  std::vector<std::string> names = {"C",
+                                    "^c'",
+                                    std::string(8, 'a'),
+                                    std::string(9, 'b'),
+                                    std::string(4096, 'c'),
+                                    std::string(4097, 'd'),
+                                    std::string(TuneLineWriter::kMostHeld + 1, 'e')};
+  common::TokenStore store = Store(names);
+  std::string expected;
+  for (size_t i = 0; i < names.size(); ++i) expected += names[i] + "2" + names[0];
+  for (TuneLineSwitches switches : kSwitchings) {
+    std::string text = Written(store, switches, [&](TuneLineWriter& writer) {
+      for (size_t i = 0; i < names.size(); ++i) {
+        writer.Note(i);
+        writer.Fixed("2-------", 1);
+        writer.Note(0);
+        EXPECT_TRUE(writer.OK());
+      }
+    });
+    EXPECT_EQ(text, expected);
+  }
+}
+
+TEST(TuneLineWriter, StretchesAreForShortNamesOnly) {
+  common::TokenStore short_names = Store({"C", "D", "^f''"});
+  common::TokenStore one_long = Store({"C", "D", "abcdefghi"});
+  std::string text;
+  common::Output out(&text);
+  EXPECT_TRUE(TuneLineWriter(short_names, 3, out).AllSlotted());
+  EXPECT_FALSE(TuneLineWriter(short_names, 3, out, kNoFixedCopies).AllSlotted());
+  EXPECT_FALSE(TuneLineWriter(one_long, 3, out).AllSlotted());
+  // Only the names written count.
+  EXPECT_TRUE(TuneLineWriter(one_long, 2, out).AllSlotted());
+  EXPECT_TRUE(TuneLineWriter(one_long, 2, out).OK());
+
+  std::string written = Written(short_names, kAllOn, [](TuneLineWriter& writer) {
+    for (int i = 0; i < 1000; ++i) {
+      TuneLineWriter::Stretch stretch(writer, 3 * (TuneLineWriter::kFixedBytes + 1));
+      for (size_t note = 0; note < 3; ++note) {
+        stretch.Note(note);
+        stretch.Put('4');
+      }
+    }
+  });
+  std::string round = "C4D4^f''4";
+  ASSERT_EQ(written.size(), 1000 * round.size());
+  for (size_t at = 0; at < written.size(); at += round.size()) {
+    ASSERT_EQ(written.substr(at, round.size()), round) << at;
+  }
+}
+
+TEST(TuneLineWriter, HugeNoteTablesKeepTheirNamesInTheStore) {
+  std::vector<std::string> names(TuneLineWriter::kMostSlots + 1, "G");
+  names.back() = "A";
+  common::TokenStore store = Store(names);
+  std::string text;
+  common::Output out(&text);
+  EXPECT_FALSE(TuneLineWriter(store, store.size(), out).AllSlotted());
+  EXPECT_EQ(Written(store, kAllOn, [&](TuneLineWriter& writer) { writer.Note(names.size() - 1); }),
+            "A");
+}
+
+// Rounds that come again after `period` rounds: round r writes the text of r % period.
+struct Rounds {
+  std::vector<std::string> texts;  // one per round of a period
+  size_t played = 0;
+
+  bool Play(TuneLineWriter& writer) {
+    writer.Write(texts[played % texts.size()]);
+    ++played;
+    return played % texts.size() == 0;
+  }
+};
+
+TEST(TuneLineWriter, RepeatsCopyTheRoundsOnceTheyComeRound) {
+  common::TokenStore store = Store({"C"});
+  struct Case {
+    std::vector<std::string> texts;
+    uint64_t times;
+  };
+  const std::string window_and_more(5000, 'w');
+  const std::string beyond_held(TuneLineWriter::kMostHeld / 2 + 1, 'h');
+  const Case cases[] = {
+      {{"C2"}, 0},
+      {{"C2"}, 1},
+      {{"C2"}, 2},
+      {{"C2"}, 100000},
+      {{"C2", "D4", "E/"}, 2},
+      {{"C2", "D4", "E/"}, 3},
+      {{"C2", "D4", "E/"}, 3 * 1000 + 2},
+      {{window_and_more, "x"}, 301},
+      {{beyond_held}, 5},               // one round is held, and written in parts
+      {{beyond_held, beyond_held}, 5},  // two rounds are more than the writer holds
+      {{"a", "b", "c", "d"}, 3},        // they never come round
+  };
+  for (const Case& c : cases) {
+    std::string expected;
+    for (uint64_t r = 0; r < c.times; ++r) expected += c.texts[r % c.texts.size()];
+    for (TuneLineSwitches switches : kSwitchings) {
+      Rounds rounds{c.texts};
+      std::string text = Written(store, switches, [&](TuneLineWriter& writer) {
+        writer.Note(0);
+        writer.Repeat(c.times, [&] { return rounds.Play(writer); });
+        EXPECT_TRUE(writer.OK());
+        writer.Put('\n');
+      });
+      ASSERT_EQ(text, "C" + expected + "\n") << c.texts.size() << " rounds, " << c.times;
+      // Copied, only the rounds up to the first return and those after the last whole copy are
+      // played.
+      size_t period = c.texts.size();
+      size_t period_bytes = 0;
+      for (const std::string& round : c.texts) period_bytes += round.size();
+      bool copied = switches.copy_repeats && c.times > 1 && c.times >= period &&
+                    period_bytes <= TuneLineWriter::kMostHeld;
+      size_t played = copied ? period + (c.times - period) % period : c.times;
+      EXPECT_EQ(rounds.played, played) << c.texts.size() << " rounds, " << c.times;
+    }
+  }
+}
+
+TEST(TuneLineWriter, CyclesARhythmFromAnyOfItsCharacters) {
+  common::TokenStore store = Store({"C"});
+  std::string text;
+  common::Output out(&text);
+  TuneLineWriter writer(store, 1, out);
+  EXPECT_EQ(writer.Cycled("123", 0, 8), "12312312");
+  EXPECT_EQ(writer.Cycled("123", 1, 8), "23123123");
+  EXPECT_EQ(writer.Cycled("123", 3, 4), "1231");
+  EXPECT_EQ(writer.Cycled("123", 1, 2), "23");
+  EXPECT_EQ(writer.Cycled("7", 1, 5), "77777");
+  EXPECT_EQ(writer.Cycled("12345", 1, 0), "");
+  std::string long_rhythm(1000, 'x');
+  long_rhythm[999] = 'y';
+  std::string_view cycled = writer.Cycled(long_rhythm, 0, TuneLineWriter::kMostCycled);
+  ASSERT_EQ(cycled.size(), TuneLineWriter::kMostCycled);
+  for (size_t i = 0; i < cycled.size(); ++i) ASSERT_EQ(cycled[i], long_rhythm[i % 1000]) << i;
+  EXPECT_TRUE(writer.OK());
+}
+
+}  // namespace
