@@ -11,13 +11,11 @@
 #include "common/tune_header.h"
 #include "symtune/symtune.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/tune_fuzz.h"
 
 namespace {
 
 constexpr int64_t kMaxOutput = int64_t{1} << 16;
-
-const common::TuneLineSwitches kAllOn;
-const common::TuneLineSwitches kSwitchings[] = {{false, true}, {true, false}};
 
 // Inputs whose tune would be huge (a repeat count in the millions) teach the fuzzer nothing.
 bool TuneTooLong(std::string_view file_text) {
@@ -67,18 +65,6 @@ std::string PlainTuneLine(std::string_view line, const common::TokenStore& notes
   return tune + "\n";
 }
 
-// The whole tune from Convert, reading the file in blocks of block_bytes.
-int Tune(std::string_view data, size_t block_bytes, const symtune::Settings& settings,
-         common::TuneLineSwitches switches, std::string& tune, std::string& complaints) {
-  common::Input in(data, block_bytes);
-  common::Output out(&tune);
-  int status = symtune::Convert(
-      in, "fuzz.str", settings, out,
-      [&](std::string_view complaint) { complaints.append(complaint).push_back('\n'); }, switches);
-  out.Flush();
-  return status;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
@@ -91,16 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   symtune::Settings settings{common::LenientInt(inst), std::string(key), common::LenientInt(tempo),
                              std::string(unit)};
-  // Blocks of any size, so that line pieces meet the ends of blocks.
-  const size_t block_bytes = 1 + size % 97;
-  std::string tune, complaints;
-  int status = Tune(data, block_bytes, settings, kAllOn, tune, complaints);
-  // Each speed mechanism of the tune line writer changes nothing when it is off.
-  for (common::TuneLineSwitches switches : kSwitchings) {
-    std::string other_tune, other_complaints;
-    FUZZ_CHECK(Tune(data, block_bytes, settings, switches, other_tune, other_complaints) == status);
-    FUZZ_CHECK(other_tune == tune && other_complaints == complaints);
-  }
+  fuzzing::Conversion conversion =
+      fuzzing::ConvertTune(symtune::Convert, data, "fuzz.str", settings);
+  const int status = conversion.status;
+  const std::string& tune = conversion.tune;
+  const std::string& complaints = conversion.complaints;
 
   if (status != 0) {
     // A refused file writes nothing and says why in one line naming the file.

@@ -1,0 +1,49 @@
+// What the two tune writers' fuzz targets share: a whole conversion in memory, with each speed
+// mechanism of the tune line writer on and off.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "common/input.h"
+#include "common/output.h"
+#include "common/tune_line.h"
+#include "tests/fuzz/fuzz_check.h"
+
+namespace fuzzing {
+
+struct Conversion {
+  int status = 0;
+  std::string tune;
+  std::string complaints;  // one per line
+};
+
+// convert (symtune::Convert or gridtune::Convert) over data, read in blocks of any size so that
+// line pieces meet the ends of blocks. Each mechanism off changes nothing.
+template <typename Convert, typename Settings>
+Conversion ConvertTune(Convert convert, std::string_view data, std::string_view file_name,
+                       const Settings& settings) {
+  const size_t block_bytes = 1 + data.size() % 97;
+  auto run = [&](common::TuneLineSwitches switches) {
+    Conversion conversion;
+    common::Input in(data, block_bytes);
+    common::Output out(&conversion.tune);
+    conversion.status = convert(
+        in, file_name, settings, out,
+        [&](std::string_view complaint) { conversion.complaints.append(complaint) += '\n'; },
+        switches);
+    out.Flush();
+    return conversion;
+  };
+  Conversion all_on = run({});
+  for (common::TuneLineSwitches one_off :
+       {common::TuneLineSwitches{false, true}, common::TuneLineSwitches{true, false}}) {
+    Conversion other = run(one_off);
+    FUZZ_CHECK(other.status == all_on.status && other.tune == all_on.tune &&
+               other.complaints == all_on.complaints);
+  }
+  return all_on;
+}
+
+}  // namespace fuzzing
