@@ -20,8 +20,10 @@ struct TuneLineSwitches {
   bool copy_repeats = true;  // rounds that repeat are written once, then copied
 };
 
-// Writes tune lines into the output's buffer: short note names from fixed-size slots, longer
-// ones from the store, and repeated rounds as copies of the rounds once written.
+// Writes tune lines straight into the output's buffer, and rounds that repeat as copies.
+//
+// Short note names come from fixed-size slots, longer ones from the store; rounds that come
+// again are written once, held, and then copied.
 class TuneLineWriter {
  public:
   // Texts of at most this many bytes are copied in one piece of this size.

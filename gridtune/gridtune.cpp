@@ -97,8 +97,9 @@ constexpr std::array<Step, 256> kSteps = [] {
   return steps;
 }();
 
-// A coordinate moved by one place or none, on an axis of count places that wraps around.
-int32_t Moved(int32_t value, int8_t step, int32_t count) {
+// A coordinate moved by one place or none on an axis of count places that wraps around: past
+// the last place it comes back at 0, before 0 at the last.
+int32_t MovedOnAxis(int32_t value, int8_t step, int32_t count) {
   int32_t moved = value + step;
   int32_t other_end = step > 0 ? 0 : count - 1;
   return static_cast<uint32_t>(moved) < static_cast<uint32_t>(count) ? moved : other_end;
@@ -111,8 +112,7 @@ struct Lattice {
 
   Position Moved(Position at, char letter) const {
     Step step = kSteps[static_cast<unsigned char>(letter)];
-    return {gridtune::Moved(at.column, step.column, columns),
-            gridtune::Moved(at.row, step.row, rows)};
+    return {MovedOnAxis(at.column, step.column, columns), MovedOnAxis(at.row, step.row, rows)};
   }
   size_t Index(Position at) const {
     return static_cast<size_t>(at.row) * static_cast<size_t>(columns) +

@@ -61,6 +61,9 @@ void SkipSeparator(std::string_view line, size_t& pos) {
   if (pos < line.size() && line[pos] != '\0') ++pos;
 }
 
+// A pitch word is cycled through whole.
+static_assert(kPieceChars <= common::TuneLineWriter::kMostCycled);
+
 // The most bytes a note takes: its name and a length number of two digits.
 constexpr size_t kMostNoteBytes = common::TuneLineWriter::kFixedBytes + 2;
 
