@@ -11,16 +11,8 @@ namespace gridtune {
 
 namespace {
 
-// common::IsSpace looked up: fields are scanned without a branch per character class.
-constexpr std::array<bool, 256> kSpace = [] {
-  std::array<bool, 256> space{};
-  for (int c = 0; c < 256; ++c)
-    space[static_cast<size_t>(c)] = common::IsSpace(static_cast<unsigned char>(c));
-  return space;
-}();
-
 bool IsSpace(char c) {
-  return kSpace[static_cast<unsigned char>(c)];
+  return common::IsSpace(static_cast<unsigned char>(c));
 }
 
 // A line is a text: it ends at its first zero byte, where every field stops.
