@@ -2,7 +2,10 @@
 // pipe and into /dev/null, on files generated with a fixed seed, and measures their peak memory.
 // Each ratio is the median over interleaved pairs (program, cat, program, cat ...).
 //
-// Usage: tunes_bench <bin folder> <work folder> [--pairs N]
+// Usage: tunes_bench <bin folder> <work folder> [--pairs N] [--part cat|mechanisms]
+//                    [--before <bin folder>]
+// With --before, the programs of another build (the branch point, say) are timed in the same
+// run, row by row beside these, and must write the same bytes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/support/harness.h"
@@ -233,6 +237,22 @@ struct Files {
   Contender symtune, gridtune;
 };
 
+// The same programs of the build in before_bin, against the same output files.
+Files Before(const Files& files, const std::string& before_bin) {
+  Files before = files;
+  for (Contender* contender : {&before.symtune, &before.gridtune}) {
+    std::string& program = contender->program[0];
+    program = before_bin + program.substr(program.rfind('/'));
+  }
+  return before;
+}
+
+// Fails unless the two files hold the same bytes.
+void CheckSame(const std::string& path, const std::string& other) {
+  std::vector<std::string> command = {"/usr/bin/cmp", "-s", path, other};
+  if (bench::Run(command).status != 0) Fail(path + " and " + other + " differ");
+}
+
 // Writes the workload's input files and the output files for cat; they stay in the work folder,
 // so that another build's output can be compared with them.
 Files Prepare(const Workload& workload, const std::string& bin, const std::string& work,
@@ -248,24 +268,41 @@ Files Prepare(const Workload& workload, const std::string& bin, const std::strin
   return files;
 }
 
+// Writes the before build's output beside the files' and checks that it is the same.
+void CheckBefore(const Files& files, const std::string& before_bin) {
+  Files before = Before(files, before_bin);
+  for (auto [contender, ours] :
+       {std::pair{&before.symtune, &files.symtune}, std::pair{&before.gridtune, &files.gridtune}}) {
+    std::string path = ours->output + ".before";
+    WriteOutputFile(contender->program, path);
+    CheckSame(ours->output, path);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3)
-    Fail("usage: tunes_bench <bin folder> <work folder> [--pairs N] [--part cat|mechanisms]");
+  if (argc < 3) {
+    Fail(
+        "usage: tunes_bench <bin folder> <work folder> [--pairs N] [--part cat|mechanisms]"
+        " [--before <bin folder>]");
+  }
   const std::string bin = argv[1];
   const std::string work = argv[2];
   int pairs = 5;
   std::string part = "all";
+  std::string before_bin;  // none: no before rows
   for (int i = 3; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--part") == 0) part = argv[i + 1];
+    if (std::strcmp(argv[i], "--before") == 0) before_bin = argv[i + 1];
   }
   ::mkdir(work.c_str(), 0755);
   std::vector<Files> all;
   uint32_t seed = 20240611;
   for (const Workload& workload : kWorkloads) {
     all.push_back(Prepare(workload, bin, work, seed));
+    if (!before_bin.empty()) CheckBefore(all.back(), before_bin);
     seed += 2;
   }
 
@@ -281,6 +318,13 @@ int main(int argc, char** argv) {
       PrintAgainstCat(files.symtune, pairs);
       PrintAgainstCat(files.gridtune, pairs);
       std::printf("\n");
+      if (!before_bin.empty()) {
+        Files before = Before(files, before_bin);
+        std::printf("%-20s", "  before");
+        PrintAgainstCat(before.symtune, pairs);
+        PrintAgainstCat(before.gridtune, pairs);
+        std::printf("\n");
+      }
       std::fflush(stdout);
     }
   }
