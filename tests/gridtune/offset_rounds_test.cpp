@@ -95,7 +95,7 @@ TEST(OffsetRounds, PlaysWhatTheWalkSteppedOneByOnePlays) {
     for (const std::string& walk : walks) {
       for (int32_t start : starts) {
         for (int32_t repeats : {0, 1, 3}) {
-          WalkLine line{start, 7 - start, walk, "12/", repeats, "z4"};
+          WalkLine line{start, ~start, walk, "12/", repeats, "z4"};
           std::string what = std::to_string(shape.columns) + " x " + std::to_string(shape.rows) +
                              ": " + walk + " from " + std::to_string(start);
           EXPECT_EQ(Played(line, grid, rounds), Stepped(line, grid)) << what;
