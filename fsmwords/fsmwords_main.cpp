@@ -1,6 +1,8 @@
 // fsmwords file.aut2 n s e1 [e2 ...]: every word of length n that the automaton accepts.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,7 +31,24 @@ void ReportUnreadableFile(common::Output& out) {
   std::perror("Error reading automaton file.\n");
 }
 
+#ifdef FSMWORDS_MECHANISM_SWITCHES
+// Only in the benchmark's build of the program: FSMWORDS_WITHOUT names one mechanism to turn off.
+void TurnOffMechanism() {
+  const char* name = std::getenv("FSMWORDS_WITHOUT");
+  if (name == nullptr) return;
+  const std::string_view without(name);
+  fsmwords::Mechanisms& on = fsmwords::mechanisms;
+  if (without == "suffix_blocks") on.suffix_blocks = false;
+  if (without == "images") on.images = false;
+  if (without == "finish_rows") on.finish_rows = false;
+  if (without == "dead_ends_where_met_twice") on.dead_ends_where_met_twice = false;
+}
+#endif
+
 int Fsmwords(common::Arguments args, common::Output& out) {
+#ifdef FSMWORDS_MECHANISM_SWITCHES
+  TurnOffMechanism();
+#endif
   if (args.size() < 4) {
     common::WriteUsage(out, common::ProgramName(), kUsage);
     return common::kUsageStatus;

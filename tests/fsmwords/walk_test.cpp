@@ -60,11 +60,10 @@ void PlainStep(int32_t state, int32_t depth, std::vector<std::string_view>& labe
     }
     return;
   }
-  if (state < 0 || static_cast<size_t>(state) >= aut.state.size()) return;
-  const fsmwords::StateRecord& record = aut.state[static_cast<size_t>(state)];
-  for (int32_t t = 0; t < record.ntrans; ++t) {
-    labels[static_cast<size_t>(depth)] = record.label[static_cast<size_t>(t)];
-    PlainStep(record.target[static_cast<size_t>(t)], depth + 1, labels, out, calls);
+  if (!fsmwords::InTable(state)) return;
+  for (uint32_t t = aut.Begin(state); t < aut.End(state); ++t) {
+    labels[static_cast<size_t>(depth)] = aut.label(t);
+    PlainStep(aut.target[t], depth + 1, labels, out, calls);
   }
 }
 

@@ -34,11 +34,10 @@ struct PlainWalk {
       }
       return;
     }
-    if (state < 0 || static_cast<size_t>(state) >= fsmwords::aut.state.size()) return;
-    const fsmwords::StateRecord& record = fsmwords::aut.state[static_cast<size_t>(state)];
-    for (int32_t t = 0; t < record.ntrans; ++t) {
-      labels.push_back(record.label[static_cast<size_t>(t)]);
-      Step(record.target[static_cast<size_t>(t)], depth + 1);
+    if (!fsmwords::InTable(state)) return;
+    for (uint32_t t = fsmwords::aut.Begin(state); t < fsmwords::aut.End(state); ++t) {
+      labels.push_back(fsmwords::aut.label(t));
+      Step(fsmwords::aut.target[t], depth + 1);
       labels.pop_back();
     }
   }
@@ -77,12 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FUZZ_CHECK(read == 0 || read == 1);
   FUZZ_CHECK(IsWarningLines(warnings));
   if (read == 0) return 0;
-  FUZZ_CHECK(static_cast<int64_t>(fsmwords::aut.state.size()) ==
+  FUZZ_CHECK(static_cast<int64_t>(fsmwords::aut.states()) ==
              std::max<int64_t>(0, fsmwords::aut.ns));
-  for (const fsmwords::StateRecord& record : fsmwords::aut.state) {
-    FUZZ_CHECK(record.label.size() == static_cast<size_t>(record.ntrans));
-    FUZZ_CHECK(record.target.size() == static_cast<size_t>(record.ntrans));
-    for (std::string_view label : record.label) FUZZ_CHECK(label.size() <= fsmwords::kFieldMax);
+  FUZZ_CHECK(fsmwords::aut.label_start.size() == fsmwords::aut.target.size() + 1);
+  for (int32_t s = 0; s < static_cast<int32_t>(fsmwords::aut.states()); ++s) {
+    FUZZ_CHECK(fsmwords::aut.Begin(s) <= fsmwords::aut.End(s));
+    for (uint32_t t = fsmwords::aut.Begin(s); t < fsmwords::aut.End(s); ++t) {
+      FUZZ_CHECK(fsmwords::aut.label(t).size() <= fsmwords::kFieldMax);
+    }
   }
 
   fsmwords::SetWords(length, ends);
