@@ -7,19 +7,21 @@ namespace fsmwords {
 
 namespace {
 
-// Writes count lines of block from line first on, each behind word (readable for kCopyPiece - 1
-// bytes beyond its end), from at on. Returns the end of the last line written; up to
-// kCopyPiece - 1 bytes beyond it are overwritten. Each line's place follows from its start alone,
-// not from the line before.
-char* CopyLines(char* at, std::string_view word, const SuffixBlock& block, size_t first,
-                size_t count) {
-  // Locals, not the block's members: any store of a char could change those.
-  const char* bytes = block.bytes.data();
-  const uint32_t* starts = block.starts.data() + first;
+// The one empty line of a path at its end state, padded for copies in pieces.
+const char kEndLineBytes[1 + kCopyPiece] = "\n";
+const uint32_t kEndLineStarts[2] = {0, 1};
+
+// Writes count lines of a block from line first on, each behind word (readable for
+// kCopyPiece - 1 bytes beyond its end), from at on. Returns the end of the last line written; up
+// to kCopyPiece - 1 bytes beyond it are overwritten. Each line's place follows from its start
+// alone, not from the line before.
+char* CopyLines(char* at, std::string_view word, const char* bytes, const uint32_t* starts,
+                size_t longest, size_t first, size_t count) {
+  starts += first;
   const uint32_t origin = starts[0];
   const size_t word_size = word.size();
   size_t shift = 0;
-  if (word_size <= kCopyPiece && block.longest <= kCopyPiece) {
+  if (word_size <= kCopyPiece && longest <= kCopyPiece) {
     // Short lines, the common case: one piece for the word and one for the line.
     char piece[kCopyPiece];
     std::memcpy(piece, word.data(), kCopyPiece);
@@ -40,45 +42,6 @@ char* CopyLines(char* at, std::string_view word, const SuffixBlock& block, size_
   return at + shift + (starts[count] - origin);
 }
 
-// Draws block's image for words of the given length, length + block.longest <= kCopyPiece.
-void DrawImage(SuffixBlock& block, size_t shift) {
-  // One piece more, which the last line's copy runs into.
-  block.image.resize(2 * block.lines() + 2);
-  char* pieces = reinterpret_cast<char*>(block.image.data());
-  for (size_t line = 0; line < block.lines(); ++line) {
-    char* piece = pieces + line * kCopyPiece;
-    std::memset(piece, 0, kCopyPiece);  // also what the line before ran into
-    std::memcpy(piece + shift, block.bytes.data() + block.starts[line], kCopyPiece - shift);
-  }
-  block.image_shift = shift;
-}
-
-// CopyLines for a word and lines that fit one piece together: the word or-ed into each line's
-// piece of the image and stored. Draws the image first when the word's length has changed.
-char* CopyShortLines(char* at, std::string_view word, SuffixBlock& block, size_t first,
-                     size_t count) {
-  if (block.image_shift != word.size()) DrawImage(block, word.size());
-  char piece[kCopyPiece] = {};
-  std::memcpy(piece, word.data(), word.size());
-  uint64_t word_low;
-  uint64_t word_high;
-  std::memcpy(&word_low, piece, sizeof word_low);
-  std::memcpy(&word_high, piece + 8, sizeof word_high);
-  const uint64_t* image = block.image.data() + 2 * first;
-  const uint32_t* starts = block.starts.data() + first;
-  const uint32_t origin = starts[0];
-  const size_t word_size = word.size();
-  size_t shift = 0;
-  for (size_t line = 0; line < count; ++line, shift += word_size) {
-    char* to = at + shift + (starts[line] - origin);
-    const uint64_t low = image[2 * line] | word_low;
-    const uint64_t high = image[2 * line + 1] | word_high;
-    std::memcpy(to, &low, sizeof low);
-    std::memcpy(to + 8, &high, sizeof high);
-  }
-  return at + shift + (starts[count] - origin);
-}
-
 }  // namespace
 
 SuffixBlocks::SuffixBlocks(int64_t transitions, const EndStates& ends, const FinishRows* rows,
@@ -86,138 +49,210 @@ SuffixBlocks::SuffixBlocks(int64_t transitions, const EndStates& ends, const Fin
     : ends_(ends),
       rows_(rows),
       images_(images),
-      levels_(static_cast<int32_t>(std::min<int64_t>(kMaxLevels, transitions))) {
-  record_of_.resize(aut.states());
-  end_line_.bytes.assign(1 + kCopyPiece, '\0');
-  end_line_.bytes[0] = '\n';
-  end_line_.starts = {0, 1};
-  end_line_.longest = 1;
+      levels_(static_cast<int32_t>(std::min<int64_t>(kMaxLevels, transitions))) {}
+
+SuffixBlocks::LineTable SuffixBlocks::LinesOf(int32_t r, int32_t block) const {
+  if (block == kEndLine) return LineTable{kEndLineBytes, kEndLineStarts, 1, 1};
+  const Head& head = Info(r, block);
+  const uint32_t* starts = levels_of_[r].words.data() + block + kHeadWords;
+  return LineTable{reinterpret_cast<const char*>(starts + head.lines + 1), starts, head.lines,
+                   head.longest};
 }
 
-uint32_t& SuffixBlocks::Reference(int32_t state, int32_t r) {
-  uint32_t& record = record_of_[static_cast<size_t>(state)];
-  if (record == 0) {
-    records_.resize(records_.size() + kMaxLevels);
-    record = static_cast<uint32_t>(records_.size() / kMaxLevels);
+uint32_t SuffixBlocks::ReferenceOf(int32_t state, int32_t r) const {
+  const Level& level = levels_of_[r];
+  const size_t s = static_cast<size_t>(state);
+  if (level.page_of.empty()) return kUndecided;
+  const uint32_t page = level.page_of[s / kPageStates];
+  if (page == 0) return kUndecided;
+  return level.references[(page - 1) * kPageStates + s % kPageStates];
+}
+
+void SuffixBlocks::SetReference(int32_t state, int32_t r, uint32_t reference) {
+  Level& level = levels_of_[r];
+  const size_t s = static_cast<size_t>(state);
+  if (level.page_of.empty()) level.page_of.resize((aut.states() + kPageStates - 1) / kPageStates);
+  uint32_t& page = level.page_of[s / kPageStates];
+  if (page == 0) {
+    level.references.resize(level.references.size() + kPageStates);
+    page = static_cast<uint32_t>(level.references.size() / kPageStates);
   }
-  return records_[(record - 1) * size_t{kMaxLevels} + static_cast<size_t>(r - 1)];
+  level.references[(page - 1) * kPageStates + s % kPageStates] = reference;
 }
 
-SuffixBlocks::Pair SuffixBlocks::Get(int32_t state, int32_t r) {
-  if (r > kMaxLevels) return Pair{};
-  const uint32_t reference = Reference(state, r);
-  if (reference == kDead) return Pair{true, nullptr};
-  if (r > levels_) return Pair{};
-  if (reference != kUndecided) return Pair{false, &blocks_[r][reference - 2]};
+int32_t SuffixBlocks::Get(int32_t state, int32_t r) {
+  if (r > levels_) return kNotHeld;
+  const uint32_t reference = ReferenceOf(state, r);
+  if (reference == kDeadReference) return kDead;
+  if (reference >= kFirstBlock) return static_cast<int32_t>(reference - kFirstBlock);
   return Build(state, r);
 }
 
 // The lines of the transitions in order, each transition's label in front of the lines of the
 // block behind it.
-SuffixBlocks::Pair SuffixBlocks::Build(int32_t state, int32_t r) {
+int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
   std::vector<Part>& parts = parts_[r];
   parts.clear();
+  Head head{0, 0, 0, kNoImage, 0};
   size_t lines = 0;
   size_t size = 0;
-  size_t longest = 0;
   for (uint32_t t = aut.Begin(state); t < aut.End(state); ++t) {
     ++work_;
     const int32_t target = aut.target[t];
-    const SuffixBlock* behind = &end_line_;
+    int32_t behind = kEndLine;
     if (r == 1) {
       if (!ends_.Contains(target)) continue;
     } else {
       if (!InTable(target)) continue;
       if (rows_ != nullptr && rows_->Knows(r - 1) && !rows_->CanFinish(target, r - 1)) continue;
-      Pair below = Get(target, r - 1);
-      if (below.dead) continue;
-      if (below.block == nullptr) return Pair{};  // dropped beneath this build
-      behind = below.block;
+      behind = Get(target, r - 1);
+      // The level below, or this one, may have been dropped meanwhile.
+      if (behind == kNotHeld || r > levels_) return kNotHeld;
+      if (behind == kDead) continue;
     }
     const std::string_view label = aut.label(t);
+    const LineTable below = LinesOf(r - 1, behind);
     parts.push_back(Part{label, behind});
-    lines += behind->lines();
-    size += behind->size() + label.size() * behind->lines();
-    longest = std::max(longest, label.size() + behind->longest);
+    lines += below.lines;
+    size += below.starts[below.lines] + label.size() * below.lines;
+    head.longest =
+        std::max<uint32_t>(head.longest, static_cast<uint32_t>(label.size() + below.longest));
+    head.visits += 1 + (behind == kEndLine ? 0 : Info(r - 1, behind).visits);
   }
   if (lines == 0) {
-    Reference(state, r) = kDead;
-    return Pair{true, nullptr};
+    SetReference(state, r, kDeadReference);
+    return kDead;
   }
-  const uint64_t cost = Cost(lines, size, longest);
+  // The highest levels go first: their blocks are the largest and the least often printed.
+  const uint64_t cost = Cost(lines, size);
+  while (bytes_ + cost > kBudget && levels_ > r) Drop(levels_);
   if (bytes_ + cost > kBudget) {
     Drop(r);
-    return Pair{};
+    return kNotHeld;
   }
   bytes_ += cost;
-  SuffixBlock& block = blocks_[r].emplace_back();
-  Fill(block, parts, lines, size);
-  Reference(state, r) = static_cast<uint32_t>(blocks_[r].size() + 1);
-  return Pair{false, &block};
+  head.lines = static_cast<uint32_t>(lines);
+  const int32_t block = Fill(r, parts, head, size);
+  SetReference(state, r, static_cast<uint32_t>(block) + kFirstBlock);
+  return block;
 }
 
-void SuffixBlocks::Fill(SuffixBlock& block, const std::vector<Part>& parts, size_t lines,
-                        size_t size) {
-  block.bytes.resize(size + kCopyPiece);
-  block.starts.resize(lines + 1);
-  char* at = block.bytes.data();
-  uint32_t* start = block.starts.data();
-  for (const auto& [label, behind] : parts) {
-    const uint32_t base = static_cast<uint32_t>(at - block.bytes.data());
-    for (size_t line = 0; line < behind->lines(); ++line) {
-      *start++ = base + static_cast<uint32_t>(line * label.size()) + behind->starts[line];
+// The words a block of these lines takes in its level's table.
+size_t SuffixBlocks::Words(size_t lines, size_t size) {
+  const size_t bytes = size + kCopyPiece;
+  return kHeadWords + lines + 1 + (bytes + sizeof(uint32_t) - 1) / sizeof(uint32_t);
+}
+
+uint64_t SuffixBlocks::Cost(size_t lines, size_t size) {
+  return sizeof(uint32_t) * Words(lines, size);
+}
+
+int32_t SuffixBlocks::Fill(int32_t r, const std::vector<Part>& parts, const Head& head,
+                           size_t size) {
+  PageArray<uint32_t>& words = levels_of_[r].words;
+  const size_t lines = head.lines;
+  const size_t place = words.size();
+  words.resize(place + Words(lines, size));
+  std::memcpy(words.data() + place, &head, sizeof head);
+  uint32_t* start = words.data() + place + kHeadWords;
+  char* const first = reinterpret_cast<char*>(start + lines + 1);
+  char* at = first;
+  for (const Part& part : parts) {
+    const LineTable below = LinesOf(r - 1, part.behind);
+    const uint32_t base = static_cast<uint32_t>(at - first);
+    for (size_t line = 0; line < below.lines; ++line) {
+      *start++ = base + static_cast<uint32_t>(line * part.label.size()) + below.starts[line];
     }
-    at = CopyLines(at, label, *behind, 0, behind->lines());
-    block.longest = std::max(block.longest, label.size() + behind->longest);
-    block.visits += 1 + behind->visits;
+    at = CopyLines(at, part.label, below.bytes, below.starts, below.longest, 0, below.lines);
   }
   *start = static_cast<uint32_t>(size);
+  return static_cast<int32_t>(place);
 }
 
-// What a block of these lines takes: its bytes, its starts, and the image it may be given.
-uint64_t SuffixBlocks::Cost(size_t lines, size_t size, size_t longest) {
-  uint64_t cost = sizeof(SuffixBlock) + size + kCopyPiece + sizeof(uint32_t) * (lines + 1);
-  if (longest <= kCopyPiece) cost += sizeof(uint64_t) * (2 * lines + 2);
-  return cost;
-}
-
-uint64_t SuffixBlocks::Cost(const SuffixBlock& block) {
-  return Cost(block.lines(), block.size(), block.longest);
-}
-
-// Blocks of level r and above are no longer kept; what is known dead stays known.
+// Blocks of level r and above are no longer kept, nor asked for.
 void SuffixBlocks::Drop(int32_t r) {
   for (int32_t level = r; level <= kMaxLevels; ++level) {
-    for (const SuffixBlock& block : blocks_[level]) bytes_ -= Cost(block);
-    blocks_[level].clear();
-  }
-  for (size_t at = 0; at < records_.size(); at += kMaxLevels) {
-    for (int32_t level = r; level <= kMaxLevels; ++level) {
-      uint32_t& reference = records_[at + static_cast<size_t>(level - 1)];
-      if (reference != kDead) reference = kUndecided;
-    }
+    const Level& dropped = levels_of_[level];
+    bytes_ -= sizeof(uint32_t) * dropped.words.size() + sizeof(uint64_t) * dropped.images.size();
+    levels_of_[level] = Level{};
   }
   levels_ = r - 1;
 }
 
-void SuffixBlocks::Print(common::Output& out, std::string_view word, SuffixBlock& block) {
-  const size_t widest = word.size() + block.longest;
-  const size_t lines = block.lines();
+// Draws a block's image for words of the given length, length + its longest line <= kCopyPiece,
+// making room for it on first use. False when the room would go beyond the budget.
+bool SuffixBlocks::DrawImage(int32_t r, int32_t block, size_t shift) {
+  Level& level = levels_of_[r];
+  const LineTable lines = LinesOf(r, block);
+  if (Info(r, block).image_at == kNoImage) {
+    const uint64_t cost = sizeof(uint64_t) * (2 * lines.lines + 2);
+    if (bytes_ + cost > kBudget || level.images.size() + 2 * lines.lines + 2 > kNoImage) {
+      return false;
+    }
+    bytes_ += cost;
+    MutableInfo(r, block).image_at = static_cast<uint32_t>(level.images.size());
+    level.images.resize(level.images.size() + 2 * lines.lines + 2);
+  }
+  Head& head = MutableInfo(r, block);
+  char* pieces = reinterpret_cast<char*>(level.images.data() + head.image_at);
+  for (size_t line = 0; line < lines.lines; ++line) {
+    char* piece = pieces + line * kCopyPiece;
+    std::memset(piece, 0, shift);
+    std::memcpy(piece + shift, lines.bytes + lines.starts[line], kCopyPiece - shift);
+  }
+  head.image_shift = static_cast<uint32_t>(shift);
+  return true;
+}
+
+// CopyLines for a word and lines that fit one piece together: the word or-ed into each line's
+// piece of the image and stored.
+char* SuffixBlocks::CopyShortLines(char* at, std::string_view word, int32_t r, int32_t block,
+                                   size_t first, size_t count) {
+  const LineTable lines = LinesOf(r, block);
+  const size_t word_size = word.size();
+  const Head& head = Info(r, block);
+  if ((head.image_at == kNoImage || head.image_shift != word_size) &&
+      !DrawImage(r, block, word_size)) {
+    return CopyLines(at, word, lines.bytes, lines.starts, lines.longest, first, count);
+  }
+  char piece[kCopyPiece] = {};
+  std::memcpy(piece, word.data(), word_size);
+  uint64_t word_low;
+  uint64_t word_high;
+  std::memcpy(&word_low, piece, sizeof word_low);
+  std::memcpy(&word_high, piece + 8, sizeof word_high);
+  const uint64_t* pieces = levels_of_[r].images.data() + Info(r, block).image_at + 2 * first;
+  const uint32_t* starts = lines.starts + first;
+  const uint32_t origin = starts[0];
+  size_t shift = 0;
+  for (size_t line = 0; line < count; ++line, shift += word_size) {
+    char* to = at + shift + (starts[line] - origin);
+    const uint64_t low = pieces[2 * line] | word_low;
+    const uint64_t high = pieces[2 * line + 1] | word_high;
+    std::memcpy(to, &low, sizeof low);
+    std::memcpy(to + 8, &high, sizeof high);
+  }
+  return at + shift + (starts[count] - origin);
+}
+
+void SuffixBlocks::Print(common::Output& out, std::string_view word, int32_t r, int32_t block) {
+  const LineTable lines = LinesOf(r, block);
+  const size_t widest = word.size() + lines.longest;
   if (widest > common::Output::kMostReserved) {
-    for (size_t line = 0; line < lines; ++line) {
+    for (size_t line = 0; line < lines.lines; ++line) {
       out.Write(word);
-      out.Write(std::string_view(block.bytes.data() + block.starts[line],
-                                 block.starts[line + 1] - block.starts[line]));
+      out.Write(std::string_view(lines.bytes + lines.starts[line],
+                                 lines.starts[line + 1] - lines.starts[line]));
     }
     return;
   }
   const bool short_lines = images_ && widest <= kCopyPiece;
   const size_t per_reservation = common::Output::kMostReserved / widest;
-  for (size_t next = 0; next < lines;) {
-    const size_t count = std::min(per_reservation, lines - next);
+  for (size_t next = 0; next < lines.lines;) {
+    const size_t count = std::min(per_reservation, lines.lines - next);
     char* at = out.Reserve(count * widest);
-    at = short_lines ? CopyShortLines(at, word, block, next, count)
-                     : CopyLines(at, word, block, next, count);
+    at = short_lines ? CopyShortLines(at, word, r, block, next, count)
+                     : CopyLines(at, word, lines.bytes, lines.starts, lines.longest, next, count);
     out.Commit(at);
     next += count;
   }
@@ -225,20 +260,28 @@ void SuffixBlocks::Print(common::Output& out, std::string_view word, SuffixBlock
 
 bool SuffixBlocks::OK() const {
   uint64_t bytes = 0;
-  for (int32_t level = 0; level <= kMaxLevels; ++level) {
-    if (level > levels_ && !blocks_[level].empty()) return false;
-    for (const SuffixBlock& block : blocks_[level]) {
-      bytes += Cost(block);
-      if (block.starts.empty() || block.starts[0] != 0) return false;
-      if (block.bytes.size() != block.size() + kCopyPiece) return false;
-      for (size_t line = 0; line < block.lines(); ++line) {
-        const uint32_t length = block.starts[line + 1] - block.starts[line];
-        if (length == 0 || length > block.longest) return false;
-        if (block.bytes[block.starts[line + 1] - 1] != '\n') return false;
+  for (int32_t r = 0; r <= kMaxLevels; ++r) {
+    const Level& level = levels_of_[r];
+    bytes += sizeof(uint32_t) * level.words.size() + sizeof(uint64_t) * level.images.size();
+    if (r > levels_ && !level.words.empty()) return false;
+    for (size_t place = 0; place < level.words.size();) {
+      const int32_t block = static_cast<int32_t>(place);
+      const Head& head = Info(r, block);
+      const LineTable lines = LinesOf(r, block);
+      const size_t size = lines.starts[head.lines];
+      place += Words(head.lines, size);
+      if (place > level.words.size() || lines.starts[0] != 0 || head.lines == 0) return false;
+      if (head.image_at != kNoImage && head.image_at + 2 * head.lines + 2 > level.images.size()) {
+        return false;
+      }
+      for (size_t line = 0; line < head.lines; ++line) {
+        const uint32_t length = lines.starts[line + 1] - lines.starts[line];
+        if (length == 0 || length > head.longest) return false;
+        if (lines.bytes[lines.starts[line + 1] - 1] != '\n') return false;
       }
     }
   }
-  return bytes == bytes_ && bytes_ <= kBudget && record_of_.OK() && records_.OK();
+  return bytes == bytes_ && bytes_ <= kBudget && levels_of_[1].references.OK();
 }
 
 }  // namespace fsmwords

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -29,38 +28,21 @@ inline void CopyInPieces(char* to, const char* from, size_t size) {
   }
 }
 
-// The lines of the accepted paths of r transitions from one state, in depth-first order: each the
-// labels of its path joined, then a line feed.
-struct SuffixBlock {
-  std::vector<char> bytes;       // the lines one after another, then kCopyPiece bytes of padding
-  std::vector<uint32_t> starts;  // starts[i]: where line i begins; one entry more: where the
-                                 // lines end
-  size_t longest = 0;            // the length of the longest line
-  int64_t visits = 0;            // the states the walk visits below the block's state
-  // When a line fits one piece together with the word in front of it: line i in image[2 i] and
-  // image[2 i + 1], behind image_shift zero bytes, so that the word or-ed into the piece gives
-  // the printed line. What follows the line in its piece is what followed it in bytes: printed
-  // behind the line, where the next line covers it, like the overshoot of any piece copied.
-  // Drawn for the word length last printed.
-  std::vector<uint64_t> image;
-  size_t image_shift = kNoImage;
-
-  static constexpr size_t kNoImage = SIZE_MAX;
-
-  size_t lines() const { return starts.size() - 1; }
-  size_t size() const { return starts.back(); }
-};
-
-// Builds and holds the blocks of the pairs (state, r), 1 <= r <= levels(), that the walk meets.
-// A block is built from the blocks for one transition fewer, in time linear in its bytes, and
-// only blocks that the walk prints, or that those are made of, are built. All blocks together take
-// at most kBudget bytes: when the next would go beyond, the blocks of its level and above are
-// dropped and levels() falls below it, so that the blocks kept are those of the last levels,
-// which every path passes through.
+// Builds and holds the blocks of the pairs (state, r), 1 <= r <= levels(), that the walk meets:
+// the lines of the accepted paths of r transitions from the state, in depth-first
+// order, each the labels of its path joined, then a line feed. A block is built from the blocks
+// for one transition fewer, in time linear in its bytes, and only blocks that the walk prints, or
+// that those are made of, are built. All blocks together take at most kBudget bytes: when the next
+// would go beyond, the blocks of the highest level are dropped and levels() falls below it, down to
+// the block's own level, so that the blocks kept are those of the last levels, which every path
+// passes through.
 class SuffixBlocks {
  public:
   static constexpr int32_t kMaxLevels = 16;
-  static constexpr uint64_t kBudget = uint64_t{4} << 20;
+  static constexpr uint64_t kBudget = uint64_t{32} << 20;
+  // What Get answers besides a block.
+  static constexpr int32_t kNotHeld = -1;  // r is above levels(): walk the pair instead
+  static constexpr int32_t kDead = -2;     // the pair prints nothing
 
   // Blocks for walks of the given number of transitions; rows, when given, tell which pairs
   // cannot finish without a look below them. With images, short lines are printed from images.
@@ -68,50 +50,98 @@ class SuffixBlocks {
 
   int32_t levels() const { return levels_; }
 
-  // What is known of the pair (state, r), state in the table, 1 <= r: whether it prints nothing,
-  // else its block; the block is built on first use. No block and not dead: r is above levels().
-  struct Pair {
-    bool dead = false;
-    SuffixBlock* block = nullptr;
-  };
-  Pair Get(int32_t state, int32_t r);
+  // The block of the pair (state, r), state in the table, 1 <= r <= levels(), built on first use;
+  // or kDead, or kNotHeld when r is above levels() (which building may lower). A block is named by
+  // its place in its level.
+  int32_t Get(int32_t state, int32_t r);
 
-  // Prints each line of block behind word, whose bytes must be readable for kCopyPiece - 1
-  // beyond its end.
-  void Print(common::Output& out, std::string_view word, SuffixBlock& block);
+  // The states the walk visits below the pair of a block, and the lines it holds.
+  int64_t Visits(int32_t r, int32_t block) const { return Info(r, block).visits; }
+  size_t Lines(int32_t r, int32_t block) const { return Info(r, block).lines; }
+
+  // Prints each line of a block of level r behind word, whose bytes must be readable for
+  // kCopyPiece - 1 beyond its end.
+  void Print(common::Output& out, std::string_view word, int32_t r, int32_t block);
 
   // Transitions looked at while building.
   int64_t work() const { return work_; }
   uint64_t bytes() const { return bytes_; }
-  // Whether the blocks hold: each block's starts rise to its size and its lines fit its longest,
-  // no block is held above levels(), and the bytes counted are the bytes held.
+  // Whether the blocks hold: each block's lines lie in its level's tables, each ends with a line
+  // feed and fits its longest, no block is held above levels(), and the bytes counted are held.
   bool OK() const;
 
  private:
-  // One transition's share of a block: its label in front of each line of the block behind it.
+  // A block as it stands in its level's table of words: this head, then the starts of its lines
+  // (lines + 1 of them, from its first byte), then its lines and kCopyPiece bytes of padding;
+  // together, so that printing a small block touches few cache lines.
+  struct Head {
+    uint32_t lines;
+    uint32_t longest;      // the length of its longest line
+    int64_t visits;        // the states the walk visits below the block's state
+    uint32_t image_at;     // its image's first word in the level's images, or kNoImage
+    uint32_t image_shift;  // the word length its image is drawn for
+  };
+  static_assert(sizeof(Head) % sizeof(uint32_t) == 0);
+  static constexpr size_t kHeadWords = sizeof(Head) / sizeof(uint32_t);
+  // The blocks of one level. When a line fits one piece together with the word in front of it,
+  // its block may be given an image: line i in words 2 i and 2 i + 1, behind image_shift zero
+  // bytes, so that the word or-ed into the piece gives the printed line. What follows the line in
+  // its piece is what followed it in the block: printed behind the line, where the next line
+  // covers it, like the overshoot of any piece copied. Drawn on first use, for the word length
+  // last printed.
+  // Its references, kept apart from the other levels' so that the walk's questions about one
+  // level stay within few pages: for each page of kPageStates states that the walk has asked
+  // about, one reference per state.
+  struct Level {
+    PageArray<uint32_t> words;  // the blocks, one after another
+    PageArray<uint64_t> images;
+    PageArray<uint32_t> page_of;     // page_of[s / kPageStates]: 1 + the page of s, 0 for none
+    PageArray<uint32_t> references;  // the pages
+  };
+  static constexpr size_t kPageStates = 1024;
+  // A block's lines, where copies read them.
+  struct LineTable {
+    const char* bytes;
+    const uint32_t* starts;
+    size_t lines;
+    size_t longest;
+  };
+  // One transition's share of a block: its label in front of each line of the block behind it,
+  // a block of the level below, or the one empty line of a path at its end state.
   struct Part {
     std::string_view label;
-    const SuffixBlock* behind;
+    int32_t behind;  // kEndLine for the empty line
   };
+  static constexpr int32_t kEndLine = -1;
   static constexpr uint32_t kUndecided = 0;
-  static constexpr uint32_t kDead = 1;  // references from 2 on: block reference - 2 of the level
+  static constexpr uint32_t kDeadReference = 1;  // from 2 on: the block's place + 2
+  static constexpr uint32_t kFirstBlock = 2;
+  static constexpr uint32_t kNoImage = UINT32_MAX;
 
-  uint32_t& Reference(int32_t state, int32_t r);
-  Pair Build(int32_t state, int32_t r);
-  void Fill(SuffixBlock& block, const std::vector<Part>& parts, size_t lines, size_t size);
+  const Head& Info(int32_t r, int32_t block) const {
+    return *reinterpret_cast<const Head*>(levels_of_[r].words.data() + block);
+  }
+  Head& MutableInfo(int32_t r, int32_t block) {
+    return *reinterpret_cast<Head*>(levels_of_[r].words.data() + block);
+  }
+  LineTable LinesOf(int32_t r, int32_t block) const;
+  uint32_t ReferenceOf(int32_t state, int32_t r) const;
+  void SetReference(int32_t state, int32_t r, uint32_t reference);
+  int32_t Build(int32_t state, int32_t r);
+  int32_t Fill(int32_t r, const std::vector<Part>& parts, const Head& head, size_t size);
+  static uint64_t Cost(size_t lines, size_t size);
+  static size_t Words(size_t lines, size_t size);
   void Drop(int32_t r);
-  static uint64_t Cost(size_t lines, size_t size, size_t longest);
-  static uint64_t Cost(const SuffixBlock& block);
+  bool DrawImage(int32_t r, int32_t block, size_t shift);
+  char* CopyShortLines(char* at, std::string_view word, int32_t r, int32_t block, size_t first,
+                       size_t count);
 
   const EndStates& ends_;
   const FinishRows* rows_;
   const bool images_;
   int32_t levels_;
-  PageArray<uint32_t> record_of_;  // record_of_[s]: 1 + the record of state s, 0 for none
-  PageArray<uint32_t> records_;    // kMaxLevels references per record, for r = 1 to kMaxLevels
-  std::deque<SuffixBlock> blocks_[kMaxLevels + 1];  // by level; a deque, so that none moves
-  std::vector<Part> parts_[kMaxLevels + 1];         // by level: the block being built
-  SuffixBlock end_line_;                            // the one empty line of a path at its end state
+  Level levels_of_[kMaxLevels + 1];
+  std::vector<Part> parts_[kMaxLevels + 1];  // by level: the block being built
   uint64_t bytes_ = 0;
   int64_t work_ = 0;
 };

@@ -142,13 +142,14 @@ class Walker {
         finishes = true;
       }
     }
-    if (mechanisms.suffix_blocks && left <= SuffixBlocks::kMaxLevels) {
-      SuffixBlocks::Pair pair = blocks_.Get(target, static_cast<int32_t>(left));
-      if (pair.dead) return Outlook::kDead;
-      if (pair.block != nullptr) {
+    if (mechanisms.suffix_blocks && left <= blocks_.levels()) {
+      const int32_t r = static_cast<int32_t>(left);
+      const int32_t block = blocks_.Get(target, r);
+      if (block == SuffixBlocks::kDead) return Outlook::kDead;
+      if (block != SuffixBlocks::kNotHeld) {
         if (!Visit()) return Outlook::kDead;
-        if (pair.block->visits <= max_steps_ - counts_.steps - counts_.probes) {
-          PrintBlock(aut.label(t), *pair.block);
+        if (blocks_.Visits(r, block) <= max_steps_ - counts_.steps - counts_.probes) {
+          PrintBlock(aut.label(t), r, block);
           return Outlook::kPrinted;
         }
         return Outlook::kEnter;
@@ -186,12 +187,12 @@ class Walker {
     Found();
   }
 
-  void PrintBlock(std::string_view label, SuffixBlock& block) {
+  void PrintBlock(std::string_view label, int32_t r, int32_t block) {
     aout.Append(label);
-    blocks_.Print(out_, aout.View(), block);
+    blocks_.Print(out_, aout.View(), r, block);
     aout.Truncate(aout.size() - label.size());
-    counts_.steps += block.visits;
-    counts_.lines += static_cast<int64_t>(block.lines());
+    counts_.steps += blocks_.Visits(r, block);
+    counts_.lines += static_cast<int64_t>(blocks_.Lines(r, block));
     Found();
   }
 
