@@ -47,11 +47,12 @@ bool ReadPair(common::Input& in) {
   char field[kFieldMax];
   std::optional<std::string_view> target = ReadField(in, ',', field);
   if (!target) return false;
-  aut.target.push_back(common::LenientInt(*target));
+  const int32_t state = common::LenientInt(*target);
   std::optional<std::string_view> label = ReadField(in, ')', field);
   if (!label) return false;
+  aut.transition.back().target = state;
   aut.text.Append(label->data(), label->size());
-  aut.label_start.push_back(Index(aut.text.size()));
+  aut.transition.push_back(Transition{0, Index(aut.text.size())});
   return true;
 }
 
@@ -118,7 +119,7 @@ int32_t ReadAutomaton(const char* path, common::Output& out) {
 int32_t ReadAutomaton(common::Input& in, common::Output& out) {
   aut = Automaton{};
   aut.first.push_back(0);
-  aut.label_start.push_back(0);
+  aut.transition.push_back(Transition{0, 0});
   std::optional<int32_t> count = in.ReadInt();
   if (!count) return Refuse(in);
   in.SkipSpace();
@@ -128,7 +129,7 @@ int32_t ReadAutomaton(common::Input& in, common::Output& out) {
     if (!number) return Refuse(in);
     if (*number != i) WarnOutOfOrder(*number, out);
     if (!ReadPairs(in)) return Refuse(in);
-    aut.first.push_back(Index(aut.target.size()));
+    aut.first.push_back(Index(aut.transitions()));
   }
   // A read that failed may have cut the last line short.
   if (in.ReadError() != 0) return Refuse(in);

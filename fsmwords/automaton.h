@@ -19,27 +19,39 @@ constexpr size_t kFieldMax = 63;
 constexpr size_t kLabelReach = 64;
 static_assert(kLabelReach >= kFieldMax + 1);
 
+// One transition: the pair it was read from.
+struct Transition {
+  int32_t target;        // the state it leads to
+  uint32_t label_start;  // where its label begins in the text; the next transition's start is
+                         // where it ends
+};
+
 // The automaton as flat tables: the transitions of all states one after another, in the order of
 // the state lines and, within a line, of its pairs; the labels back to back in one text.
 struct Automaton {
-  int32_t ns = 0;                   // the state count of the first line, as read
-  PageArray<uint32_t> first;        // first[i]: state i's first transition, first[i + 1] the end
-                                    // of its transitions; one entry more than the states read
-  PageArray<int32_t> target;        // target[t]: the state transition t leads to
-  PageArray<uint32_t> label_start;  // label_start[t]: where label t begins in text, and
-                                    // label_start[t + 1] where it ends; one entry more
-  PageArray<char> text;             // the labels exactly as written, followed by room enough
-                                    // that kLabelReach bytes can be read from any label's start
+  int32_t ns = 0;                    // the state count of the first line, as read
+  PageArray<uint32_t> first;         // first[i]: state i's first transition, first[i + 1]
+                                     // the end of its transitions; one entry more than the
+                                     // states read
+  PageArray<Transition> transition;  // one entry more than the transitions: its label_start
+                                     // ends the last label
+  PageArray<char> text;              // the labels exactly as written, followed by room
+                                     // enough that kLabelReach bytes can be read from any
+                                     // label's start
 
   // The states read: record i is the i-th state line, whatever number it bears.
   size_t states() const { return first.empty() ? 0 : first.size() - 1; }
+  size_t transitions() const { return transition.empty() ? 0 : transition.size() - 1; }
   uint32_t Begin(int32_t state) const { return first[static_cast<size_t>(state)]; }
   uint32_t End(int32_t state) const { return first[static_cast<size_t>(state) + 1]; }
   int32_t ntrans(int32_t state) const { return static_cast<int32_t>(End(state) - Begin(state)); }
-  std::string_view label(uint32_t t) const {
-    return std::string_view(text.data() + label_start[t], label_start[t + 1] - label_start[t]);
+  int32_t target(uint32_t t) const { return transition[t].target; }
+  size_t LabelSize(uint32_t t) const {
+    return transition[t + 1].label_start - transition[t].label_start;
   }
-  size_t LabelSize(uint32_t t) const { return label_start[t + 1] - label_start[t]; }
+  std::string_view label(uint32_t t) const {
+    return std::string_view(text.data() + transition[t].label_start, LabelSize(t));
+  }
 };
 
 // The automaton being walked: filled by ReadAutomaton, only read afterwards.

@@ -108,7 +108,7 @@ void FinishRows::Search() {
   const uint32_t end = aut.End(state);
   spent_ += 1 + (end - aut.Begin(state));
   for (uint32_t t = aut.Begin(state); t < end; ++t) {
-    const int32_t target = aut.target[t];
+    const int32_t target = aut.target(t);
     if (!InTable(target) || position_[static_cast<size_t>(target)] != 0) continue;
     order_.push_back(target);
     position_[static_cast<size_t>(target)] = static_cast<int32_t>(order_.size());
@@ -133,7 +133,7 @@ void FinishRows::FillRow() {
   const uint64_t* before = Row(rows_ - 1);
   spent_ += 1 + (end - aut.Begin(state));
   for (uint32_t t = aut.Begin(state); t < end; ++t) {
-    const int32_t target = aut.target[t];
+    const int32_t target = aut.target(t);
     bool finishes;
     if (rows_ == 1) {
       finishes = ends_.Contains(target);

@@ -39,7 +39,6 @@ void TurnOffMechanism() {
   const std::string_view without(name);
   fsmwords::Mechanisms& on = fsmwords::mechanisms;
   if (without == "suffix_blocks") on.suffix_blocks = false;
-  if (without == "images") on.images = false;
   if (without == "finish_rows") on.finish_rows = false;
   if (without == "dead_ends_where_met_twice") on.dead_ends_where_met_twice = false;
 }

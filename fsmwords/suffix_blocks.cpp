@@ -44,11 +44,9 @@ char* CopyLines(char* at, std::string_view word, const char* bytes, const uint32
 
 }  // namespace
 
-SuffixBlocks::SuffixBlocks(int64_t transitions, const EndStates& ends, const FinishRows* rows,
-                           bool images)
+SuffixBlocks::SuffixBlocks(int64_t transitions, const EndStates& ends, const FinishRows* rows)
     : ends_(ends),
       rows_(rows),
-      images_(images),
       levels_(static_cast<int32_t>(std::min<int64_t>(kMaxLevels, transitions))) {}
 
 SuffixBlocks::LineTable SuffixBlocks::LinesOf(int32_t r, int32_t block) const {
@@ -80,11 +78,18 @@ void SuffixBlocks::SetReference(int32_t state, int32_t r, uint32_t reference) {
   level.references[(page - 1) * kPageStates + s % kPageStates] = reference;
 }
 
+void SuffixBlocks::SetDead(int32_t state, int32_t r) {
+  PageArray<uint64_t>& dead = levels_of_[r].dead;
+  if (dead.empty()) dead.resize((aut.states() + 63) / 64);
+  dead[static_cast<uint32_t>(state) / 64] |= uint64_t{1} << (state % 64);
+}
+
 int32_t SuffixBlocks::Get(int32_t state, int32_t r) {
   if (r > levels_) return kNotHeld;
+  if (IsDead(state, r)) return kDead;
   const uint32_t reference = ReferenceOf(state, r);
-  if (reference == kDeadReference) return kDead;
   if (reference >= kFirstBlock) return static_cast<int32_t>(reference - kFirstBlock);
+  if (reference == kTooLarge) return kNotHeld;
   return Build(state, r);
 }
 
@@ -93,12 +98,12 @@ int32_t SuffixBlocks::Get(int32_t state, int32_t r) {
 int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
   std::vector<Part>& parts = parts_[r];
   parts.clear();
-  Head head{0, 0, 0, kNoImage, 0};
+  Head head{0, 0, 0};
   size_t lines = 0;
   size_t size = 0;
   for (uint32_t t = aut.Begin(state); t < aut.End(state); ++t) {
     ++work_;
-    const int32_t target = aut.target[t];
+    const int32_t target = aut.target(t);
     int32_t behind = kEndLine;
     if (r == 1) {
       if (!ends_.Contains(target)) continue;
@@ -120,8 +125,12 @@ int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
     head.visits += 1 + (behind == kEndLine ? 0 : Info(r - 1, behind).visits);
   }
   if (lines == 0) {
-    SetReference(state, r, kDeadReference);
+    SetDead(state, r);
     return kDead;
+  }
+  if (size > kLargestBlock) {
+    SetReference(state, r, kTooLarge);
+    return kNotHeld;
   }
   // The highest levels go first: their blocks are the largest and the least often printed.
   const uint64_t cost = Cost(lines, size);
@@ -173,66 +182,10 @@ int32_t SuffixBlocks::Fill(int32_t r, const std::vector<Part>& parts, const Head
 void SuffixBlocks::Drop(int32_t r) {
   for (int32_t level = r; level <= kMaxLevels; ++level) {
     const Level& dropped = levels_of_[level];
-    bytes_ -= sizeof(uint32_t) * dropped.words.size() + sizeof(uint64_t) * dropped.images.size();
+    bytes_ -= sizeof(uint32_t) * dropped.words.size();
     levels_of_[level] = Level{};
   }
   levels_ = r - 1;
-}
-
-// Draws a block's image for words of the given length, length + its longest line <= kCopyPiece,
-// making room for it on first use. False when the room would go beyond the budget.
-bool SuffixBlocks::DrawImage(int32_t r, int32_t block, size_t shift) {
-  Level& level = levels_of_[r];
-  const LineTable lines = LinesOf(r, block);
-  if (Info(r, block).image_at == kNoImage) {
-    const uint64_t cost = sizeof(uint64_t) * (2 * lines.lines + 2);
-    if (bytes_ + cost > kBudget || level.images.size() + 2 * lines.lines + 2 > kNoImage) {
-      return false;
-    }
-    bytes_ += cost;
-    MutableInfo(r, block).image_at = static_cast<uint32_t>(level.images.size());
-    level.images.resize(level.images.size() + 2 * lines.lines + 2);
-  }
-  Head& head = MutableInfo(r, block);
-  char* pieces = reinterpret_cast<char*>(level.images.data() + head.image_at);
-  for (size_t line = 0; line < lines.lines; ++line) {
-    char* piece = pieces + line * kCopyPiece;
-    std::memset(piece, 0, shift);
-    std::memcpy(piece + shift, lines.bytes + lines.starts[line], kCopyPiece - shift);
-  }
-  head.image_shift = static_cast<uint32_t>(shift);
-  return true;
-}
-
-// CopyLines for a word and lines that fit one piece together: the word or-ed into each line's
-// piece of the image and stored.
-char* SuffixBlocks::CopyShortLines(char* at, std::string_view word, int32_t r, int32_t block,
-                                   size_t first, size_t count) {
-  const LineTable lines = LinesOf(r, block);
-  const size_t word_size = word.size();
-  const Head& head = Info(r, block);
-  if ((head.image_at == kNoImage || head.image_shift != word_size) &&
-      !DrawImage(r, block, word_size)) {
-    return CopyLines(at, word, lines.bytes, lines.starts, lines.longest, first, count);
-  }
-  char piece[kCopyPiece] = {};
-  std::memcpy(piece, word.data(), word_size);
-  uint64_t word_low;
-  uint64_t word_high;
-  std::memcpy(&word_low, piece, sizeof word_low);
-  std::memcpy(&word_high, piece + 8, sizeof word_high);
-  const uint64_t* pieces = levels_of_[r].images.data() + Info(r, block).image_at + 2 * first;
-  const uint32_t* starts = lines.starts + first;
-  const uint32_t origin = starts[0];
-  size_t shift = 0;
-  for (size_t line = 0; line < count; ++line, shift += word_size) {
-    char* to = at + shift + (starts[line] - origin);
-    const uint64_t low = pieces[2 * line] | word_low;
-    const uint64_t high = pieces[2 * line + 1] | word_high;
-    std::memcpy(to, &low, sizeof low);
-    std::memcpy(to + 8, &high, sizeof high);
-  }
-  return at + shift + (starts[count] - origin);
 }
 
 void SuffixBlocks::Print(common::Output& out, std::string_view word, int32_t r, int32_t block) {
@@ -246,13 +199,11 @@ void SuffixBlocks::Print(common::Output& out, std::string_view word, int32_t r, 
     }
     return;
   }
-  const bool short_lines = images_ && widest <= kCopyPiece;
   const size_t per_reservation = common::Output::kMostReserved / widest;
   for (size_t next = 0; next < lines.lines;) {
     const size_t count = std::min(per_reservation, lines.lines - next);
     char* at = out.Reserve(count * widest);
-    at = short_lines ? CopyShortLines(at, word, r, block, next, count)
-                     : CopyLines(at, word, lines.bytes, lines.starts, lines.longest, next, count);
+    at = CopyLines(at, word, lines.bytes, lines.starts, lines.longest, next, count);
     out.Commit(at);
     next += count;
   }
@@ -262,7 +213,7 @@ bool SuffixBlocks::OK() const {
   uint64_t bytes = 0;
   for (int32_t r = 0; r <= kMaxLevels; ++r) {
     const Level& level = levels_of_[r];
-    bytes += sizeof(uint32_t) * level.words.size() + sizeof(uint64_t) * level.images.size();
+    bytes += sizeof(uint32_t) * level.words.size();
     if (r > levels_ && !level.words.empty()) return false;
     for (size_t place = 0; place < level.words.size();) {
       const int32_t block = static_cast<int32_t>(place);
@@ -271,9 +222,6 @@ bool SuffixBlocks::OK() const {
       const size_t size = lines.starts[head.lines];
       place += Words(head.lines, size);
       if (place > level.words.size() || lines.starts[0] != 0 || head.lines == 0) return false;
-      if (head.image_at != kNoImage && head.image_at + 2 * head.lines + 2 > level.images.size()) {
-        return false;
-      }
       for (size_t line = 0; line < head.lines; ++line) {
         const uint32_t length = lines.starts[line + 1] - lines.starts[line];
         if (length == 0 || length > head.longest) return false;

@@ -40,19 +40,23 @@ class SuffixBlocks {
  public:
   static constexpr int32_t kMaxLevels = 16;
   static constexpr uint64_t kBudget = uint64_t{32} << 20;
+  // The most bytes of lines a block holds. Beyond that, a block would save the walk little: one
+  // state visited per block of lines below it.
+  static constexpr size_t kLargestBlock = size_t{16} << 10;
   // What Get answers besides a block.
   static constexpr int32_t kNotHeld = -1;  // r is above levels(): walk the pair instead
   static constexpr int32_t kDead = -2;     // the pair prints nothing
 
   // Blocks for walks of the given number of transitions; rows, when given, tell which pairs
-  // cannot finish without a look below them. With images, short lines are printed from images.
-  SuffixBlocks(int64_t transitions, const EndStates& ends, const FinishRows* rows, bool images);
+  // cannot finish without a look below them.
+  SuffixBlocks(int64_t transitions, const EndStates& ends, const FinishRows* rows);
 
   int32_t levels() const { return levels_; }
 
   // The block of the pair (state, r), state in the table, 1 <= r <= levels(), built on first use;
-  // or kDead, or kNotHeld when r is above levels() (which building may lower). A block is named by
-  // its place in its level.
+  // or kDead; or kNotHeld when the walk should walk the pair: when its lines would take more than
+  // kLargestBlock, or when r is above levels() (which building may lower). A block is named by its
+  // place in its level.
   int32_t Get(int32_t state, int32_t r);
 
   // The states the walk visits below the pair of a block, and the lines it holds.
@@ -76,29 +80,21 @@ class SuffixBlocks {
   // together, so that printing a small block touches few cache lines.
   struct Head {
     uint32_t lines;
-    uint32_t longest;      // the length of its longest line
-    int64_t visits;        // the states the walk visits below the block's state
-    uint32_t image_at;     // its image's first word in the level's images, or kNoImage
-    uint32_t image_shift;  // the word length its image is drawn for
+    uint32_t longest;  // the length of its longest line
+    int64_t visits;    // the states the walk visits below the block's state
   };
   static_assert(sizeof(Head) % sizeof(uint32_t) == 0);
   static constexpr size_t kHeadWords = sizeof(Head) / sizeof(uint32_t);
-  // The blocks of one level. When a line fits one piece together with the word in front of it,
-  // its block may be given an image: line i in words 2 i and 2 i + 1, behind image_shift zero
-  // bytes, so that the word or-ed into the piece gives the printed line. What follows the line in
-  // its piece is what followed it in the block: printed behind the line, where the next line
-  // covers it, like the overshoot of any piece copied. Drawn on first use, for the word length
-  // last printed.
-  // Its references, kept apart from the other levels' so that the walk's questions about one
-  // level stay within few pages: for each page of kPageStates states that the walk has asked
-  // about, one reference per state.
+  // The blocks of one level, and its references, kept apart from the other levels' so that the
+  // walk's questions about one level stay within few pages: for each group of kPageStates states
+  // that the walk has asked about, one reference per state.
   struct Level {
-    PageArray<uint32_t> words;  // the blocks, one after another
-    PageArray<uint64_t> images;
-    PageArray<uint32_t> page_of;     // page_of[s / kPageStates]: 1 + the page of s, 0 for none
-    PageArray<uint32_t> references;  // the pages
+    PageArray<uint32_t> words;       // the blocks, one after another
+    PageArray<uint64_t> dead;        // a bit per state: the pair prints nothing
+    PageArray<uint32_t> page_of;     // page_of[s / kPageStates]: 1 + the group of s, 0 for none
+    PageArray<uint32_t> references;  // the groups
   };
-  static constexpr size_t kPageStates = 1024;
+  static constexpr size_t kPageStates = 16;
   // A block's lines, where copies read them.
   struct LineTable {
     const char* bytes;
@@ -114,17 +110,18 @@ class SuffixBlocks {
   };
   static constexpr int32_t kEndLine = -1;
   static constexpr uint32_t kUndecided = 0;
-  static constexpr uint32_t kDeadReference = 1;  // from 2 on: the block's place + 2
-  static constexpr uint32_t kFirstBlock = 2;
-  static constexpr uint32_t kNoImage = UINT32_MAX;
+  static constexpr uint32_t kTooLarge = 1;    // its lines would take more than kLargestBlock
+  static constexpr uint32_t kFirstBlock = 2;  // from here on: the block's place + kFirstBlock
 
   const Head& Info(int32_t r, int32_t block) const {
     return *reinterpret_cast<const Head*>(levels_of_[r].words.data() + block);
   }
-  Head& MutableInfo(int32_t r, int32_t block) {
-    return *reinterpret_cast<Head*>(levels_of_[r].words.data() + block);
-  }
   LineTable LinesOf(int32_t r, int32_t block) const;
+  bool IsDead(int32_t state, int32_t r) const {
+    const PageArray<uint64_t>& dead = levels_of_[r].dead;
+    return !dead.empty() && (dead[static_cast<uint32_t>(state) / 64] >> (state % 64)) & 1;
+  }
+  void SetDead(int32_t state, int32_t r);
   uint32_t ReferenceOf(int32_t state, int32_t r) const;
   void SetReference(int32_t state, int32_t r, uint32_t reference);
   int32_t Build(int32_t state, int32_t r);
@@ -132,13 +129,9 @@ class SuffixBlocks {
   static uint64_t Cost(size_t lines, size_t size);
   static size_t Words(size_t lines, size_t size);
   void Drop(int32_t r);
-  bool DrawImage(int32_t r, int32_t block, size_t shift);
-  char* CopyShortLines(char* at, std::string_view word, int32_t r, int32_t block, size_t first,
-                       size_t count);
 
   const EndStates& ends_;
   const FinishRows* rows_;
-  const bool images_;
   int32_t levels_;
   Level levels_of_[kMaxLevels + 1];
   std::vector<Part> parts_[kMaxLevels + 1];  // by level: the block being built

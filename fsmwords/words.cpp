@@ -24,6 +24,12 @@ void SetWords(int32_t length, std::vector<int32_t> ends) {
 
 namespace {
 
+// The rows of finishing states get one transition's look for every kRowsShare that the walk
+// spends: they cost the walk little where they are not needed (bench/fsmwords, without
+// finish_rows), and where they are, a huge length without a word, they are found within a few
+// times the automaton's transitions.
+constexpr int64_t kRowsShare = 8;
+
 // The states that more than one transition leads to, the only ones where the walk can meet a
 // pair twice through parents that have no other way on. Found once the walk has done as much
 // work as there are transitions, so that finding them never costs more than the walk.
@@ -31,7 +37,7 @@ class MergeStates {
  public:
   // Whether the states are known yet.
   bool Known(int64_t work) {
-    if (!known_ && work >= static_cast<int64_t>(aut.target.size())) Find();
+    if (!known_ && work >= static_cast<int64_t>(aut.transitions())) Find();
     return known_;
   }
   bool Contains(int32_t state) const { return (twice_[Word(state)] >> Bit(state)) & 1; }
@@ -43,8 +49,8 @@ class MergeStates {
     PageArray<uint64_t> once;
     once.resize((aut.states() + 63) / 64);
     twice_.resize(once.size());
-    for (size_t t = 0; t < aut.target.size(); ++t) {
-      const int32_t target = aut.target[t];
+    for (size_t t = 0; t < aut.transitions(); ++t) {
+      const int32_t target = aut.target(t);
       if (!InTable(target)) continue;
       const uint64_t bit = uint64_t{1} << Bit(target);
       twice_[Word(target)] |= once[Word(target)] & bit;
@@ -71,7 +77,7 @@ class Walker {
         counts_(counts),
         ends_(endstate),
         rows_(start, transitions, ends_),
-        blocks_(transitions, ends_, mechanisms.finish_rows ? &rows_ : nullptr, mechanisms.images) {}
+        blocks_(transitions, ends_, mechanisms.finish_rows ? &rows_ : nullptr) {}
 
   void Walk() {
     // A state outside the table has no transitions: the walk ends at the root.
@@ -87,7 +93,7 @@ class Walker {
   size_t depth() const { return next_.size() - 1; }
 
   // The state reached at depth d of the path.
-  int32_t StateAt(size_t d) const { return d == 0 ? start_ : aut.target[next_[d - 1] - 1]; }
+  int32_t StateAt(size_t d) const { return d == 0 ? start_ : aut.target(next_[d - 1] - 1); }
 
   // Counts one more visit, unless the bound is reached.
   bool Visit() {
@@ -115,7 +121,7 @@ class Walker {
           continue;
         case Outlook::kEnter:
           aout.Append(aut.label(t));
-          state_ = aut.target[t];
+          state_ = aut.target(t);
           next_.push_back(aut.Begin(state_));
           return;
       }
@@ -127,7 +133,7 @@ class Walker {
   // after it: print its line or block, step into it, or pass it by.
   Outlook Look(uint32_t t, int64_t left) {
     ++work_;
-    const int32_t target = aut.target[t];
+    const int32_t target = aut.target(t);
     if (left == 0) {
       if (!ends_.Contains(target) || !Visit()) return Outlook::kDead;
       PrintLine(aut.label(t));
@@ -136,7 +142,7 @@ class Walker {
     if (!InTable(target)) return Outlook::kDead;
     bool finishes = false;
     if (mechanisms.finish_rows) {
-      rows_.CatchUp(work_ + blocks_.work());
+      rows_.CatchUp((work_ + blocks_.work()) / kRowsShare);
       if (rows_.Knows(left)) {
         if (!rows_.CanFinish(target, left)) return Outlook::kDead;
         finishes = true;

@@ -52,7 +52,6 @@ extern WordBuffer aout;                // the labels of the path being walked, j
 // build of the program turns them off, one at a time, to show what each buys (bench/fsmwords).
 struct Mechanisms {
   bool suffix_blocks = true;  // the last levels of every path printed from blocks
-  bool images = true;         // short lines of a block or-ed into one piece with the word
   bool finish_rows = true;    // rows of the states that can finish, bought with the walk's work
   bool dead_ends_where_met_twice = true;  // else every dead pair is kept, not only where the
                                           // walk can meet it again

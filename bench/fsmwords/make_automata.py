@@ -70,7 +70,7 @@ def small(rng, folder):
         ("20 states, every state can finish, n = 12", finish, 12, 0, ends, "plain"),
         ("20 states, every state can finish, n = 15 (output-heavy)", finish, 15, 0, ends,
          "plain"),
-        ("20 states, 15 of them dead ends, n = 20", dead_ends, 20, 0, "0 1 2 3 4", "plain"),
+        ("20 states, 15 of them dead ends, n = 12", dead_ends, 12, 0, "0 1 2 3 4", "plain"),
         ("20 states, no word of length 25", parity, 25, 0, ends, "-"),
     ]
 
@@ -137,8 +137,8 @@ def large(rng, folder):
     ]
     path = write(folder, "random-1e5.aut2", lines)
 
-    long_label = lambda: "".join(chr(ord("a") + rng.randrange(26))
-                                 for _ in range(rng.randrange(20, 64)))
+    letters = "abcdefghijklmnopqrstuvwxyz"
+    long_label = lambda: "".join(rng.choices(letters, k=rng.randrange(20, 64)))
     long_targets, long_labels = random_automaton(rng, states, long_label)
     long_ends = set(rng.sample(range(states), 10))
     long_lines = [str(states)] + [

@@ -46,7 +46,7 @@ void Step(int32_t state, int32_t depth) {
   if (!fsmwords::InTable(state)) return;
   for (uint32_t t = aut.Begin(state); t < aut.End(state); ++t) {
     labels[static_cast<size_t>(depth)] = aut.label(t);
-    Step(aut.target[t], depth + 1);
+    Step(aut.target(t), depth + 1);
   }
 }
 

@@ -38,7 +38,7 @@ Transitions TransitionsOf(size_t state) {
   EXPECT_EQ(aut.ntrans(s), static_cast<int32_t>(aut.End(s) - aut.Begin(s)));
   Transitions transitions;
   for (uint32_t t = aut.Begin(s); t < aut.End(s); ++t) {
-    transitions.emplace_back(aut.target[t], std::string(aut.label(t)));
+    transitions.emplace_back(aut.target(t), std::string(aut.label(t)));
   }
   return transitions;
 }

@@ -63,7 +63,7 @@ void PlainStep(int32_t state, int32_t depth, std::vector<std::string_view>& labe
   if (!fsmwords::InTable(state)) return;
   for (uint32_t t = aut.Begin(state); t < aut.End(state); ++t) {
     labels[static_cast<size_t>(depth)] = aut.label(t);
-    PlainStep(aut.target[t], depth + 1, labels, out, calls);
+    PlainStep(aut.target(t), depth + 1, labels, out, calls);
   }
 }
 

@@ -37,7 +37,7 @@ struct PlainWalk {
     if (!fsmwords::InTable(state)) return;
     for (uint32_t t = fsmwords::aut.Begin(state); t < fsmwords::aut.End(state); ++t) {
       labels.push_back(fsmwords::aut.label(t));
-      Step(fsmwords::aut.target[t], depth + 1);
+      Step(fsmwords::aut.target(t), depth + 1);
       labels.pop_back();
     }
   }
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (read == 0) return 0;
   FUZZ_CHECK(static_cast<int64_t>(fsmwords::aut.states()) ==
              std::max<int64_t>(0, fsmwords::aut.ns));
-  FUZZ_CHECK(fsmwords::aut.label_start.size() == fsmwords::aut.target.size() + 1);
+  FUZZ_CHECK(fsmwords::aut.transition.size() == fsmwords::aut.transitions() + 1);
   for (int32_t s = 0; s < static_cast<int32_t>(fsmwords::aut.states()); ++s) {
     FUZZ_CHECK(fsmwords::aut.Begin(s) <= fsmwords::aut.End(s));
     for (uint32_t t = fsmwords::aut.Begin(s); t < fsmwords::aut.End(s); ++t) {
