@@ -64,6 +64,21 @@ void DeadEnds::Grow() {
   }
 }
 
+void DeadEnds::FindMerges() {
+  PageArray<uint64_t> once;
+  once.resize((aut.states() + 63) / 64);
+  merges_.resize(once.size());
+  for (uint32_t t = 0; t < aut.transitions(); ++t) {
+    const int32_t target = aut.target(t);
+    if (!InTable(target)) continue;
+    const size_t word = static_cast<uint32_t>(target) / 64;
+    const uint64_t bit = uint64_t{1} << (target % 64);
+    merges_[word] |= once[word] & bit;
+    once[word] |= bit;
+  }
+  merges_known_ = true;
+}
+
 bool DeadEnds::OK() const {
   const size_t count = slots_.size();
   if (count != 0 && ((count & (count - 1)) != 0 || 64 - shift_ != __builtin_ctzll(count))) {

@@ -29,10 +29,28 @@ class EndStates {
   std::vector<int32_t> outside_;  // the end states outside the table, sorted
 };
 
-// The pairs found to print nothing, so that none is decided twice: one bit per pair, for 64
-// values of left in one word, in an open-addressed table keyed by the state and left / 64.
+// The pairs found to print nothing, kept where the walk may meet them again, so that none is
+// decided twice: one bit per pair, for 64 values of left in one word, in an open-addressed table
+// keyed by the state and left / 64.
 class DeadEnds {
  public:
+  // With everywhere, every pair added is kept, not only those the walk may meet again.
+  explicit DeadEnds(bool everywhere) : everywhere_(everywhere) {}
+
+  // Whether a pair of state, reached from parent, may be met again, and is kept: unless parent
+  // has no other way on and state no other transition into it, as then the pair is met as often
+  // as its parent, and a dead parent once. Which states more than one transition leads to is
+  // found once the walk has done as much work as there are transitions, so that finding them
+  // costs the walk at most as much again; until then, every pair may be met again.
+  bool MayHold(int32_t parent, int32_t state, int64_t work) {
+    if (everywhere_ || aut.ntrans(parent) > 1) return true;
+    if (!merges_known_) {
+      if (work < static_cast<int64_t>(aut.transitions())) return true;
+      FindMerges();
+    }
+    return (merges_[static_cast<uint32_t>(state) / 64] >> (state % 64)) & 1;
+  }
+
   bool Contains(int32_t state, int64_t left) const {
     if (used_ == 0) return false;
     const Slot* slot = Find(Key(state, left));
@@ -59,7 +77,11 @@ class DeadEnds {
   // The slot that holds key, or the free slot where it would go.
   const Slot* Find(uint64_t key) const;
   void Grow();
+  void FindMerges();
 
+  const bool everywhere_;
+  bool merges_known_ = false;
+  PageArray<uint64_t> merges_;  // a bit per state: more than one transition leads to it
   PageArray<Slot> slots_;
   int shift_ = 64;    // 64 - log2 of the slots
   size_t used_ = 0;   // slots holding a key

@@ -44,14 +44,16 @@ char* CopyLines(char* at, std::string_view word, const char* bytes, const uint32
 
 }  // namespace
 
-SuffixBlocks::SuffixBlocks(int64_t transitions, const EndStates& ends, const FinishRows* rows)
-    : ends_(ends),
+SuffixBlocks::SuffixBlocks(int64_t transitions, uint64_t budget, const EndStates& ends,
+                           const FinishRows* rows)
+    : budget_(budget),
+      ends_(ends),
       rows_(rows),
-      levels_(static_cast<int32_t>(std::min<int64_t>(kMaxLevels, transitions))) {}
+      levels_(static_cast<int32_t>(std::min<int64_t>(kMaxLevels, (transitions + 1) / 2))) {}
 
 SuffixBlocks::LineTable SuffixBlocks::LinesOf(int32_t r, int32_t block) const {
   if (block == kEndLine) return LineTable{kEndLineBytes, kEndLineStarts, 1, 1};
-  const Head& head = Info(r, block);
+  const Head head = Info(r, block);
   const uint32_t* starts = levels_of_[r].words.data() + block + kHeadWords;
   return LineTable{reinterpret_cast<const char*>(starts + head.lines + 1), starts, head.lines,
                    head.longest};
@@ -85,8 +87,8 @@ void SuffixBlocks::SetDead(int32_t state, int32_t r) {
 }
 
 int32_t SuffixBlocks::Get(int32_t state, int32_t r) {
-  if (r > levels_) return kNotHeld;
   if (IsDead(state, r)) return kDead;
+  if (r > levels_) return kNotHeld;
   const uint32_t reference = ReferenceOf(state, r);
   if (reference >= kFirstBlock) return static_cast<int32_t>(reference - kFirstBlock);
   if (reference == kTooLarge) return kNotHeld;
@@ -134,8 +136,8 @@ int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
   }
   // The highest levels go first: their blocks are the largest and the least often printed.
   const uint64_t cost = Cost(lines, size);
-  while (bytes_ + cost > kBudget && levels_ > r) Drop(levels_);
-  if (bytes_ + cost > kBudget) {
+  while (bytes_ + cost > budget_ && levels_ > r) Drop(levels_);
+  if (bytes_ + cost > budget_) {
     Drop(r);
     return kNotHeld;
   }
@@ -178,12 +180,15 @@ int32_t SuffixBlocks::Fill(int32_t r, const std::vector<Part>& parts, const Head
   return static_cast<int32_t>(place);
 }
 
-// Blocks of level r and above are no longer kept, nor asked for.
+// Blocks of level r and above are no longer kept, nor asked for; the pairs found dead stay
+// known.
 void SuffixBlocks::Drop(int32_t r) {
   for (int32_t level = r; level <= kMaxLevels; ++level) {
-    const Level& dropped = levels_of_[level];
+    Level& dropped = levels_of_[level];
     bytes_ -= sizeof(uint32_t) * dropped.words.size();
-    levels_of_[level] = Level{};
+    dropped.words = PageArray<uint32_t>();
+    dropped.page_of = PageArray<uint32_t>();
+    dropped.references = PageArray<uint32_t>();
   }
   levels_ = r - 1;
 }
@@ -217,7 +222,7 @@ bool SuffixBlocks::OK() const {
     if (r > levels_ && !level.words.empty()) return false;
     for (size_t place = 0; place < level.words.size();) {
       const int32_t block = static_cast<int32_t>(place);
-      const Head& head = Info(r, block);
+      const Head head = Info(r, block);
       const LineTable lines = LinesOf(r, block);
       const size_t size = lines.starts[head.lines];
       place += Words(head.lines, size);
@@ -229,7 +234,7 @@ bool SuffixBlocks::OK() const {
       }
     }
   }
-  return bytes == bytes_ && bytes_ <= kBudget && levels_of_[1].references.OK();
+  return bytes == bytes_ && bytes_ <= budget_ && levels_of_[1].references.OK();
 }
 
 }  // namespace fsmwords

@@ -32,31 +32,30 @@ inline void CopyInPieces(char* to, const char* from, size_t size) {
 // the lines of the accepted paths of r transitions from the state, in depth-first
 // order, each the labels of its path joined, then a line feed. A block is built from the blocks
 // for one transition fewer, in time linear in its bytes, and only blocks that the walk prints, or
-// that those are made of, are built. All blocks together take at most kBudget bytes: when the next
+// that those are made of, are built. All blocks together take at most the budget: when the next
 // would go beyond, the blocks of the highest level are dropped and levels() falls below it, down to
 // the block's own level, so that the blocks kept are those of the last levels, which every path
 // passes through.
 class SuffixBlocks {
  public:
   static constexpr int32_t kMaxLevels = 16;
-  static constexpr uint64_t kBudget = uint64_t{32} << 20;
   // The most bytes of lines a block holds. Beyond that, a block would save the walk little: one
   // state visited per block of lines below it.
   static constexpr size_t kLargestBlock = size_t{16} << 10;
   // What Get answers besides a block.
-  static constexpr int32_t kNotHeld = -1;  // r is above levels(): walk the pair instead
+  static constexpr int32_t kNotHeld = -1;  // no block: walk the pair instead
   static constexpr int32_t kDead = -2;     // the pair prints nothing
 
-  // Blocks for walks of the given number of transitions; rows, when given, tell which pairs
-  // cannot finish without a look below them.
-  SuffixBlocks(int64_t transitions, const EndStates& ends, const FinishRows* rows);
+  // Blocks for walks of the given number of transitions, in at most budget bytes; rows, when
+  // given, tell which pairs cannot finish without a look below them.
+  SuffixBlocks(int64_t transitions, uint64_t budget, const EndStates& ends, const FinishRows* rows);
 
   int32_t levels() const { return levels_; }
 
-  // The block of the pair (state, r), state in the table, 1 <= r <= levels(), built on first use;
-  // or kDead; or kNotHeld when the walk should walk the pair: when its lines would take more than
-  // kLargestBlock, or when r is above levels() (which building may lower). A block is named by its
-  // place in its level.
+  // The block of the pair (state, r), state in the table, 1 <= r <= kMaxLevels, built on first
+  // use; or kDead; or kNotHeld when the walk should walk the pair: when its lines would take more
+  // than kLargestBlock, or when r is above levels() (which building may lower) and the pair was
+  // not found dead before. A block is named by its place in its level.
   int32_t Get(int32_t state, int32_t r);
 
   // The states the walk visits below the pair of a block, and the lines it holds.
@@ -113,8 +112,11 @@ class SuffixBlocks {
   static constexpr uint32_t kTooLarge = 1;    // its lines would take more than kLargestBlock
   static constexpr uint32_t kFirstBlock = 2;  // from here on: the block's place + kFirstBlock
 
-  const Head& Info(int32_t r, int32_t block) const {
-    return *reinterpret_cast<const Head*>(levels_of_[r].words.data() + block);
+  // The head of a block, copied out: the table holds words, not heads.
+  Head Info(int32_t r, int32_t block) const {
+    Head head;
+    std::memcpy(&head, levels_of_[r].words.data() + block, sizeof head);
+    return head;
   }
   LineTable LinesOf(int32_t r, int32_t block) const;
   bool IsDead(int32_t state, int32_t r) const {
@@ -130,6 +132,7 @@ class SuffixBlocks {
   static size_t Words(size_t lines, size_t size);
   void Drop(int32_t r);
 
+  const uint64_t budget_;
   const EndStates& ends_;
   const FinishRows* rows_;
   int32_t levels_;

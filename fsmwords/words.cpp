@@ -30,39 +30,6 @@ namespace {
 // times the automaton's transitions.
 constexpr int64_t kRowsShare = 8;
 
-// The states that more than one transition leads to, the only ones where the walk can meet a
-// pair twice through parents that have no other way on. Found once the walk has done as much
-// work as there are transitions, so that finding them never costs more than the walk.
-class MergeStates {
- public:
-  // Whether the states are known yet.
-  bool Known(int64_t work) {
-    if (!known_ && work >= static_cast<int64_t>(aut.transitions())) Find();
-    return known_;
-  }
-  bool Contains(int32_t state) const { return (twice_[Word(state)] >> Bit(state)) & 1; }
-
- private:
-  static size_t Word(int32_t state) { return static_cast<uint32_t>(state) / 64; }
-  static int Bit(int32_t state) { return state % 64; }
-  void Find() {
-    PageArray<uint64_t> once;
-    once.resize((aut.states() + 63) / 64);
-    twice_.resize(once.size());
-    for (size_t t = 0; t < aut.transitions(); ++t) {
-      const int32_t target = aut.target(t);
-      if (!InTable(target)) continue;
-      const uint64_t bit = uint64_t{1} << Bit(target);
-      twice_[Word(target)] |= once[Word(target)] & bit;
-      once[Word(target)] |= bit;
-    }
-    known_ = true;
-  }
-
-  bool known_ = false;
-  PageArray<uint64_t> twice_;  // a bit per state of the table: led to at least twice
-};
-
 // The walk below the root, which has at least one transition to take. The path holds one entry
 // per state on it, the next of its transitions to try; the last levels of the path are printed
 // from suffix blocks, unless the visit bound would stop the walk within one.
@@ -77,7 +44,9 @@ class Walker {
         counts_(counts),
         ends_(endstate),
         rows_(start, transitions, ends_),
-        blocks_(transitions, ends_, mechanisms.finish_rows ? &rows_ : nullptr) {}
+        dead_(!mechanisms.dead_ends_where_met_twice),
+        blocks_(transitions, mechanisms.block_budget, ends_,
+                mechanisms.finish_rows ? &rows_ : nullptr) {}
 
   void Walk() {
     // A state outside the table has no transitions: the walk ends at the root.
@@ -85,6 +54,9 @@ class Walker {
     next_.push_back(aut.Begin(start_));
     state_ = start_;
     while (!next_.empty() && !counts_.cut_short) TakeNextTransition();
+    if (mechanisms.check) {
+      counts_.mechanisms_ok = rows_.OK() && blocks_.OK() && dead_.OK() && next_.OK() && aout.OK();
+    }
   }
 
  private:
@@ -148,7 +120,7 @@ class Walker {
         finishes = true;
       }
     }
-    if (mechanisms.suffix_blocks && left <= blocks_.levels()) {
+    if (mechanisms.suffix_blocks && left <= SuffixBlocks::kMaxLevels) {
       const int32_t r = static_cast<int32_t>(left);
       const int32_t block = blocks_.Get(target, r);
       if (block == SuffixBlocks::kDead) return Outlook::kDead;
@@ -161,19 +133,10 @@ class Walker {
         return Outlook::kEnter;
       }
     }
-    if (!finishes && MayMeetTwice(target) && dead_.Contains(target, left)) {
+    if (!finishes && dead_.MayHold(state_, target, work_) && dead_.Contains(target, left)) {
       return Outlook::kDead;
     }
     return Visit() ? Outlook::kEnter : Outlook::kDead;
-  }
-
-  // Whether the walk can meet a pair of the given state, reached from the deepest state, more
-  // than once: only then is it kept among the dead ends. A pair whose parent has no other way on,
-  // and whose state no other transition leads to, is met as often as its parent, and a dead
-  // parent is met once.
-  bool MayMeetTwice(int32_t state) {
-    return !mechanisms.dead_ends_where_met_twice || aut.ntrans(state_) > 1 ||
-           !merges_.Known(work_) || merges_.Contains(state);
   }
 
   void PrintLine(std::string_view label) {
@@ -219,7 +182,8 @@ class Walker {
     }
     --counts_.steps;
     ++counts_.probes;
-    if (MayMeetTwice(state)) dead_.Add(state, transitions_ - static_cast<int64_t>(d));
+    if (dead_.MayHold(state_, state, work_))
+      dead_.Add(state, transitions_ - static_cast<int64_t>(d));
   }
 
   const int32_t start_;
@@ -229,9 +193,8 @@ class Walker {
   WalkCounts& counts_;
   EndStates ends_;
   FinishRows rows_;
-  SuffixBlocks blocks_;
   DeadEnds dead_;
-  MergeStates merges_;
+  SuffixBlocks blocks_;
   PageArray<uint32_t> next_;  // next_[d]: the next transition to try from the state at depth d;
                               // an explicit stack, far deeper than the call stack can be
   int32_t state_ = 0;         // the state at the path's deepest level

@@ -55,6 +55,10 @@ struct Mechanisms {
   bool finish_rows = true;    // rows of the states that can finish, bought with the walk's work
   bool dead_ends_where_met_twice = true;  // else every dead pair is kept, not only where the
                                           // walk can meet it again
+  // Tests and fuzz runs only: a smaller budget for the suffix blocks, so that levels are dropped
+  // on small automata too; and each mechanism's OK() checked when the walk ends.
+  uint64_t block_budget = uint64_t{32} << 20;
+  bool check = false;
 };
 extern Mechanisms mechanisms;  // the walk's mechanisms
 
@@ -62,11 +66,12 @@ extern Mechanisms mechanisms;  // the walk's mechanisms
 void SetWords(int32_t length, std::vector<int32_t> ends);
 
 struct WalkCounts {
-  int64_t steps = 0;       // visits of pairs (state, transitions left) that print a line, the
-                           // root included (one per call of a plain walk that leads to a line)
-  int64_t probes = 0;      // visits of pairs that turned out to print nothing
-  int64_t lines = 0;       // words printed
-  bool cut_short = false;  // the visit bound ended the walk early
+  int64_t steps = 0;          // visits of pairs (state, transitions left) that print a line, the
+                              // root included (one per call of a plain walk that leads to a line)
+  int64_t probes = 0;         // visits of pairs that turned out to print nothing
+  int64_t lines = 0;          // words printed
+  bool cut_short = false;     // the visit bound ended the walk early
+  bool mechanisms_ok = true;  // with mechanisms.check: every mechanism's OK() held at the end
 };
 
 constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();

@@ -1,11 +1,16 @@
 // fsmwords's automaton reader and word walk. The first line of the input holds the command-line
 // values n, s and the end states; the rest is the automaton file. The walk's words must be
-// exactly those of a plain walk that follows every path.
+// exactly those of a plain walk that follows every path, whichever of its mechanisms are on:
+// n / 9 picks them (a bit each for turning off the suffix blocks and the finish rows, keeping
+// dead ends everywhere, and a block budget small enough that levels of blocks are dropped), and
+// each mechanism's OK() must hold at the end.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/decimal.h"
@@ -22,9 +27,11 @@ struct PlainWalk {
   std::string words;
   std::vector<std::string_view> labels;
   int64_t visits = 0;
+  std::set<std::pair<int32_t, int32_t>> pairs;  // (state, depth) visited
 
   void Step(int32_t state, int32_t depth) {
     if (++visits > kMostVisits) return;
+    pairs.emplace(state, depth);
     if (depth >= fsmwords::nstep) {
       for (int32_t end : fsmwords::endstate) {
         if (end != state || depth > fsmwords::nstep) continue;
@@ -62,6 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   while (values >> word && numbers.size() < 6) numbers.push_back(common::LenientInt(word));
   if (numbers.size() < 3) return 0;
   int32_t length = numbers[0] % (kLongestWord + 1);
+  const int32_t choice = (numbers[0] / (kLongestWord + 1)) % 16;
+  fsmwords::Mechanisms mechanisms;
+  mechanisms.suffix_blocks = (choice & 1) == 0;
+  mechanisms.finish_rows = (choice & 2) == 0;
+  mechanisms.dead_ends_where_met_twice = (choice & 4) == 0;
+  if ((choice & 8) != 0) mechanisms.block_budget = 300;
+  mechanisms.check = true;
+  fsmwords::mechanisms = mechanisms;
   int32_t start = numbers[1];
   std::vector<int32_t> ends(numbers.begin() + 2, numbers.end());
 
@@ -94,12 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     counts = fsmwords::step(start, 0, out, kMostVisits);
     out.Flush();
   }
+  FUZZ_CHECK(counts.mechanisms_ok);
   if (counts.cut_short) return 0;
-  // The pruned walk never strays: its visits are bounded by what it prints.
+  // The pruned walk never strays: its visits are bounded by what it prints, and it visits each
+  // pair that prints nothing once at most.
   FUZZ_CHECK(counts.steps <= (int64_t{std::max(length, 0)} + 1) * counts.lines + 1);
   PlainWalk plain;
   plain.Step(start, 0);
   if (plain.visits > kMostVisits) return 0;
   FUZZ_CHECK(words == plain.words);
+  FUZZ_CHECK(static_cast<size_t>(counts.probes) <= plain.pairs.size());
   return 0;
 }

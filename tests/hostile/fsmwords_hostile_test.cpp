@@ -33,7 +33,8 @@ RunResult RunFsmwords(const std::vector<std::string>& args, bool keep_output = f
 }
 
 // The memory a run of fsmwords takes on a one-state automaton: the program itself, which the
-// bounds below leave aside.
+// bounds below leave aside. Measured before each run it stands beside, since a program's peak
+// counts the memory this test shared with it before it started.
 size_t BaseMemory(const TempDir& dir) {
   std::string one = dir.Write("one.aut2", "1\n0 (0,a)\n");
   return RunFsmwords({one, "1", "0", "0"}).peak_rss;
@@ -48,8 +49,8 @@ void ExpectMemory(const RunResult& run, size_t base, double per_byte, size_t siz
       << what << ": " << run.peak_rss / kMiB << " MiB, for " << size << " bytes";
 }
 
-// Writes a file piece by piece, so that this test's own memory stays small: a program's peak
-// memory counts what it shared with the test before it started. Returns the path and the size.
+// Writes a file piece by piece, so that this test's own memory stays small. Returns the path and
+// the size.
 std::pair<std::string, size_t> WriteLarge(const TempDir& dir, const std::string& name,
                                           const std::function<void(std::string&, size_t)>& piece,
                                           size_t pieces) {
@@ -74,7 +75,6 @@ void ExpectSuccess(const RunResult& run, const std::string& what) {
 
 TEST(FsmwordsHostile, ReadsMillionsOfStateLinesInMemoryThatFollowsTheFile) {
   TempDir dir;
-  const size_t base = BaseMemory(dir);
   const size_t states = 3000000;
   auto [pairs, pairs_size] = WriteLarge(
       dir, "pairs.aut2",
@@ -83,6 +83,7 @@ TEST(FsmwordsHostile, ReadsMillionsOfStateLinesInMemoryThatFollowsTheFile) {
         text += std::to_string(i) + " (" + std::to_string((i + 1) % states) + ",a)\n";
       },
       states);
+  size_t base = BaseMemory(dir);
   RunResult run = RunFsmwords({pairs, "3", "0", "3"}, true);
   ExpectSuccess(run, "3e6 lines of one pair");
   EXPECT_EQ(run.out, "aaa\n");
@@ -96,6 +97,7 @@ TEST(FsmwordsHostile, ReadsMillionsOfStateLinesInMemoryThatFollowsTheFile) {
         text += "0\n";
       },
       states);
+  base = BaseMemory(dir);
   run = RunFsmwords({bare, "0", "0", "0"});
   ExpectSuccess(run, "3e6 lines without pairs");
   ExpectMemory(run, base, 4, bare_size, "3e6 lines without pairs");
@@ -103,7 +105,6 @@ TEST(FsmwordsHostile, ReadsMillionsOfStateLinesInMemoryThatFollowsTheFile) {
 
 TEST(FsmwordsHostile, ReadsTenMillionPairsOnOneLine) {
   TempDir dir;
-  const size_t base = BaseMemory(dir);
   const size_t pairs = 10000000;
   auto [wide, size] = WriteLarge(
       dir, "wide.aut2",
@@ -113,6 +114,7 @@ TEST(FsmwordsHostile, ReadsTenMillionPairsOnOneLine) {
         if (i + 1 == pairs / 1000) text += "\n";
       },
       pairs / 1000);
+  const size_t base = BaseMemory(dir);
   RunResult run = RunFsmwords({wide, "1", "0", "0"});
   ExpectSuccess(run, "1e7 pairs on one line");
   ExpectMemory(run, base, 3, size, "1e7 pairs on one line");
@@ -120,9 +122,9 @@ TEST(FsmwordsHostile, ReadsTenMillionPairsOnOneLine) {
 
 TEST(FsmwordsHostile, WalksAPathOfMillionsOfLevels) {
   TempDir dir;
-  const size_t base = BaseMemory(dir);
   std::string loop = dir.Write("loop.aut2", "1\n0 (0,a)\n");
   const size_t levels = 5000000;
+  const size_t base = BaseMemory(dir);
   RunResult run = RunFsmwords({loop, std::to_string(levels), "0", "0"}, true);
   ExpectSuccess(run, "a word of 5e6 letters");
   EXPECT_EQ(run.out, std::string(levels, 'a') + "\n");
