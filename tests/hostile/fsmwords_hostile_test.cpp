@@ -49,21 +49,22 @@ void ExpectMemory(const RunResult& run, size_t base, double per_byte, size_t siz
       << what << ": " << run.peak_rss / kMiB << " MiB, for " << size << " bytes";
 }
 
-// Writes a file piece by piece, so that this test's own memory stays small. Returns the path and
-// the size.
+// Writes a file of a head, count pieces and a tail, piece by piece, so that this test's own memory
+// stays small. Returns the path and the size.
 std::pair<std::string, size_t> WriteLarge(const TempDir& dir, const std::string& name,
-                                          const std::function<void(std::string&, size_t)>& piece,
-                                          size_t pieces) {
+                                          const std::string& head,
+                                          const std::function<std::string(size_t)>& piece,
+                                          size_t count, const std::string& tail) {
   const std::string path = dir.path() + "/" + name;
   std::ofstream file(path, std::ios::binary);
-  size_t size = 0;
-  std::string text;
-  for (size_t i = 0; i < pieces; ++i) {
-    text.clear();
-    piece(text, i);
+  file << head;
+  size_t size = head.size() + tail.size();
+  for (size_t i = 0; i < count; ++i) {
+    const std::string text = piece(i);
     file << text;
     size += text.size();
   }
+  file << tail;
   return {path, size};
 }
 
@@ -76,13 +77,13 @@ void ExpectSuccess(const RunResult& run, const std::string& what) {
 TEST(FsmwordsHostile, ReadsMillionsOfStateLinesInMemoryThatFollowsTheFile) {
   TempDir dir;
   const size_t states = 3000000;
+  const std::string count = std::to_string(states) + "\n";
   auto [pairs, pairs_size] = WriteLarge(
-      dir, "pairs.aut2",
-      [states](std::string& text, size_t i) {
-        if (i == 0) text += std::to_string(states) + "\n";
-        text += std::to_string(i) + " (" + std::to_string((i + 1) % states) + ",a)\n";
+      dir, "pairs.aut2", count,
+      [states](size_t i) {
+        return std::to_string(i) + " (" + std::to_string((i + 1) % states) + ",a)\n";
       },
-      states);
+      states, "");
   size_t base = BaseMemory(dir);
   RunResult run = RunFsmwords({pairs, "3", "0", "3"}, true);
   ExpectSuccess(run, "3e6 lines of one pair");
@@ -91,12 +92,7 @@ TEST(FsmwordsHostile, ReadsMillionsOfStateLinesInMemoryThatFollowsTheFile) {
 
   // Each line bears the number 0, so each after the first warns.
   auto [bare, bare_size] = WriteLarge(
-      dir, "bare.aut2",
-      [states](std::string& text, size_t i) {
-        if (i == 0) text += std::to_string(states) + "\n";
-        text += "0\n";
-      },
-      states);
+      dir, "bare.aut2", count, [](size_t) { return std::string("0\n"); }, states, "");
   base = BaseMemory(dir);
   run = RunFsmwords({bare, "0", "0", "0"});
   ExpectSuccess(run, "3e6 lines without pairs");
@@ -105,15 +101,10 @@ TEST(FsmwordsHostile, ReadsMillionsOfStateLinesInMemoryThatFollowsTheFile) {
 
 TEST(FsmwordsHostile, ReadsTenMillionPairsOnOneLine) {
   TempDir dir;
-  const size_t pairs = 10000000;
+  std::string thousand;
+  for (int k = 0; k < 1000; ++k) thousand += "(0,a)";
   auto [wide, size] = WriteLarge(
-      dir, "wide.aut2",
-      [pairs](std::string& text, size_t i) {
-        if (i == 0) text += "1\n0";
-        for (int k = 0; k < 1000; ++k) text += "(0,a)";
-        if (i + 1 == pairs / 1000) text += "\n";
-      },
-      pairs / 1000);
+      dir, "wide.aut2", "1\n0", [&thousand](size_t) { return thousand; }, 10000, "\n");
   const size_t base = BaseMemory(dir);
   RunResult run = RunFsmwords({wide, "1", "0", "0"});
   ExpectSuccess(run, "1e7 pairs on one line");
