@@ -40,16 +40,14 @@ class DeadEnds {
   // Whether a pair of state, reached from parent, may be met again, and is kept: unless parent
   // has no other way on and state no other transition into it, as then the pair is met as often
   // as its parent, and a dead parent once. Which states more than one transition leads to is
-  // found once the walk has done as much work as there are transitions, so that finding them
-  // costs the walk at most as much again; until then, every pair may be met again.
-  bool MayHold(int32_t parent, int32_t state, int64_t work) {
+  // found the first time it is asked, in one pass over the transitions, which costs less than
+  // reading them did.
+  bool MayHold(int32_t parent, int32_t state) {
     if (everywhere_ || aut.ntrans(parent) > 1) return true;
-    if (!merges_known_) {
-      if (work < static_cast<int64_t>(aut.transitions())) return true;
-      FindMerges();
-    }
+    if (!merges_known_) FindMerges();
     return (merges_[static_cast<uint32_t>(state) / 64] >> (state % 64)) & 1;
   }
+  bool empty() const { return used_ == 0; }
 
   bool Contains(int32_t state, int64_t left) const {
     if (used_ == 0) return false;

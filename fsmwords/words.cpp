@@ -1,7 +1,6 @@
 #include "fsmwords/words.h"
 
 #include <algorithm>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -24,10 +23,11 @@ void SetWords(int32_t length, std::vector<int32_t> ends) {
 
 namespace {
 
-// The rows of finishing states get one transition's look for every kRowsShare that the walk
-// spends: they cost the walk little where they are not needed (bench/fsmwords, without
-// finish_rows), and where they are, a huge length without a word, they are found within a few
-// times the automaton's transitions.
+// The rows of finishing states may look at one transition for every kRowsShare that the walk
+// looks at beyond the automaton's transitions: they cost little where they do not help, and
+// nothing on a walk smaller than the automaton (bench/fsmwords, without finish_rows); where they
+// help, on a huge length without a word, they repeat, and end the walk, once the walk has spent
+// a few times the automaton's transitions.
 constexpr int64_t kRowsShare = 8;
 
 // The walk below the root, which has at least one transition to take. The path holds one entry
@@ -114,7 +114,8 @@ class Walker {
     if (!InTable(target)) return Outlook::kDead;
     bool finishes = false;
     if (mechanisms.finish_rows) {
-      rows_.CatchUp((work_ + blocks_.work()) / kRowsShare);
+      const int64_t work = work_ + blocks_.work() - static_cast<int64_t>(aut.transitions());
+      if (work > 0) rows_.CatchUp(work / kRowsShare);
       if (rows_.Knows(left)) {
         if (!rows_.CanFinish(target, left)) return Outlook::kDead;
         finishes = true;
@@ -133,7 +134,8 @@ class Walker {
         return Outlook::kEnter;
       }
     }
-    if (!finishes && dead_.MayHold(state_, target, work_) && dead_.Contains(target, left)) {
+    if (!finishes && !dead_.empty() && dead_.MayHold(state_, target) &&
+        dead_.Contains(target, left)) {
       return Outlook::kDead;
     }
     return Visit() ? Outlook::kEnter : Outlook::kDead;
@@ -182,8 +184,9 @@ class Walker {
     }
     --counts_.steps;
     ++counts_.probes;
-    if (dead_.MayHold(state_, state, work_))
+    if (dead_.MayHold(state_, state)) {
       dead_.Add(state, transitions_ - static_cast<int64_t>(d));
+    }
   }
 
   const int32_t start_;

@@ -48,14 +48,11 @@ TEST(DeadEnds, KeepsOnlyPairsThatCanBeMetAgain) {
   // 0 has two ways on, 3 is led to twice; 1 and 2 only once, each from a state with one way on.
   LoadAutomaton("4\n0 (1,a) (3,b)\n1 (2,c)\n2 (3,d)\n3\n");
   fsmwords::DeadEnds dead(false);
-  const int64_t enough = 100;  // more than the transitions: the merges are known
-  EXPECT_TRUE(dead.MayHold(0, 1, enough));
-  EXPECT_FALSE(dead.MayHold(1, 2, enough));
-  EXPECT_TRUE(dead.MayHold(2, 3, enough));
-  fsmwords::DeadEnds early(false);
-  EXPECT_TRUE(early.MayHold(1, 2, 0));  // before the walk has paid for finding the merges
+  EXPECT_TRUE(dead.MayHold(0, 1));
+  EXPECT_FALSE(dead.MayHold(1, 2));
+  EXPECT_TRUE(dead.MayHold(2, 3));
   fsmwords::DeadEnds everywhere(true);
-  EXPECT_TRUE(everywhere.MayHold(1, 2, enough));
+  EXPECT_TRUE(everywhere.MayHold(1, 2));
 }
 
 TEST(FinishRows, FindTheirPeriodAndAnswerForEveryLength) {
