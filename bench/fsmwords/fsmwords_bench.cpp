@@ -100,6 +100,7 @@ double RunSide(Side& side, const bench::Timing& expected) {
   side.peak_rss = std::max(side.peak_rss, timing.peak_rss);
   if (!timing.finished) {
     side.complete = false;
+    side.stopped = true;
     side.failure = "stopped after " + std::to_string(static_cast<int>(side.bound)) + " s";
   } else if (timing.status != 0 || timing.bytes != expected.bytes ||
              (side.checked && timing.lines != expected.lines)) {
@@ -176,9 +177,12 @@ void Measure(const Options& options, const Workload& work) {
         "  fsmwords %9.4f s  peak %7.1f MiB | plain walk %9.4f s  peak %7.1f MiB | "
         "fsmwords / plain %.4fx\n",
         walk.ours, Mib(fsmwords.peak_rss), walk.theirs, Mib(plain.peak_rss), walk.ratio);
-  } else {
+  } else if (plain.stopped) {
     std::printf("  fsmwords %9.4f s  peak %7.1f MiB | plain walk %s | fsmwords / plain < %.4fx\n",
                 walk.ours, Mib(fsmwords.peak_rss), plain.failure.c_str(), walk.ours / kPlainBound);
+  } else {
+    std::printf("  fsmwords %9.4f s  peak %7.1f MiB | plain walk fails (%s)\n", walk.ours,
+                Mib(fsmwords.peak_rss), plain.failure.c_str());
   }
   if (first.bytes > 0) {
     Side again(ours);
@@ -196,9 +200,12 @@ void Measure(const Options& options, const Workload& work) {
       std::printf("  without %-26s %9.4f s  peak %7.1f MiB | it buys %.2fx time, %.2fx memory\n",
                   mechanism, bought.theirs, Mib(without.peak_rss), 1 / bought.ratio,
                   static_cast<double>(without.peak_rss) / static_cast<double>(with.peak_rss));
-    } else {
+    } else if (without.stopped) {
       std::printf("  without %-26s %s | it buys more than %.0fx time\n", mechanism,
                   without.failure.c_str(), bought.theirs / bought.ours);
+    } else {
+      std::printf("  without %-26s fails (%s) where fsmwords takes %.4f s\n", mechanism,
+                  without.failure.c_str(), bought.ours);
     }
   }
 }

@@ -73,7 +73,10 @@ int main(int argc, char** argv) {
   pthread_attr_setstacksize(
       &attributes, (static_cast<size_t>(nstep > 0 ? nstep : 0) + 1) * 256 + (size_t{8} << 20));
   pthread_t walker;
-  if (pthread_create(&walker, &attributes, Walk, nullptr) != 0) return 1;
+  if (pthread_create(&walker, &attributes, Walk, nullptr) != 0) {
+    std::fputs("fsmwords_reference: no stack for a recursion that deep\n", stderr);
+    return 1;
+  }
   pthread_join(walker, nullptr);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
