@@ -88,6 +88,7 @@ struct Side {
   double bound;
   size_t peak_rss = 0;   // the largest of its runs
   bool complete = true;  // every run finished within the bound, printing what fsmwords did
+  bool stopped = false;  // a run reached the bound
   std::string failure;   // how a run fell short
   bool checked = true;   // whether its output must be fsmwords' (not for the floor)
 };
