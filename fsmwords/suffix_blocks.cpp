@@ -113,8 +113,12 @@ int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
       if (!InTable(target)) continue;
       if (rows_ != nullptr && rows_->Knows(r - 1) && !rows_->CanFinish(target, r - 1)) continue;
       behind = Get(target, r - 1);
-      // The level below, or this one, may have been dropped meanwhile.
-      if (behind == kNotHeld || r > levels_) return kNotHeld;
+      if (r > levels_) return kNotHeld;  // this level was dropped meanwhile
+      if (behind == kNotHeld) {
+        // The block behind would take more than kLargestBlock, and so would this one.
+        SetReference(state, r, kTooLarge);
+        return kNotHeld;
+      }
       if (behind == kDead) continue;
     }
     const std::string_view label = aut.label(t);
