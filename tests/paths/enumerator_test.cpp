@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/output.h"
+#include "paths/endings.h"
 #include "paths/paths.h"
 #include "tests/paths/reference_walks.h"
 
@@ -35,13 +36,16 @@ Outcome RunPaths(StepRule rule, const std::vector<int64_t>& numbers,
   Outcome outcome;
   paths::Point start;
   if (paths::SetArguments(args, start, out)) {
-    paths::Enumerate(rule, start, out, replayed);
+    paths::Tuning tuning;
+    tuning.replayed = replayed;
+    paths::EndingCache cache;
+    outcome.calls = paths::Enumerate(rule, start, out, tuning, &cache);
+    EXPECT_TRUE(cache.OK());
   } else {
     outcome.status = -1;
   }
   out.Flush();
   outcome.out = text;
-  outcome.calls = paths::calls;
   return outcome;
 }
 
