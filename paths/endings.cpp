@@ -21,10 +21,9 @@ void EndingCache::Open(Entry& entry) {
   open_ = true;
 }
 
-void EndingCache::Record(char last) {
+void EndingCache::Record() {
   Ending ending = {};
   std::memcpy(ending.data(), walkstr + walklen - steps_, static_cast<size_t>(steps_));
-  ending[static_cast<size_t>(steps_) - 1] = last;
   endings_.push_back(ending);
 }
 

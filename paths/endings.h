@@ -47,9 +47,8 @@ class EndingCache {
 
   // Every Record between Open and Close adds an ending to the entry opened, which is then known.
   void Open(Entry& entry);
-  // Adds the last `steps` letters of walkstr as the next ending, the very last one replaced by
-  // last (the letter of the step just found, which walkstr may not hold yet).
-  void Record(char last);
+  // Adds the last `steps` letters of walkstr as the next ending.
+  void Record();
   void Close(Entry& entry);
 
   std::span<const Ending> Endings(const Entry& entry) const {

@@ -31,15 +31,8 @@ static_assert(kMaxWalk + 1 <= common::Output::kMostReserved, "a walk and its lin
 static_assert(15 <= common::Output::kSlack && EndingCache::kMostSteps <= common::Output::kSlack,
               "fixed-size copies stay within the output's slack");
 
-template <bool kUnrolledSteps, bool kPieceCopies, bool kParentPrints>
-struct Mechanisms {
-  static constexpr bool kUnrolled = kUnrolledSteps;
-  static constexpr bool kPieces = kPieceCopies;
-  static constexpr bool kParent = kParentPrints;
-};
-
 // Copies the first `length` letters of walkstr to line: in whole 16-byte pieces, which costs a
-// fraction of a copy of arbitrary length, or exactly.
+// fraction of a copy of arbitrary length (bench/paths, "pieces"), or exactly.
 template <bool kPieces>
 inline void CopyWalk(char* line, size_t length) {
   if constexpr (kPieces) {
@@ -49,10 +42,10 @@ inline void CopyWalk(char* line, size_t length) {
   }
 }
 
-// The depth-first search of one run under Rule, with the mechanisms M. In recording mode (below
-// the level where endings are replayed, on a first visit) the walks found go into the cache
-// instead of the output.
-template <class Rule, class M>
+// The depth-first search of one run under Rule. In recording mode (below the level where
+// endings are replayed, on a first visit) the walks found go into the cache instead of the
+// output.
+template <class Rule, bool kPieces>
 class Walker {
  public:
   Walker(const Rule& rule, common::Output& out, EndingCache* cache)
@@ -68,91 +61,51 @@ class Walker {
   // Depth-first over the rule's steps in table order, entering only steps after which the
   // target can be reached in exactly the steps left. So every call lies on a printed walk
   // (except the first when nothing is printed): without replaying, the calls are the first one
-  // and one per distinct beginning, shorter than walklen, of a printed walk; at most walklen x
-  // (walks printed) + 1 in all, and replaying only saves calls.
+  // and one per distinct beginning of a printed walk; at most walklen x (walks printed) + 1 in
+  // all, and replaying only saves calls.
   template <bool kRecording>
   void walk(int32_t column, int32_t row, int32_t steps) {
     ++calls_;
-    if (steps == walklen) {  // with the level before printing, only when walklen is 0
-      if (column == a && row == b) Found<kRecording>(steps == 0 ? 0 : walkstr[steps - 1]);
+    if (steps == walklen) {  // at the target, unless walklen is 0
+      if (column == a && row == b) Found<kRecording>();
       return;
     }
     if (steps > walklen) return;
-    const char previous = steps > 0 ? walkstr[steps - 1] : 0;
-    if constexpr (M::kParent) {
-      if (steps == walklen - 1) {
-        TryLastSteps<kRecording>(column, row, previous,
-                                 std::make_index_sequence<Rule::kSteps.size()>());
-        return;
-      }
-    }
     if constexpr (!kRecording) {
       if (steps == replay_from_) {
-        Replay(column, row, steps, previous);
+        Replay(column, row, steps);
         return;
       }
     }
-    TrySteps<kRecording>(column, row, steps, previous);
+    TrySteps<kRecording>(column, row, steps);
   }
 
-  // Takes step `index` of the rule's table from (column, row) if it is allowed there and the
-  // target stays within reach.
+  // Takes each step of the rule's table from (column, row) that is allowed there and after
+  // which the target stays within reach.
   template <bool kRecording>
-  [[gnu::always_inline]] inline void Enter(const Step& step, size_t index, int32_t column,
-                                           int32_t row, int32_t steps, char previous,
-                                           int32_t left) {
-    if (!StaysOnLattice(step, column, row) || !Rule::Follows(step, previous)) return;
-    const int32_t next_column = column + step.dx;
-    const int32_t next_row = row + step.dy;
-    if (!rule_.Reaches(next_column, next_row, index, left)) return;
-    walkstr[steps] = step.letter;
-    walk<kRecording>(next_column, next_row, steps + 1);
-  }
-
-  // Unrolled, every step is a constant, so its bounds test is a single comparison.
-  template <bool kRecording>
-  void TrySteps(int32_t column, int32_t row, int32_t steps, char previous) {
+  void TrySteps(int32_t column, int32_t row, int32_t steps) {
+    const char previous = steps > 0 ? walkstr[steps - 1] : 0;
     const int32_t left = walklen - steps - 1;  // steps still to take after the next one
-    if constexpr (M::kUnrolled) {
-      [&]<size_t... I>(std::index_sequence<I...>) {
-        (Enter<kRecording>(Rule::kSteps[I], I, column, row, steps, previous, left), ...);
-      }
-      (std::make_index_sequence<Rule::kSteps.size()>());
-    } else {
-      for (size_t i = 0; i < Rule::kSteps.size(); ++i) {
-        Enter<kRecording>(Rule::kSteps[i], i, column, row, steps, previous, left);
-      }
+    for (size_t i = 0; i < Rule::kSteps.size(); ++i) {
+      const Step& step = Rule::kSteps[i];
+      if (!StaysOnLattice(step, column, row) || !Rule::Follows(step, previous)) continue;
+      const int32_t next_column = column + step.dx;
+      const int32_t next_row = row + step.dy;
+      if (!rule_.Reaches(next_column, next_row, i, left)) continue;
+      walkstr[steps] = step.letter;
+      walk<kRecording>(next_column, next_row, steps + 1);
     }
   }
 
-  // The last step has to land on the target, so at most one step of the table can be it; the
-  // level before the end prints the walk itself instead of calling one level deeper.
-  template <bool kRecording, size_t... I>
-  void TryLastSteps(int32_t column, int32_t row, char previous, std::index_sequence<I...>) {
-    auto land = [&](const Step& step) {
-      if (column + step.dx == a && row + step.dy == b && Rule::Follows(step, previous)) {
-        Found<kRecording>(step.letter);
-      }
-    };
-    if constexpr (M::kUnrolled) {
-      (land(Rule::kSteps[I]), ...);
-    } else {
-      for (const Step& step : Rule::kSteps) land(step);
-    }
-  }
-
-  // A walk is complete; last is its last letter, which walkstr may not hold yet.
+  // walkstr holds a whole walk.
   template <bool kRecording>
-  void Found(char last) {
+  void Found() {
     if constexpr (kRecording) {
-      cache_->Record(last);
+      cache_->Record();
     } else {
-      // A wide read over a byte that was just stored would have to wait for that store, so the
-      // last letter goes into the line, not into walkstr first.
       const size_t length = static_cast<size_t>(walklen);
       char* line = out_.Reserve(length + 1);
-      CopyWalk<M::kPieces>(line, length);
-      if (length > 0) line[length - 1] = last;
+      CopyWalk<kPieces>(line, length);
       line[length] = '\n';
       out_.Commit(line + length + 1);
     }
@@ -160,23 +113,24 @@ class Walker {
 
   // At replay_from_ steps: prints the endings kept for this point, searching for them (and
   // keeping them) on the first visit.
-  void Replay(int32_t column, int32_t row, int32_t steps, char previous) {
+  void Replay(int32_t column, int32_t row, int32_t steps) {
+    const char previous = steps > 0 ? walkstr[steps - 1] : 0;
     EndingCache::Entry* entry = cache_->Find(column, row, Rule::Kind(previous));
     if (entry == nullptr) {  // never for a point that can reach the target in time
-      TrySteps<false>(column, row, steps, previous);
+      TrySteps<false>(column, row, steps);
       return;
     }
     if (!entry->known) {
       cache_->Open(*entry);
-      TrySteps<true>(column, row, steps, previous);
+      TrySteps<true>(column, row, steps);
       cache_->Close(*entry);
     }
     const size_t length = static_cast<size_t>(walklen);
     const size_t prefix = static_cast<size_t>(steps);
     for (const EndingCache::Ending& ending : cache_->Endings(*entry)) {
       char* line = out_.Reserve(length + 1);
-      CopyWalk<M::kPieces>(line, prefix);
-      std::memcpy(line + prefix, ending.data(), M::kPieces ? ending.size() : length - prefix);
+      CopyWalk<kPieces>(line, prefix);
+      std::memcpy(line + prefix, ending.data(), kPieces ? ending.size() : length - prefix);
       line[length] = '\n';
       out_.Commit(line + length + 1);
     }
@@ -189,23 +143,18 @@ class Walker {
   uint64_t calls_ = 0;         // `walk` calls so far
 };
 
-// Picks the mechanisms of the tuning one after another, then walks from start.
-template <class Rule, bool... kOn>
-uint64_t WalkTuned(Point start, common::Output& out, const Tuning& tuning, EndingCache* cache) {
-  constexpr size_t kPicked = sizeof...(kOn);
-  if constexpr (kPicked == 3) {
-    const Rule rule(start);
-    if (cache != nullptr) cache->Reset(tuning.replayed, Rule::kKinds);
-    Walker<Rule, Mechanisms<kOn...>> walker(rule, out, cache);
+template <class Rule>
+uint64_t WalkFrom(Point start, common::Output& out, const Tuning& tuning, EndingCache* cache) {
+  const Rule rule(start);
+  if (cache != nullptr) cache->Reset(tuning.replayed, Rule::kKinds);
+  if (!tuning.piece_copies) {
+    Walker<Rule, false> walker(rule, out, cache);
     walker.Walk(start);
     return walker.Calls();
-  } else {
-    const bool on = kPicked == 0   ? tuning.unrolled
-                    : kPicked == 1 ? tuning.piece_copies
-                                   : tuning.parent_prints;
-    return on ? WalkTuned<Rule, kOn..., true>(start, out, tuning, cache)
-              : WalkTuned<Rule, kOn..., false>(start, out, tuning, cache);
   }
+  Walker<Rule, true> walker(rule, out, cache);
+  walker.Walk(start);
+  return walker.Calls();
 }
 
 // A count of 0 or less leaves no index at all; -1 says so without overflowing at INT32_MIN.
@@ -249,11 +198,11 @@ uint64_t Enumerate(StepRule rule, Point start, common::Output& out, const Tuning
   EndingCache* endings = !replays ? nullptr : cache != nullptr ? cache : &own;
   switch (rule) {
     case StepRule::kSquare:
-      return WalkTuned<SquareRule>(start, out, tuning, endings);
+      return WalkFrom<SquareRule>(start, out, tuning, endings);
     case StepRule::kTriangular:
-      return WalkTuned<TriangularRule>(start, out, tuning, endings);
+      return WalkFrom<TriangularRule>(start, out, tuning, endings);
     case StepRule::kNonRetracing:
-      return WalkTuned<NonRetracingRule>(start, out, tuning, endings);
+      return WalkFrom<NonRetracingRule>(start, out, tuning, endings);
   }
   return 0;
 }

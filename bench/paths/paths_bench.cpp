@@ -108,9 +108,7 @@ struct Mechanism {
 
 const Mechanism kMechanisms[] = {
     {"replay", "the endings cache, replaying the last steps"},
-    {"unrolled", "each step of a rule tried by code of its own"},
     {"pieces", "walks copied in whole 16-byte pieces"},
-    {"parent", "the last step printed by the level before it"},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A path program with some of the enumerator's speed mechanisms turned off, for bench/paths to
 // show what each buys:
 //   paths_tuned quadpath|hexpath|quadpath2 OFF nc nr x y a b n
-// OFF names the mechanisms turned off, joined by commas (replay, unrolled, pieces, parent), or
+// OFF names the mechanisms turned off, joined by commas (replay, pieces), or
 // is "none". Output and status are those of the program.
 #include <cstring>
 #include <string_view>
@@ -32,9 +32,7 @@ int Tuned(common::Arguments args, common::Output& out) {
   const std::string_view off = args[1];
   paths::Tuning tuning;
   if (Has(off, "replay")) tuning.replayed = 0;
-  if (Has(off, "unrolled")) tuning.unrolled = false;
   if (Has(off, "pieces")) tuning.piece_copies = false;
-  if (Has(off, "parent")) tuning.parent_prints = false;
   std::string_view numbers[7];
   for (size_t i = 0; i < 7; ++i) numbers[i] = args[2 + i];
   paths::Point start;
