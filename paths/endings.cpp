@@ -7,6 +7,19 @@
 
 namespace paths {
 
+namespace {
+
+constexpr uint64_t Power(uint64_t base, int32_t exponent) {
+  return exponent == 0 ? 1 : base * Power(base, exponent - 1);
+}
+
+// Endings are counted in 32 bits: of each kind there are at most as many as walks of kMostSteps
+// steps that end at the target, one for each walk from it backwards.
+static_assert(Power(kTriangularSteps.size(), EndingCache::kMostSteps) * (kSquareSteps.size() + 1) <
+              UINT32_MAX);
+
+}  // namespace
+
 void EndingCache::Reset(int32_t steps, size_t kinds) {
   steps_ = steps;
   kinds_ = kinds;

@@ -4,9 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "common/decimal.h"
 #include "common/program.h"

@@ -6,6 +6,12 @@ namespace paths {
 
 namespace {
 
+// Cells are numbered in 32 bits: a level holds at most the square of points within walklen of
+// the target in each coordinate.
+static_assert(uint64_t{kMaxWalk + 1} * (2 * kMaxWalk + 1) * (2 * kMaxWalk + 1) < UINT32_MAX);
+// A cell's arrivals are the bits of one byte.
+static_assert(kSquareSteps.size() <= 8);
+
 struct Span {
   int64_t first;
   int64_t last;
@@ -59,10 +65,9 @@ void Lens::Build(Metric metric, Point start) {
     for (int64_t row = low; row <= high; ++row) {
       Span near_start = RowSpan(metric, start.column, start.row, from_start, row);
       Span near_target = RowSpan(metric, a, b, left, row);
-      // Both spans hold a point of the lattice, their centre, so first <= nc.
       int64_t first = std::max({int64_t{0}, near_start.first, near_target.first});
       int64_t last = std::min({int64_t{nc}, near_start.last, near_target.last});
-      rows_.push_back({static_cast<int32_t>(first), cells});
+      rows_.push_back({static_cast<int32_t>(std::min(first, int64_t{nc})), cells});
       if (last >= first) cells += static_cast<uint32_t>(last - first + 1);
     }
     levels_.push_back(level);

@@ -54,11 +54,11 @@ enum class Metric { kSquare, kTriangular };
 int64_t Distance(Metric metric, int64_t column, int64_t row, int64_t to_column, int64_t to_row);
 
 // The cells (point, steps left) that a walk of walklen steps from a start to (a, b) can pass
-// through: with `left` steps left, the points of the lattice within walklen - left steps of
-// the start and within left steps of the target, for left from 0 to walklen. No other point is
-// on such a walk, and on the lattice without edges every cell is on one, so the cells are few
-// where the walks are few: one per step for a straight walk of walklen steps. Cells are
-// numbered level by level from left = 0, each level row by row, each row column by column.
+// through, by distance alone: with `left` steps left, the points of the lattice within
+// walklen - left steps of the start and within left steps of the target, for left from 0 to
+// walklen. No other cell is on such a walk, and where the walks are few the lens is small: a
+// straight walk has one cell per level. Cells are numbered level by level from left = 0, each
+// level row by row, each row column by column.
 class Lens {
  public:
   static constexpr size_t kOutside = SIZE_MAX;
@@ -167,34 +167,30 @@ inline bool TriangularCanFinish(int32_t column, int32_t row, int32_t left) {
   return spare % 2 == 0 && (nc > 0 || nr > 0);
 }
 
-// A step rule: kSteps, its steps in the order they are tried; Follows(step, previous), whether
+// A step rule: kSteps, its steps in the order they are tried; kMetric, how they measure
+// distance (the lens of its walks); kKinds, the values of Kind; Follows(step, previous), whether
 // the step may follow the letter of the step before it (0 before the first); Reaches(column,
 // row, arrival, left), whether the target can be reached from (column, row), entered by step
 // `arrival` of kSteps, in exactly `left` more steps; Kind(previous), what the walks below a
 // point depend on besides the point and the steps left: 0, or 1 to 4 for the step before.
-struct SquareRule {
-  static constexpr const auto& kSteps = kSquareSteps;
-  static constexpr Metric kMetric = Metric::kSquare;
+// The square and triangular rules: any step may follow any other, so only the point and the
+// steps left decide, by a formula.
+template <const auto& kTable, Metric kDistance>
+struct FreeRule {
+  static constexpr const auto& kSteps = kTable;
+  static constexpr Metric kMetric = kDistance;
   static constexpr size_t kKinds = 1;
-  explicit SquareRule(Point) {}
+  explicit FreeRule(Point) {}
   static bool Follows(const Step&, char) { return true; }
   static size_t Kind(char) { return 0; }
   bool Reaches(int32_t column, int32_t row, size_t, int32_t left) const {
-    return SquareCanFinish(column, row, left);
+    return kDistance == Metric::kSquare ? SquareCanFinish(column, row, left)
+                                        : TriangularCanFinish(column, row, left);
   }
 };
 
-struct TriangularRule {
-  static constexpr const auto& kSteps = kTriangularSteps;
-  static constexpr Metric kMetric = Metric::kTriangular;
-  static constexpr size_t kKinds = 1;
-  explicit TriangularRule(Point) {}
-  static bool Follows(const Step&, char) { return true; }
-  static size_t Kind(char) { return 0; }
-  bool Reaches(int32_t column, int32_t row, size_t, int32_t left) const {
-    return TriangularCanFinish(column, row, left);
-  }
-};
+using SquareRule = FreeRule<kSquareSteps, Metric::kSquare>;
+using TriangularRule = FreeRule<kTriangularSteps, Metric::kTriangular>;
 
 class NonRetracingRule {
  public:
