@@ -46,9 +46,7 @@ constexpr int32_t kReplayedSteps = 6;
 // and prints what it buys.
 struct Tuning {
   int32_t replayed = kReplayedSteps;  // final steps replayed from an EndingCache, 2 to 8; 0: none
-  bool unrolled = true;               // each step of the rule's table tried by code of its own
   bool piece_copies = true;           // walks copied into the output in whole 16-byte pieces
-  bool parent_prints = true;  // the level before the end prints the walks, without a last call
 };
 
 class EndingCache;
