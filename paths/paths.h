@@ -19,7 +19,6 @@ extern int32_t nc;                  // highest column index: columns - 1, or -1 
 extern int32_t b;                   // target row
 extern int32_t nr;                  // highest row index: rows - 1, or -1 when there are none
 extern char walkstr[kMaxWalk + 1];  // the walk so far: letter i is step i + 1, zero at walklen
-extern uint64_t calls;              // `walk` calls made by the last enumeration
 
 // The only thing in which the three programs differ (besides their usage texts).
 enum class StepRule {
@@ -43,13 +42,23 @@ bool SetArguments(std::span<const std::string_view> args, Point& start, common::
 // walks below a point that near the end depend only on the point (and the step before it).
 constexpr int32_t kReplayedSteps = 6;
 
+// The enumerator's speed mechanisms, all on in the programs; bench/paths turns each off in turn
+// and prints what it buys.
+struct Tuning {
+  int32_t replayed = kReplayedSteps;  // final steps replayed from an EndingCache, 2 to 8; 0: none
+  bool piece_copies = true;           // walks copied into the output in whole 16-byte pieces
+};
+
+class EndingCache;
+
 // Prints every walk of walklen steps from start to (a, b) under rule, one per line, in the
-// depth-first order of the rule's steps. It never enters a step from which the target cannot be
-// reached in exactly the steps left, so it makes at most walklen x (walks printed) + 1 `walk`
-// calls, and what it keeps besides the variables above is bounded by walklen alone. replayed is
-// the number of final steps replayed, 2 to 8, or 0 to search every walk to its end (the tests
-// count the search's calls that way).
-void Enumerate(StepRule rule, Point start, common::Output& out, int32_t replayed = kReplayedSteps);
+// depth-first order of the rule's steps, and returns the number of `walk` calls made. It never
+// enters a step from which the target cannot be reached in exactly the steps left, so it makes
+// at most walklen x (walks printed) + 1 calls, and what it keeps besides the variables above is
+// bounded by walklen alone. The endings replayed are kept in cache when one is given (for the
+// tests to check), else in one of its own.
+uint64_t Enumerate(StepRule rule, Point start, common::Output& out, const Tuning& tuning = {},
+                   EndingCache* cache = nullptr);
 
 // One whole run of a path program: the usage text when fewer than seven arguments are given, else
 // the checks and the enumeration. The usage text is "Usage: ", name and the argument names, then

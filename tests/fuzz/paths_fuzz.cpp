@@ -1,6 +1,9 @@
-// The path programs' argument checks and enumeration. The first byte picks the step rule; the
-// rest holds the seven arguments as text (nc nr x y a b n). Sizes are any, but the length is
-// kept small so that every walk can be checked against a plain search.
+// The path programs' argument checks and enumeration. The first byte picks the step rule, the
+// number of final steps replayed (2 to 6, so that short walks replay too) and whether walks are
+// copied in pieces; the rest holds the seven arguments as text (nc nr x y a b n). Sizes are
+// any, but the length is kept small so that every walk can be checked against a plain search.
+// The endings cache, the lens and the reach table must hold their invariants, and every point of
+// every walk must lie in the lens.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -9,7 +12,9 @@
 #include <vector>
 
 #include "common/decimal.h"
+#include "paths/endings.h"
 #include "paths/paths.h"
+#include "paths/rules.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -66,13 +71,36 @@ std::string FirstInvalid(const std::vector<int32_t>& v) {
   return {};
 }
 
+// Whether every point of every walk in lines, from start, lies in the lens at its level.
+bool WalksInLens(const paths::Lens& lens, paths::Point start, int32_t length,
+                 const std::string& lines) {
+  size_t begin = 0;
+  while (begin < lines.size()) {
+    const size_t end = lines.find('\n', begin);
+    int32_t column = start.column;
+    int32_t row = start.row;
+    for (int32_t steps = 0; steps <= length; ++steps) {
+      if (lens.Index(column, row, length - steps) == paths::Lens::kOutside) return false;
+      if (steps == length) break;
+      const paths::Step* step = paths::StepOf(lines[begin + static_cast<size_t>(steps)]);
+      column += step->dx;
+      row += step->dy;
+    }
+    begin = end + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (size < 1) return 0;
   const paths::StepRule rules[] = {paths::StepRule::kSquare, paths::StepRule::kTriangular,
                                    paths::StepRule::kNonRetracing};
-  paths::StepRule rule = rules[bytes[0] % 3];
+  const paths::StepRule rule = rules[bytes[0] % 3];
+  paths::Tuning tuning;
+  tuning.replayed = 2 + bytes[0] / 3 % 5;
+  tuning.piece_copies = bytes[0] / 15 % 2 == 0;
   std::istringstream words{std::string(reinterpret_cast<const char*>(bytes) + 1, size - 1)};
   std::vector<std::string> texts;
   std::string word;
@@ -86,25 +114,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   std::vector<std::string_view> args(texts.begin(), texts.end());
   std::string printed;
-  int status;
+  if (values.size() < 7 || !FirstInvalid(values).empty()) {
+    int status;
+    {
+      common::Output out(&printed);
+      status = paths::Run("p", "", rule, args, out);
+      out.Flush();
+    }
+    FUZZ_CHECK(status == -1);
+    if (values.size() < 7) {
+      FUZZ_CHECK(printed == "Usage: p nc nr x y a b n\n" + std::string(paths::kUsageArguments));
+    } else {
+      FUZZ_CHECK(printed == FirstInvalid(values));
+    }
+    return 0;
+  }
+  paths::Point start;
+  paths::EndingCache cache;
   {
     common::Output out(&printed);
-    status = paths::Run("p", "", rule, args, out);
+    FUZZ_CHECK(paths::SetArguments(args, start, out));
+    paths::Enumerate(rule, start, out, tuning, &cache);
     out.Flush();
   }
-  if (values.size() < 7) {
-    FUZZ_CHECK(status == -1 &&
-               printed == "Usage: p nc nr x y a b n\n" + std::string(paths::kUsageArguments));
-    return 0;
-  }
-  std::string invalid = FirstInvalid(values);
-  if (!invalid.empty()) {
-    FUZZ_CHECK(status == -1 && printed == invalid);
-    return 0;
-  }
-  FUZZ_CHECK(status == 0);
   PlainSearch plain{rule, values[0], values[1], values[4], values[5], values[6], {}, {}};
   if (values[6] >= 0) plain.Walk(values[2], values[3]);
   FUZZ_CHECK(printed == plain.lines);
+  FUZZ_CHECK(cache.OK());
+
+  paths::Lens lens;
+  lens.Build(
+      rule == paths::StepRule::kTriangular ? paths::Metric::kTriangular : paths::Metric::kSquare,
+      start);
+  FUZZ_CHECK(lens.OK());
+  FUZZ_CHECK(WalksInLens(lens, start, values[6], printed));
+  if (rule == paths::StepRule::kNonRetracing) {
+    FUZZ_CHECK(paths::NonRetracingRule(start).reach().OK());
+  }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/output.h"
+#include "paths/endings.h"
 #include "paths/paths.h"
 #include "tests/paths/reference_walks.h"
 
@@ -35,13 +36,16 @@ Outcome RunPaths(StepRule rule, const std::vector<int64_t>& numbers,
   Outcome outcome;
   paths::Point start;
   if (paths::SetArguments(args, start, out)) {
-    paths::Enumerate(rule, start, out, replayed);
+    paths::Tuning tuning;
+    tuning.replayed = replayed;
+    paths::EndingCache cache;
+    outcome.calls = paths::Enumerate(rule, start, out, tuning, &cache);
+    EXPECT_TRUE(cache.OK());
   } else {
     outcome.status = -1;
   }
   out.Flush();
   outcome.out = text;
-  outcome.calls = paths::calls;
   return outcome;
 }
 
@@ -49,29 +53,25 @@ size_t LineCount(const std::string& text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// The calls of a search that enters no dead branch and prints each walk from the level before
-// its end: the first call, and one per distinct beginning of a printed walk shorter than n.
-// Walks come in depth-first order, so each adds the beginnings longer than what it shares with
-// the walk before it.
-uint64_t ExactCalls(const std::string& lines, int32_t n) {
-  if (lines.empty() || n == 0) return 1;
-  uint64_t beginnings = 0;
+// The calls of a search that enters no dead branch: the first call, and one per distinct
+// nonempty beginning of a printed walk, the walks themselves included. Walks come in depth-first
+// order, so each adds the beginnings longer than what it shares with the walk before it.
+uint64_t ExactCalls(const std::string& lines) {
+  uint64_t calls = 1;
   std::string_view previous;
   size_t begin = 0;
   while (begin < lines.size()) {
     size_t end = lines.find('\n', begin);
     std::string_view walk(lines.data() + begin, end - begin);
-    if (previous.data() == nullptr) {
-      beginnings += static_cast<uint64_t>(n);
-    } else {
-      size_t shared = 0;
-      while (shared < walk.size() && walk[shared] == previous[shared]) ++shared;
-      beginnings += walk.size() - 1 - std::min(shared, walk.size() - 1);
+    size_t shared = 0;
+    while (shared < walk.size() && shared < previous.size() && walk[shared] == previous[shared]) {
+      ++shared;
     }
+    calls += walk.size() - shared;
     previous = walk;
     begin = end + 1;
   }
-  return beginnings;
+  return calls;
 }
 
 const char* RuleName(StepRule rule) {
@@ -109,9 +109,9 @@ bool MatchesReference(StepRule rule, int32_t columns, int32_t rows, int32_t x, i
                       << LineCount(want);
         return false;
       }
-      if (searched.calls != ExactCalls(want, n)) {
+      if (searched.calls != ExactCalls(want)) {
         ADD_FAILURE() << command << ": " << searched.calls << " calls, an exact search makes "
-                      << ExactCalls(want, n);
+                      << ExactCalls(want);
         return false;
       }
       if (n <= paths::kReplayedSteps) continue;  // nothing to replay
@@ -278,7 +278,7 @@ TEST(Enumerator, MakesAtMostOneCallPerStepOfEachPrintedWalk) {
     EXPECT_LE(replayed.calls, static_cast<uint64_t>(n + 1) * c.walks + 1);
     Outcome searched = RunPaths(c.rule, c.args, 0);
     EXPECT_EQ(searched.out, replayed.out);
-    EXPECT_EQ(searched.calls, ExactCalls(searched.out, n));
+    EXPECT_EQ(searched.calls, ExactCalls(searched.out));
     EXPECT_LE(searched.calls, static_cast<uint64_t>(n) * c.walks + 1);
   }
 }
