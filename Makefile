@@ -29,19 +29,21 @@ demo:
 
 # Builds and runs every test: the whole suite in the default build and with the sanitizers, each
 # run closing with the reasons of its skipped tests; then every fuzz target runs a fixed number
-# of inputs (when clang is there to build them).
+# of inputs (when clang is there to build them). Every stage runs even when one before it failed.
 test:
 	scripts/install-deps.sh test $(BUILD)
 	$(MAKE) --no-print-directory build CMAKE_FLAGS="$(DEVELOPER_FLAGS)"
 	$(MAKE) --no-print-directory sanitize-build CMAKE_FLAGS="$(DEVELOPER_FLAGS)"
-	scripts/run-tests.sh $(BUILD) -j $(JOBS)
-	$(SANITIZE_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -j $(JOBS)
-	@if command -v clang++ >/dev/null 2>&1; then \
-	  $(MAKE) --no-print-directory fuzz-build CMAKE_FLAGS="$(DEVELOPER_FLAGS)" && \
-	  scripts/fuzz.sh $(FUZZ_BUILD) -runs=$(FUZZ_RUNS); \
+	@failed=""; \
+	scripts/run-tests.sh $(BUILD) -j $(JOBS) || failed="$$failed $(BUILD)"; \
+	$(SANITIZE_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -j $(JOBS) || failed="$$failed $(SANITIZE_BUILD)"; \
+	if command -v clang++ >/dev/null 2>&1; then \
+	  { $(MAKE) --no-print-directory fuzz-build CMAKE_FLAGS="$(DEVELOPER_FLAGS)" && \
+	    scripts/fuzz.sh $(FUZZ_BUILD) -runs=$(FUZZ_RUNS); } || failed="$$failed fuzz"; \
 	else \
 	  echo "fuzz smoke run skipped: clang++ is not installed (apt-get install clang libclang-rt-dev)"; \
-	fi
+	fi; \
+	if [ -n "$$failed" ]; then echo "make test: failures in:$$failed"; exit 1; fi
 
 fuzz-build:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON \

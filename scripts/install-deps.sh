@@ -90,14 +90,14 @@ install_missing() {
 
 # abcjs at its pinned version, in BUILD_DIR/abcjs/node_modules/abcjs, where the tests look.
 install_abcjs() {
-  folder=$build/abcjs
+  mkdir -p "$build"
+  folder=$(cd "$build" && pwd)/abcjs
   installed=$(node -p "require('$folder/node_modules/abcjs/package.json').version" 2>/dev/null)
   [ "$installed" = "$abcjs_version" ] && return
   if ! has node || ! has npm; then
     echo "install-deps: abcjs not installed: it needs node and npm (Debian packages nodejs and npm)"
     return
   fi
-  mkdir -p "$folder"
   echo "install-deps: installing abcjs $abcjs_version into $folder"
   npm install --prefix "$folder" --no-save --no-audit --no-fund --no-update-notifier --loglevel=error \
       "abcjs@$abcjs_version" > /dev/null ||
