@@ -70,6 +70,8 @@ trap 'exit 130' INT TERM
 
 in_root() {
   chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb ${JOBS:+JOBS=$JOBS} \
+    ${SSL_CERT_FILE:+SSL_CERT_FILE=$SSL_CERT_FILE} \
+    ${NODE_EXTRA_CA_CERTS:+NODE_EXTRA_CA_CERTS=$NODE_EXTRA_CA_CERTS} \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
 
@@ -87,7 +89,9 @@ say "debootstrap --variant=minbase bookworm into $root"
 debootstrap --variant=minbase bookworm "$root" "$mirror" > "$work/debootstrap.log" 2>&1 ||
   { tail -n 20 "$work/debootstrap.log"; exit 1; }
 
-# This machine's apt sources and the keyrings they name, and its name resolution.
+# This machine's network settings: its apt sources and the keyrings they name, its name
+# resolution, and the certificate authorities it trusts beyond Debian's (ca-certificates adds
+# them to the bundle when it is installed there), with the variables that point programs to it.
 rm -f "$root/etc/apt/sources.list"
 for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
   [ -f "$file" ] && cp "$file" "$root$file"
@@ -98,6 +102,10 @@ for keyring in $(sed -n 's/^Signed-By: *//p; s/.*signed-by=\([^] ]*\).*/\1/p' /e
     cp "$keyring" "$root$keyring"
 done
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+if [ -d /usr/local/share/ca-certificates ]; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp -R /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
+fi
 
 for point in proc sys dev dev/pts; do
   case $point in
@@ -140,8 +148,13 @@ removed=$(join -v 1 "$work/packages-before" "$work/packages-after" | awk '{ prin
 added=$(join -v 2 "$work/packages-before" "$work/packages-after" | wc -l)
 
 echo
-say "the last lines of make test:"
-tail -n 25 "$work/test.log" | sed 's/^/    /'
+say "what make test said about its set-up and its results:"
+awk '
+  /^(install-deps:|tests: |fuzz |make test:)/ { print; next }
+  /^(Skipped in |The following tests FAILED:)/ { print; block = 1; next }
+  block && /^(  |\t)/ { print; next }
+  { block = 0 }
+' "$work/test.log" | sed 's/^/    /'
 echo
 say "Debian 12 (debootstrap minbase) with build-essential cmake git, revision $revision"
 say "make demo: exit status $status_demo, $seconds_demo s; $midi MIDI files and $sheets sheet-music files in build/demo/"

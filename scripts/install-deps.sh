@@ -3,8 +3,10 @@
 #   demo: GMP with gmpxx (the build needs it), abc2midi and abcm2ps (MIDI files, sheet music);
 #   test: the same, and GoogleTest, clang with its fuzzer runtime (the fuzz run), man, groff and
 #         mandoc (the manual pages), node and npm; then abcjs into the build folder with npm.
-# As root it installs only what is missing, and changes nothing else on the machine: a package
-# whose installation would upgrade or remove an installed one is left out, and named.
+# As root it installs only what is missing, and changes nothing else on the machine: where the
+# newest version of a package would upgrade or remove an installed one, it takes the version of
+# one release that needs no such change (the release the machine came from), or else leaves the
+# package out and says why.
 # Without root it says what is missing and which packages give it, and the build goes on with
 # what is there; the tests that need a missing tool report themselves as skipped, with the reason.
 # Usage: scripts/install-deps.sh demo
@@ -53,19 +55,28 @@ if [ "$what" = test ]; then
   needs "has npm" npm "npm, to install abcjs"
 fi
 
-# The packages of $missing whose installation leaves every installed package as it is.
-harmless_packages() {
+# apt_install [-t RELEASE] PACKAGE...: installs them when that upgrades or removes no installed
+# package; otherwise says why not in $changed, and fails.
+apt_install() {
+  plan=$(apt-get install -s -y --no-upgrade --no-install-recommends "$@" 2>&1) ||
+    { changed="apt has no such package"; return 1; }
+  changed=$(printf '%s\n' "$plan" | sed -n 's/^\(Inst\|Remv\) \([^ ]*\) \[.*/\2/p' | tr '\n' ' ')
+  [ -z "$changed" ] || { changed="it would also upgrade or remove $changed"; return 1; }
+  apt-get install -y -q --no-upgrade --no-install-recommends "$@" >> "$log" 2>&1 ||
+    { tail -n 20 "$log"; changed="apt-get install failed"; return 1; }
+}
+
+# One package at a time: its newest version, or else one from a single release (say the one the
+# machine was installed from, when a newer version would need newer libraries than it has).
+install_one_by_one() {
+  releases=$(apt-cache policy | sed -n 's/.*,n=\([^,]*\),.*/\1/p' | sort -u)
   for package in $missing; do
-    if ! plan=$(apt-get install -s -y --no-upgrade --no-install-recommends "$package" 2>&1); then
-      echo "install-deps: $package is not available from apt" >&2
-      continue
-    fi
-    changed=$(printf '%s\n' "$plan" | sed -n 's/^\(Inst\|Remv\) \([^ ]*\) \[.*/\2/p' | tr '\n' ' ')
-    if [ -n "$changed" ]; then
-      echo "install-deps: not installing $package: it would also upgrade or remove ${changed}(apt-get install $package, if that is fine)" >&2
-      continue
-    fi
-    printf ' %s' "$package"
+    apt_install "$package" && continue
+    why=$changed
+    for release in $releases; do
+      apt_install -t "$release" "$package" && continue 2
+    done
+    echo "install-deps: not installing $package: $why"
   done
 }
 
@@ -78,13 +89,9 @@ install_missing() {
   export DEBIAN_FRONTEND=noninteractive
   log=$(mktemp)
   echo "install-deps: installing what is missing:$notes"
-  apt-get update -q > "$log" 2>&1 || echo "install-deps: apt-get update failed; going on with the package lists there are"
-  install=$(harmless_packages)
-  if [ -n "$install" ] &&
-     ! apt-get install -y -q --no-upgrade --no-install-recommends $install >> "$log" 2>&1; then
-    tail -n 20 "$log"
-    echo "install-deps: apt-get install$install failed; going on with what is there"
-  fi
+  apt-get update -q > "$log" 2>&1 ||
+    echo "install-deps: apt-get update failed; going on with the package lists there are"
+  apt_install $missing || install_one_by_one
   rm -f "$log"
 }
 
