@@ -6,10 +6,8 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS ?= 200000
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-# What the developers' builds add: warnings stop the build, and every build's tests find the
-# abcjs that `make test` installs into the default build folder.
-DEVELOPER_FLAGS = -DWARNINGS_AS_ERRORS=ON \
-  -DTOOLKIT_ABCJS_DIR=$(abspath $(BUILD))/abcjs/node_modules/abcjs
+# What the developers' builds add: warnings stop the build.
+DEVELOPER_FLAGS = -DWARNINGS_AS_ERRORS=ON
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 
 .PHONY: all build sanitize-build fuzz-build demo test bench fuzz fresh-check clean
@@ -31,7 +29,7 @@ demo:
 # run closing with the reasons of its skipped tests; then every fuzz target runs a fixed number
 # of inputs (when clang is there to build them). Every stage runs even when one before it failed.
 test:
-	scripts/install-deps.sh test $(BUILD)
+	scripts/install-deps.sh test $(BUILD) $(SANITIZE_BUILD)
 	$(MAKE) --no-print-directory build CMAKE_FLAGS="$(DEVELOPER_FLAGS)"
 	$(MAKE) --no-print-directory sanitize-build CMAKE_FLAGS="$(DEVELOPER_FLAGS)"
 	@failed=""; \

@@ -2,7 +2,7 @@
 # Installs what `make demo` or `make test` needs when it is missing, from Debian's packages:
 #   demo: GMP with gmpxx (the build needs it), abc2midi and abcm2ps (MIDI files, sheet music);
 #   test: the same, and GoogleTest, clang with its fuzzer runtime (the fuzz run), man, groff and
-#         mandoc (the manual pages), node and npm; then abcjs into the build folder with npm.
+#         mandoc (the manual pages), node and npm; then abcjs into each build folder with npm.
 # As root it installs only what is missing, and changes nothing else on the machine: where the
 # newest version of a package would upgrade or remove an installed one, it takes the version of
 # one release that needs no such change (the release the machine came from), or else leaves the
@@ -10,14 +10,14 @@
 # Without root it says what is missing and which packages give it, and the build goes on with
 # what is there; the tests that need a missing tool report themselves as skipped, with the reason.
 # Usage: scripts/install-deps.sh demo
-#        scripts/install-deps.sh test BUILD_DIR
+#        scripts/install-deps.sh test BUILD_DIR...
 set -u
 
-usage="usage: install-deps.sh demo | install-deps.sh test BUILD_DIR"
+usage="usage: install-deps.sh demo | install-deps.sh test BUILD_DIR..."
 what=${1:?$usage}
 case $what in
   demo) ;;
-  test) build=${2:?$usage} ;;
+  test) : "${2:?$usage}" ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 
@@ -95,8 +95,10 @@ install_missing() {
   rm -f "$log"
 }
 
-# abcjs at its pinned version, in BUILD_DIR/abcjs/node_modules/abcjs, where the tests look.
+# install_abcjs BUILD_DIR: abcjs at its pinned version in BUILD_DIR/abcjs/node_modules/abcjs,
+# where that build's tests look.
 install_abcjs() {
+  build=$1
   mkdir -p "$build"
   folder=$(cd "$build" && pwd)/abcjs
   installed=$(node -p "require('$folder/node_modules/abcjs/package.json').version" 2>/dev/null)
@@ -112,5 +114,8 @@ install_abcjs() {
 }
 
 [ -n "$missing" ] && install_missing
-[ "$what" = test ] && install_abcjs
+if [ "$what" = test ]; then
+  shift
+  for build in "$@"; do install_abcjs "$build"; done
+fi
 exit 0
