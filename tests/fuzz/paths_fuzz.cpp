@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     int status;
     {
       common::Output out(&printed);
-      status = paths::Run("p", "", rule, args, out);
+      status = paths::Run("p", "", rule, args, {}, out);
       out.Flush();
     }
     FUZZ_CHECK(status == -1);

@@ -38,6 +38,13 @@ std::string Repeat(const std::string& piece, int times) {
   return text;
 }
 
+// The lines of the options that end every usage text.
+const std::string kOptionsUsage =
+    "  Options, before the arguments:\n"
+    "  --count     print only the number of lines that the arguments give\n"
+    "  --sample=M  print M of those lines, chosen uniformly at random\n"
+    "  --seed=S    choose repeatably: the same S gives the same lines\n";
+
 const std::string kQuadpathUsage =
     "Usage: quadpath nc nr x y a b n\n"
     "  Generates paths in a finite square lattice from (x,y) to (a,b).\n"
@@ -48,7 +55,8 @@ const std::string kQuadpathUsage =
     "  y = 0,1,...,nr-1\n"
     "  a = 0,1,...,nc-1\n"
     "  b = 0,1,...,nr-1\n"
-    "  n = path length < 128\n";
+    "  n = path length < 128\n" +
+    kOptionsUsage;
 
 const std::string kHexpathUsage =
     "Usage: hexpath nc nr x y a b n\n"
@@ -60,7 +68,8 @@ const std::string kHexpathUsage =
     "  y = 0,1,...,nr-1\n"
     "  a = 0,1,...,nc-1\n"
     "  b = 0,1,...,nr-1\n"
-    "  n = path length < 128\n";
+    "  n = path length < 128\n" +
+    kOptionsUsage;
 
 const std::string kQuadpath2Usage =
     "Usage: quadpath2 nc nr x y a b n\n"
@@ -73,7 +82,8 @@ const std::string kQuadpath2Usage =
     "  y = 0,1,...,nr-1\n"
     "  a = 0,1,...,nc-1\n"
     "  b = 0,1,...,nr-1\n"
-    "  n = path length < 128\n";
+    "  n = path length < 128\n" +
+    kOptionsUsage;
 
 struct Case {
   std::string program;
