@@ -170,12 +170,13 @@ TEST(ScarceResources, CountsAndSamplesInATinyAddressSpace) {
   }
 }
 
-// The descent to a sampled walk goes one frame per step, as the enumeration does.
+// The descent to a sampled walk goes one frame per step, as the enumeration does. The
+// sanitizers' frames are several times larger.
 TEST(ScarceResources, SamplesOfTheLongestWalksInASmallStack) {
   for (const std::string& program : kPrograms) {
     RunOptions options;
     options.argv0 = program;
-    options.stack_limit = size_t{64} << 10;
+    options.stack_limit = (testing_support::UnderSanitizer() ? size_t{1024} : size_t{64}) << 10;
     const std::vector<std::string> args = {"--sample=3", "--seed=9", kMax,   kMax, "1000",
                                            "1000",       "1050",     "1040", "128"};
     RunResult result = testing_support::Run(Bin(program), args, options);
