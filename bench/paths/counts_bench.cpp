@@ -86,22 +86,22 @@ Workload Centred(const std::string& program, int64_t side, int length) {
            std::to_string(length)}};
 }
 
-void Targets(const std::string& bin) {
-  std::printf(
-      "Targets, from the middle of a 1000 x 1000 lattice back to it (count < 1 s, sample of 100 "
-      "< 2 s, 256 MiB). Medians of %d runs; sample/count the median of %d interleaved pairs.\n",
-      kRuns, kPairs);
-  std::printf("%-44s %7s %9s %9s %10s %10s %12s\n", "workload", "digits", "count ms", "count MiB",
+// One row per workload: the count and a sample of 100, their times and peak memory, and the
+// sample's time over the count's, the median of interleaved pairs.
+void CountsAndSamples(const std::string& bin, const char* title,
+                      const std::vector<Workload>& rows) {
+  std::printf("%s Medians of %d runs; sample/count the median of %d interleaved pairs.\n", title,
+              kRuns, kPairs);
+  std::printf("%-48s %7s %9s %9s %10s %10s %12s\n", "workload", "digits", "count ms", "count MiB",
               "sample ms", "sample MiB", "sample/count");
-  for (const Workload& w : {Centred("quadpath", 1000, 126), Centred("hexpath", 1000, 127),
-                            Centred("quadpath2", 1000, 126), Centred("quadpath2", 1000, 128)}) {
+  for (const Workload& w : rows) {
     const std::vector<std::string> count = Command(bin, w, {"--count"});
     const std::vector<std::string> sample = Command(bin, w, {"--sample=100", "--seed=1"});
     const Measured counted = Measure(count);
     const Measured sampled = Measure(sample);
     const bench::Comparison pair = bench::MedianOfPairs([&] { return Seconds(sample); },
                                                         [&] { return Seconds(count); }, kPairs);
-    std::printf("%-44s %7s %9.1f %9.1f %10.1f %10.1f %12.2f\n",
+    std::printf("%-48s %7s %9.1f %9.1f %10.1f %10.1f %12.2f\n",
                 Joined(Command("", w, {})).c_str() + 1, Digits(counted.last).c_str(),
                 counted.seconds * 1e3, MiB(counted.peak_rss), sampled.seconds * 1e3,
                 MiB(sampled.peak_rss), pair.ratio);
@@ -149,43 +149,6 @@ void AgainstPipelines(const std::string& bin) {
   std::printf("\n");
 }
 
-void GrowthWithLength(const std::string& bin) {
-  std::printf(
-      "Growth with the length n, from the middle of a 1000 x 1000 lattice back to it: "
-      "medians of %d runs.\n",
-      kRuns);
-  std::printf("%-10s %4s %7s %9s %9s %10s\n", "program", "n", "digits", "count ms", "count MiB",
-              "sample ms");
-  for (const std::string program : {"quadpath", "hexpath", "quadpath2"}) {
-    for (int n : {16, 32, 64, 96, 128}) {
-      const Workload w = Centred(program, 1000, n);
-      const Measured counted = Measure(Command(bin, w, {"--count"}));
-      const Measured sampled = Measure(Command(bin, w, {"--sample=100", "--seed=1"}));
-      std::printf("%-10s %4d %7s %9.1f %9.1f %10.1f\n", program.c_str(), n,
-                  Digits(counted.last).c_str(), counted.seconds * 1e3, MiB(counted.peak_rss),
-                  sampled.seconds * 1e3);
-      std::fflush(stdout);
-    }
-  }
-  std::printf("\n");
-}
-
-void GrowthWithLattice(const std::string& bin) {
-  std::printf("Growth with the lattice, n = 128 from its middle back to it: medians of %d runs.\n",
-              kRuns);
-  std::printf("%-10s %11s %7s %9s %9s\n", "program", "side", "digits", "count ms", "count MiB");
-  for (const std::string program : {"quadpath", "hexpath", "quadpath2"}) {
-    for (int64_t side : {int64_t{4}, int64_t{16}, int64_t{64}, int64_t{256}, int64_t{2147483647}}) {
-      const Workload w = Centred(program, side, 128);
-      const Measured counted = Measure(Command(bin, w, {"--count"}));
-      std::printf("%-10s %11lld %7s %9.1f %9.1f\n", program.c_str(), static_cast<long long>(side),
-                  Digits(counted.last).c_str(), counted.seconds * 1e3, MiB(counted.peak_rss));
-      std::fflush(stdout);
-    }
-  }
-  std::printf("\n");
-}
-
 void GrowthWithSample(const std::string& bin) {
   std::printf(
       "Growth with the sample M, n = 127 or 128 from the middle of a 1000 x 1000 lattice "
@@ -211,10 +174,24 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string bin = argv[1];
-  Targets(bin);
+  const std::vector<std::string> programs = {"quadpath", "hexpath", "quadpath2"};
+  CountsAndSamples(bin,
+                   "Targets, from the middle of a 1000 x 1000 lattice back to it: count < 1 s, "
+                   "sample of 100 < 2 s, 256 MiB.",
+                   {Centred("quadpath", 1000, 126), Centred("hexpath", 1000, 127),
+                    Centred("quadpath2", 1000, 126), Centred("quadpath2", 1000, 128)});
   AgainstPipelines(bin);
-  GrowthWithLength(bin);
-  GrowthWithLattice(bin);
+  std::vector<Workload> lengths;
+  std::vector<Workload> lattices;
+  for (const std::string& program : programs) {
+    for (int n : {16, 32, 64, 96, 128}) lengths.push_back(Centred(program, 1000, n));
+    for (int64_t side : {int64_t{4}, int64_t{16}, int64_t{64}, int64_t{256}, int64_t{2147483647}}) {
+      lattices.push_back(Centred(program, side, 128));
+    }
+  }
+  CountsAndSamples(bin, "Growth with the length n, from the middle of the lattice back to it.",
+                   lengths);
+  CountsAndSamples(bin, "Growth with the lattice, n = 128 from its middle back to it.", lattices);
   GrowthWithSample(bin);
   return 0;
 }

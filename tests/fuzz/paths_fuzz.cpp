@@ -22,8 +22,12 @@
 #include "paths/paths.h"
 #include "paths/rules.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/paths/walk_lines.h"
 
 namespace {
+
+using paths_testing::InStepOrder;
+using paths_testing::SplitLines;
 
 constexpr int32_t kLongestWalk = 6;      // of a plain run
 constexpr int32_t kLongestCounted = 32;  // of a count or a sample: counts beyond 64 bits
@@ -158,17 +162,6 @@ bool WalksInLens(const paths::Lens& lens, paths::Point start, int32_t length,
   return true;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    const size_t end = text.find('\n', begin);
-    lines.push_back(text.substr(begin, end - begin));
-    begin = end + 1;
-  }
-  return lines;
-}
-
 // Whether a line is a walk of the run under the rule: n letters of its steps that stay on the
 // lattice, never undo the step before where the rule forbids it, and end at the target.
 bool IsWalk(paths::StepRule rule, const std::vector<int32_t>& v, const std::string& line) {
@@ -186,17 +179,6 @@ bool IsWalk(paths::StepRule rule, const std::vector<int32_t>& v, const std::stri
     if (column < 0 || column >= v[0] || row < 0 || row >= v[1]) return false;
   }
   return column == v[4] && row == v[5];
-}
-
-// A walk with its letters replaced by their places among the steps, so that walks compare as
-// the plain run orders them.
-std::string InStepOrder(const std::string& walk) {
-  std::string places;
-  for (char letter : walk) {
-    places.push_back(
-        static_cast<char>('0' + (paths::StepOf(letter) - paths::kTriangularSteps.data())));
-  }
-  return places;
 }
 
 // Counts and samples: the count against the forward count (and the plain search's lines when
@@ -231,13 +213,7 @@ void CheckCountOrSample(paths::StepRule rule, const std::vector<int32_t>& v,
       FUZZ_CHECK(i == 0 || InStepOrder(lines[i - 1]) < InStepOrder(lines[i]));
     }
     if (v[6] <= kLongestWalk) {
-      const std::vector<std::string> all = SplitLines(plain);
-      auto at = all.begin();
-      for (const std::string& line : lines) {
-        at = std::find(at, all.end(), line);
-        FUZZ_CHECK(at != all.end());
-        ++at;
-      }
+      FUZZ_CHECK(paths_testing::IsSubsequence(lines, SplitLines(plain)));
     }
   }
   paths::Point start;

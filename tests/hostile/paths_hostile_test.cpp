@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/hostile/bounded.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -15,18 +16,10 @@ using testing_support::Bin;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 
-constexpr size_t kMemoryLimit = size_t{256} << 20;
+using hostile_testing::RunBounded;
 const std::string kMax = "2147483647";
 
 const std::vector<std::string> kPrograms = {"quadpath", "hexpath", "quadpath2"};
-
-RunResult RunBounded(const std::string& program, const std::vector<std::string>& args,
-                     RunOptions options = {}) {
-  options.argv0 = program;
-  options.memory_limit = kMemoryLimit;
-  options.timeout_seconds = 20;
-  return testing_support::Run(Bin(program), args, options);
-}
 
 std::string Described(const std::string& program, const std::vector<std::string>& args) {
   std::string what = program;

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/paths/walk_lines.h"
 #include "tests/support/run.h"
 
 namespace {
 
+using paths_testing::SplitLines;
 using testing_support::Bin;
 using testing_support::RunOptions;
 using testing_support::Shell;
@@ -294,17 +296,6 @@ TEST(PathPrograms, PrintEveryWalkOfTheLargerCases) {
   }
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    size_t end = text.find('\n', begin);
-    lines.push_back(text.substr(begin, end - begin));
-    begin = end + 1;
-  }
-  return lines;
-}
-
 TEST(PathPrograms, Quadpath2PrintsQuadpathsLinesWithoutAStepBack) {
   const std::vector<std::string> args = {"4", "5", "1", "0", "2", "3", "12"};
   std::vector<std::string> kept;
@@ -491,12 +482,7 @@ TEST(PathPrograms, SampleASubsequenceOfThePlainRun) {
       const std::vector<std::string> sample =
           SplitLines(RunProgram(Bin(program), With({"--sample=50", seed}, args)).out);
       ASSERT_EQ(sample.size(), 50u) << program << " " << seed;
-      auto at = lines.begin();
-      for (const std::string& line : sample) {
-        at = std::find(at, lines.end(), line);
-        ASSERT_NE(at, lines.end()) << program << " " << seed << ": " << line;
-        ++at;
-      }
+      EXPECT_TRUE(paths_testing::IsSubsequence(sample, lines)) << program << " " << seed;
     }
     const std::string all = std::to_string(lines.size());
     EXPECT_EQ(RunProgram(Bin(program), With({"--sample=" + all}, args)).out, plain) << program;

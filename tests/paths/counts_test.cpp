@@ -16,38 +16,20 @@
 #include "paths/paths.h"
 #include "paths/rules.h"
 #include "tests/paths/reference_walks.h"
+#include "tests/paths/walk_lines.h"
 
 namespace {
 
 using paths::StepRule;
+using paths_testing::InStepOrder;
 using paths_testing::ProgramOf;
 using paths_testing::SetRun;
+using paths_testing::SplitLines;
 
 constexpr StepRule kRules[] = {StepRule::kSquare, StepRule::kTriangular, StepRule::kNonRetracing};
 
 size_t LineCount(const std::string& text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    const size_t end = text.find('\n', begin);
-    lines.push_back(text.substr(begin, end - begin));
-    begin = end + 1;
-  }
-  return lines;
-}
-
-// A walk with its letters replaced by their places among the steps (r l u d v e), so that walks
-// compare as the plain run orders them.
-std::string InStepOrder(const std::string& walk) {
-  std::string places;
-  for (char letter : walk)
-    places.push_back(
-        static_cast<char>('0' + (paths::StepOf(letter) - paths::kTriangularSteps.data())));
-  return places;
 }
 
 std::string Command(StepRule rule, const std::vector<int64_t>& numbers) {
@@ -217,12 +199,7 @@ TEST(Sampling, EveryWalkAndEverySubsetEquallyLikely) {
       const std::vector<std::string> lines = SplitLines(sample);
       ASSERT_EQ(lines.size(), c.m) << Command(c.rule, c.numbers);
       // In the plain run's order, each line once.
-      auto at = plain.begin();
-      for (const std::string& line : lines) {
-        at = std::find(at, plain.end(), line);
-        ASSERT_NE(at, plain.end()) << Command(c.rule, c.numbers) << ": " << line;
-        ++at;
-      }
+      ASSERT_TRUE(paths_testing::IsSubsequence(lines, plain)) << Command(c.rule, c.numbers);
       ++seen[sample];
     }
     EXPECT_EQ(seen.size(), c.subsets) << Command(c.rule, c.numbers);
