@@ -1,6 +1,6 @@
 // The three step rules and what each knows about reaching the target: which steps may follow
 // which, and whether a point can still reach the target in exactly the steps left. The
-// enumerator prunes with them; a count of the walks would sum over the same cells.
+// enumerator prunes with them, and the table of walk counts (paths/counts.h) sums over the lens.
 #pragma once
 
 #include <array>
