@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/big.h"
 #include "common/decimal.h"
+#include "common/draws.h"
 #include "common/program.h"
+#include "paths/counts.h"
 #include "paths/endings.h"
 #include "paths/rules.h"
 
@@ -204,27 +207,66 @@ uint64_t Enumerate(StepRule rule, Point start, common::Output& out, const Tuning
   return 0;
 }
 
+void PrintCount(StepRule rule, Point start, common::Output& out) {
+  WalkCounts counts;
+  counts.Build(rule, start);
+  common::WriteBig(out, counts.Total());
+  out.Put('\n');
+}
+
+void PrintSample(StepRule rule, Point start, uint64_t m, uint64_t seed, common::Output& out) {
+  WalkCounts counts;
+  counts.Build(rule, start);
+  const mpz_class total = counts.Total();
+  if (common::FromUnsigned(m) >= total) {
+    Enumerate(rule, start, out);
+    return;
+  }
+  common::Draws draws(seed);
+  common::RankSample ranks(total, m, draws);
+  counts.PrintRanked(ranks, out);
+}
+
+void WriteUsageText(std::string_view name, std::string_view description, common::Output& out) {
+  common::WriteUsage(out, name, " nc nr x y a b n\n");
+  out.Write(description);
+  out.Write(kUsageArguments);
+  out.Write(common::OptionsUsage(common::OptionSet::kSampling));
+}
+
 int Run(std::string_view name, std::string_view description, StepRule rule,
-        std::span<const std::string_view> args, common::Output& out) {
+        std::span<const std::string_view> args, const common::Options& options,
+        common::Output& out) {
   if (args.size() < 7) {
-    common::WriteUsage(out, name, " nc nr x y a b n\n");
-    out.Write(description);
-    out.Write(kUsageArguments);
+    WriteUsageText(name, description, out);
     return common::kUsageStatus;
   }
   Point start;
   if (!SetArguments(args, start, out)) return -1;
-  Enumerate(rule, start, out);
+  if (options.count) {
+    PrintCount(rule, start, out);
+  } else if (options.sample) {
+    PrintSample(rule, start, *options.sample, options.seed ? *options.seed : common::SystemSeed(),
+                out);
+  } else {
+    Enumerate(rule, start, out);
+  }
   return 0;
 }
 
 int RunCommandLine(std::string_view name, std::string_view description, StepRule rule,
                    common::Arguments args, common::Output& out) {
+  common::Options options;
+  if (common::Refusal why = common::TakeOptions(args, common::OptionSet::kSampling, options)) {
+    common::Complain(why.reason());
+    WriteUsageText(name, description, out);
+    return common::kUsageStatus;
+  }
   // Only the first seven arguments count; the rest are ignored.
   std::array<std::string_view, 7> words;
   const size_t count = std::min(args.size(), words.size());
   for (size_t i = 0; i < count; ++i) words[i] = args[i];
-  return Run(name, description, rule, std::span(words.data(), count), out);
+  return Run(name, description, rule, std::span(words.data(), count), options, out);
 }
 
 }  // namespace paths

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/options.h"
 #include "common/output.h"
 #include "common/program.h"
 
@@ -60,12 +61,25 @@ class EndingCache;
 uint64_t Enumerate(StepRule rule, Point start, common::Output& out, const Tuning& tuning = {},
                    EndingCache* cache = nullptr);
 
-// One whole run of a path program: the usage text when fewer than seven arguments are given, else
-// the checks and the enumeration. The usage text is "Usage: ", name and the argument names, then
-// the program's own description lines and kUsageArguments. Returns the exit status: 0, or -1
-// after the usage text or an "Invalid value" line. Arguments after the seventh are ignored.
+// One whole run of a path program, its options already taken: the usage text when fewer than
+// seven arguments are given, else the checks, then the walks, their number (--count) or a
+// uniform sample of them (--sample). Returns the exit status: 0, or -1 after the usage text or
+// an "Invalid value" line. Arguments after the seventh are ignored.
 int Run(std::string_view name, std::string_view description, StepRule rule,
-        std::span<const std::string_view> args, common::Output& out);
+        std::span<const std::string_view> args, const common::Options& options,
+        common::Output& out);
+
+// The usage text: "Usage: ", name and the argument names, then the program's own description
+// lines, kUsageArguments and the lines of the options.
+void WriteUsageText(std::string_view name, std::string_view description, common::Output& out);
+
+// Prints the number of walks that the plain run prints, in decimal, and a line end.
+void PrintCount(StepRule rule, Point start, common::Output& out);
+
+// Prints m of the walks that the plain run prints, every subset of m equally likely, in the
+// plain run's order; all of them when m is at least their number. The subset is a function of
+// the arguments, m and seed alone.
+void PrintSample(StepRule rule, Point start, uint64_t m, uint64_t seed, common::Output& out);
 
 // The usage lines that describe the arguments, the same in the three programs.
 constexpr std::string_view kUsageArguments =
@@ -78,7 +92,9 @@ constexpr std::string_view kUsageArguments =
     "  b = 0,1,...,nr-1\n"
     "  n = path length < 128\n";
 
-// Run over the arguments of the command line, for a program's entry module.
+// Run over the arguments of the command line, for a program's entry module: the options first.
+// A refused option is reported on standard error, followed by the usage text and the usage
+// status.
 int RunCommandLine(std::string_view name, std::string_view description, StepRule rule,
                    common::Arguments args, common::Output& out);
 

@@ -1,6 +1,6 @@
 // The three step rules and what each knows about reaching the target: which steps may follow
 // which, and whether a point can still reach the target in exactly the steps left. The
-// enumerator prunes with them; a count of the walks would sum over the same cells.
+// enumerator prunes with them, and the table of walk counts (paths/counts.h) sums over the lens.
 #pragma once
 
 #include <array>
@@ -168,11 +168,12 @@ inline bool TriangularCanFinish(int32_t column, int32_t row, int32_t left) {
 }
 
 // A step rule: kSteps, its steps in the order they are tried; kMetric, how they measure
-// distance (the lens of its walks); kKinds, the values of Kind; Follows(step, previous), whether
-// the step may follow the letter of the step before it (0 before the first); Reaches(column,
-// row, arrival, left), whether the target can be reached from (column, row), entered by step
-// `arrival` of kSteps, in exactly `left` more steps; Kind(previous), what the walks below a
-// point depend on besides the point and the steps left: 0, or 1 to 4 for the step before.
+// distance (the lens of its walks); kKinds, the values of Kind; kMostAfter, the most steps that
+// can follow a step; Follows(step, previous), whether the step may follow the letter of the step
+// before it (0 before the first); Reaches(column, row, arrival, left), whether the target can be
+// reached from (column, row), entered by step `arrival` of kSteps, in exactly `left` more steps;
+// Kind(previous), what the walks below a point depend on besides the point and the steps left:
+// 0, or 1 to 4 for the step before; Before(kind), a letter of that kind (0 for kind 0).
 // The square and triangular rules: any step may follow any other, so only the point and the
 // steps left decide, by a formula.
 template <const auto& kTable, Metric kDistance>
@@ -180,9 +181,11 @@ struct FreeRule {
   static constexpr const auto& kSteps = kTable;
   static constexpr Metric kMetric = kDistance;
   static constexpr size_t kKinds = 1;
+  static constexpr size_t kMostAfter = kTable.size();
   explicit FreeRule(Point) {}
   static bool Follows(const Step&, char) { return true; }
   static size_t Kind(char) { return 0; }
+  static char Before(size_t) { return 0; }
   bool Reaches(int32_t column, int32_t row, size_t, int32_t left) const {
     return kDistance == Metric::kSquare ? SquareCanFinish(column, row, left)
                                         : TriangularCanFinish(column, row, left);
@@ -197,6 +200,7 @@ class NonRetracingRule {
   static constexpr const auto& kSteps = kSquareSteps;
   static constexpr Metric kMetric = Metric::kSquare;
   static constexpr size_t kKinds = 5;
+  static constexpr size_t kMostAfter = 3;  // all but the step back
   // Walks without retracing are walks: when none can arrive, there is no table to build.
   explicit NonRetracingRule(Point start) {
     if (SquareCanFinish(start.column, start.row, walklen)) reach_.Build(start);
@@ -208,6 +212,7 @@ class NonRetracingRule {
     }
     return 0;
   }
+  static char Before(size_t kind) { return kind == 0 ? 0 : kSteps[kind - 1].letter; }
   bool Reaches(int32_t column, int32_t row, size_t arrival, int32_t left) const {
     return reach_.Reaches(column, row, arrival, left);
   }

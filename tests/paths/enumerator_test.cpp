@@ -74,18 +74,6 @@ uint64_t ExactCalls(const std::string& lines) {
   return calls;
 }
 
-const char* RuleName(StepRule rule) {
-  switch (rule) {
-    case StepRule::kSquare:
-      return "quadpath";
-    case StepRule::kTriangular:
-      return "hexpath";
-    case StepRule::kNonRetracing:
-      return "quadpath2";
-  }
-  return "?";
-}
-
 constexpr StepRule kRules[] = {StepRule::kSquare, StepRule::kTriangular, StepRule::kNonRetracing};
 
 // Compares, for one start and length, every target in the box [low, high] with the plain search.
@@ -101,7 +89,7 @@ bool MatchesReference(StepRule rule, int32_t columns, int32_t rows, int32_t x, i
       auto found =
           expected.find({static_cast<int32_t>(target_column), static_cast<int32_t>(target_row)});
       const std::string& want = found == expected.end() ? std::string() : found->second;
-      std::string command = std::string(RuleName(rule));
+      std::string command = std::string(paths_testing::ProgramOf(rule));
       for (int64_t arg : args) command.append(" ").append(std::to_string(arg));
       Outcome searched = RunPaths(rule, args, 0);
       if (searched.status != 0 || searched.out != want) {
@@ -271,7 +259,7 @@ TEST(Enumerator, MakesAtMostOneCallPerStepOfEachPrintedWalk) {
   };
   for (const Counted& c : cases) {
     int32_t n = static_cast<int32_t>(c.args[6]);
-    SCOPED_TRACE(std::string(RuleName(c.rule)) + " n=" + std::to_string(n));
+    SCOPED_TRACE(std::string(paths_testing::ProgramOf(c.rule)) + " n=" + std::to_string(n));
     Outcome replayed = RunPaths(c.rule, c.args);
     EXPECT_EQ(replayed.status, 0);
     EXPECT_EQ(LineCount(replayed.out), c.walks);

@@ -11,24 +11,13 @@
 #include "common/output.h"
 #include "paths/endings.h"
 #include "paths/paths.h"
+#include "tests/paths/reference_walks.h"
 
 namespace {
 
 using paths::Lens;
 using paths::Metric;
 using paths::Point;
-
-// Sets the variables of a run as the programs do; the arguments must pass their checks.
-Point Arguments(const std::vector<int64_t>& numbers) {
-  std::vector<std::string> texts;
-  for (int64_t number : numbers) texts.push_back(std::to_string(number));
-  std::vector<std::string_view> args(texts.begin(), texts.end());
-  std::string ignored;
-  common::Output out(&ignored);
-  Point start;
-  EXPECT_TRUE(paths::SetArguments(args, start, out));
-  return start;
-}
 
 // On small lattices, every point and level against the two distances, and the cells numbered
 // once each from 0.
@@ -39,7 +28,7 @@ TEST(Lens, HoldsExactlyThePointsWithinBothDistances) {
   };
   for (Metric metric : {Metric::kSquare, Metric::kTriangular}) {
     for (const auto& numbers : cases) {
-      const Point start = Arguments(numbers);
+      const Point start = paths_testing::SetRun(numbers);
       Lens lens;
       lens.Build(metric, start);
       ASSERT_TRUE(lens.OK());
@@ -79,13 +68,13 @@ TEST(NonRetracingReach, CoversOnlyTheCellsOfTheWalks) {
       {{2147483647, 2147483647, 2147483646, 2147483646, 2147483646, 2147483518, 128}, 129},
   };
   for (const Case& c : cases) {
-    const Point start = Arguments(c.numbers);
+    const Point start = paths_testing::SetRun(c.numbers);
     paths::NonRetracingRule rule(start);
     EXPECT_EQ(rule.reach().Cells(), c.cells);
     EXPECT_TRUE(rule.reach().OK());
   }
   // From the centre back to itself, near all four edges.
-  const Point start = Arguments({9, 9, 4, 4, 4, 4, 16});
+  const Point start = paths_testing::SetRun({9, 9, 4, 4, 4, 4, 16});
   paths::NonRetracingRule rule(start);
   EXPECT_TRUE(rule.reach().OK());
   EXPECT_TRUE(rule.Reaches(4, 5, 2, 15));   // one step up, arrived by u
@@ -94,7 +83,7 @@ TEST(NonRetracingReach, CoversOnlyTheCellsOfTheWalks) {
 
 // The cache's check sees an ending that does not end at the target, or leaves the lattice.
 TEST(EndingCache, OKRejectsAnEndingThatMisses) {
-  Arguments({3, 3, 0, 0, 2, 2, 4});
+  paths_testing::SetRun({3, 3, 0, 0, 2, 2, 4});
   const std::string walks[] = {"rruu", "rrul", "rrru"};  // ends on the target, misses, leaves
   const bool holds[] = {true, false, false};
   for (size_t i = 0; i < 3; ++i) {
