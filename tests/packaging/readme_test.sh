@@ -35,6 +35,16 @@ if [ -z "$skipped" ]; then
   ls "$top"/walks*.svg > /dev/null 2>&1 || fail "no sheet music"
 fi
 
+# The seeded sample of walks too many to print, as the tour shows it.
+sample=$(awk '/^    quadpath --sample=/ { print substr($0, 5); exit }' "$source/README.md")
+[ -n "$sample" ] || fail "the README shows no seeded sample of walks"
+printf '%s\n' "$sample"
+(cd "$top" && PATH="$top/build/bin:$PATH" sh -eu -c "$sample" > sample.abc) ||
+  fail "the README's sample pipeline failed"
+[ "$(grep -c 'z2$' "$top/sample.abc")" = 5 ] || fail "the sample pipeline does not play five walks"
+(cd "$top" && PATH="$top/build/bin:$PATH" sh -eu -c "$sample" | cmp -s - sample.abc) ||
+  fail "the same seed gave another sample"
+
 if [ -n "$skipped" ]; then
   echo "SKIPPED:$skipped"
   exit 77
