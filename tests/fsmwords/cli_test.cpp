@@ -26,7 +26,11 @@ std::string Usage(const std::string& name) {
          "  file.aut2  = automaton input file\n"
          "  n = length of words\n"
          "  s = start state\n"
-         "  ei = end state i\n";
+         "  ei = end state i\n"
+         "  Options, before the arguments:\n"
+         "  --count     print only the number of lines that the arguments give\n"
+         "  --sample=M  print M of those lines, chosen uniformly at random\n"
+         "  --seed=S    choose repeatably: the same S gives the same lines\n";
 }
 
 // The system's report of an unreadable file, with the description of the given error code.
