@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "fsmwords/page_array.h"
 #include "fsmwords/words.h"
@@ -28,25 +31,39 @@ size_t Significant(const mp_limb_t* count, size_t width) {
   return width;
 }
 
-size_t MappedBytes(size_t limbs) {
+// Rows from this size on lie in pages of their own.
+constexpr size_t kMappedRow = size_t{1} << 20;
+
+size_t RoomBytes(size_t limbs) {
   constexpr size_t kPage = 4096;
   const size_t bytes = GrownBytes(0, limbs, sizeof(mp_limb_t));
-  return (bytes + kPage - 1) / kPage * kPage;
+  return bytes < kMappedRow ? limbs * sizeof(mp_limb_t) : (bytes + kPage - 1) / kPage * kPage;
 }
 
 }  // namespace
 
 void WordCounts::Row::Map(size_t limbs, size_t width) {
-  Release();
   if (limbs == 0) limbs = 1;
-  bytes_ = MappedBytes(limbs);
-  limbs_ = static_cast<mp_limb_t*>(MapPages(nullptr, 0, bytes_));
-  if (count_mechanisms.huge_pages) ::madvise(limbs_, bytes_, MADV_HUGEPAGE);
+  if (limbs * sizeof(mp_limb_t) <= bytes_) {
+    std::memset(limbs_, 0, limbs * sizeof(mp_limb_t));
+  } else {
+    Release();
+    const size_t bytes = RoomBytes(limbs);
+    if (bytes < kMappedRow) {
+      limbs_ = static_cast<mp_limb_t*>(std::calloc(limbs, sizeof(mp_limb_t)));
+      if (limbs_ == nullptr) throw std::bad_alloc();
+    } else {
+      limbs_ = static_cast<mp_limb_t*>(MapPages(nullptr, 0, bytes));
+      if (count_mechanisms.huge_pages) ::madvise(limbs_, bytes, MADV_HUGEPAGE);
+      mapped_ = true;
+    }
+    bytes_ = bytes;
+  }
   size_ = limbs;
   width_ = width;
 }
 
-void WordCounts::Row::Narrow(size_t width) {
+void WordCounts::Row::Narrow(size_t width, bool trim) {
   if (width >= width_) return;
   const size_t states = size_ / width_;
   for (size_t i = 1; i < states; ++i) {
@@ -54,17 +71,41 @@ void WordCounts::Row::Narrow(size_t width) {
   }
   size_ = std::max<size_t>(1, states * width);
   width_ = width;
-  const size_t bytes = MappedBytes(size_);
-  if (bytes < bytes_) {
+  if (!trim || !mapped_) return;
+  const size_t bytes = RoomBytes(size_);
+  if (bytes >= kMappedRow && bytes < bytes_) {
     limbs_ = static_cast<mp_limb_t*>(MapPages(limbs_, bytes_, bytes));
     bytes_ = bytes;
   }
 }
 
 void WordCounts::Row::Release() {
-  UnmapPages(limbs_, bytes_);
+  if (mapped_) {
+    UnmapPages(limbs_, bytes_);
+  } else {
+    std::free(limbs_);
+  }
   limbs_ = nullptr;
   size_ = bytes_ = width_ = 0;
+  mapped_ = false;
+}
+
+void WordCounts::Row::Swap(Row& other) {
+  std::swap(limbs_, other.limbs_);
+  std::swap(size_, other.size_);
+  std::swap(bytes_, other.bytes_);
+  std::swap(width_, other.width_);
+  std::swap(mapped_, other.mapped_);
+}
+
+void WordCounts::Row::CopyFrom(const Row& other) {
+  Map(other.size_, other.width_);
+  std::memcpy(limbs_, other.limbs_, size_ * sizeof(mp_limb_t));
+}
+
+bool WordCounts::Row::SameAs(const Row& other) const {
+  return width_ == other.width_ && size_ == other.size_ &&
+         std::memcmp(limbs_, other.limbs_, size_ * sizeof(mp_limb_t)) == 0;
 }
 
 WordCounts::WordCounts(int32_t start, int32_t length, const std::vector<int32_t>& ends,
@@ -175,23 +216,18 @@ void WordCounts::FindLiveStates() {
   first_.push_back(static_cast<uint32_t>(target_.size()));
 }
 
-void WordCounts::FillRowZero() {
-  Row& row = rows_[0];
-  row.Map(global_.size() + (sink_ ? 1 : 0), 1);
+void WordCounts::FillRowZero(Row& row) {
+  row.Map(RowStates(), 1);
   for (size_t i = 0; i < global_.size(); ++i) {
     *row.Count(static_cast<uint32_t>(i)) = ends_.Contains(global_[i]) ? 1 : 0;
   }
   if (sink_) *row.Count(static_cast<uint32_t>(global_.size())) = 1;
-  held_bytes_ += row.bytes();
 }
 
-void WordCounts::FillRow(int32_t r) {
-  const Row& below = rows_[static_cast<size_t>(r - 1)];
-  Row& row = rows_[static_cast<size_t>(r)];
-  const size_t states = global_.size() + (sink_ ? 1 : 0);
+void WordCounts::FillRow(const Row& below, Row& row, bool trim) {
   const size_t width_below = below.width();
   const size_t width = width_below + 1;  // a state has fewer than 2^64 transitions
-  row.Map(states * width, width);
+  row.Map(RowStates() * width, width);
   mp_limb_t* count = row.Count(0);
   size_t used = 0;
   const uint32_t edges = first_.back();
@@ -208,15 +244,21 @@ void WordCounts::FillRow(int32_t r) {
     used = std::max(used, Significant(count, width));
   }
   // Every row as wide as its largest count, so that the widths follow the counts' growth.
-  row.Narrow(used);
+  row.Narrow(used, trim);
   if (used == 0) zero_ = true;
+}
+
+void WordCounts::Hold(int32_t r) {
+  Row& row = rows_[r];
+  FillRow(rows_.at(r - 1), row, true);
   held_bytes_ += row.bytes();
 }
 
 void WordCounts::Release(int32_t r) {
-  Row& row = rows_[static_cast<size_t>(r)];
-  held_bytes_ -= row.bytes();
-  row.Release();
+  const auto found = rows_.find(r);
+  if (found == rows_.end()) return;
+  held_bytes_ -= found->second.bytes();
+  rows_.erase(found);
 }
 
 mpz_class WordCounts::Total() {
@@ -226,22 +268,69 @@ mpz_class WordCounts::Total() {
 mpz_class WordCounts::Fill(bool for_sample) {
   if (filled_) return total_;
   filled_ = true;
-  for_sample_ = for_sample;
   if (global_.empty() || local_[static_cast<size_t>(start_)] < 0) return total_;
-  rows_ = std::vector<Row>(static_cast<size_t>(length_));
-  FillRowZero();
+  if (for_sample) {
+    FillForSample();
+  } else {
+    CountOnly();
+  }
+  return total_;
+}
+
+// Row after row in two rows. Each row follows from the one before alone, so once a row equals
+// an earlier one the rows repeat with that period: the row below the start's is then one of
+// the rows of the period. An earlier row is kept at each power of two (Brent's search for a
+// cycle), so a period is found within twice its start and length.
+void WordCounts::CountOnly() {
+  Row below;
+  Row row;
+  Row kept;
+  FillRowZero(below);
+  kept.CopyFrom(below);
+  int64_t kept_at = 0;
+  int64_t power = 1;
+  for (int64_t r = 1; r < length_ && !zero_; ++r) {
+    FillRow(below, row, false);
+    below.Swap(row);
+    if (below.SameAs(kept)) {
+      period_ = static_cast<int32_t>(r - kept_at);
+      for (int64_t more = (length_ - 1 - r) % period_; more > 0 && !zero_; --more) {
+        FillRow(below, row, false);
+        below.Swap(row);
+      }
+      break;
+    }
+    if (r - kept_at == power) {
+      kept.CopyFrom(below);
+      kept_at = r;
+      power *= 2;
+    }
+  }
+  if (!zero_) TotalFrom(below);
+}
+
+// The rows that the descent will need again are held: all of them while they fit the budget,
+// and from then on every K-th.
+void WordCounts::FillForSample() {
+  Row& zero = rows_[0];
+  FillRowZero(zero);
+  held_bytes_ += zero.bytes();
   for (int32_t r = 1; r < length_ && !zero_; ++r) {
-    FillRow(r);
-    if (holds_all_ && (held_bytes_ > held_budget_ || !for_sample_)) {
+    Hold(r);
+    if (holds_all_ && held_bytes_ > held_budget_) {
       holds_all_ = false;
       for (int32_t k = 0; k < r - 1; ++k) {
-        if (!Keeps(k) && rows_[static_cast<size_t>(k)].held()) Release(k);
+        if (!Keeps(k)) Release(k);
       }
     }
     if (!Keeps(r - 1)) Release(r - 1);
   }
-  if (zero_) return total_;
-  const Row& top = rows_[static_cast<size_t>(length_ - 1)];
+  if (zero_) return;
+  TotalFrom(rows_.at(length_ - 1));
+  if (!Keeps(length_ - 1)) Release(length_ - 1);
+}
+
+void WordCounts::TotalFrom(const Row& top) {
   const uint32_t start = static_cast<uint32_t>(local_[static_cast<size_t>(start_)]);
   std::vector<mp_limb_t> sum(top.width() + 1, 0);
   for (uint32_t e = first_[start]; e < first_[start + 1]; ++e) {
@@ -249,16 +338,14 @@ mpz_class WordCounts::Fill(bool for_sample) {
                                   static_cast<mp_size_t>(top.width()));
   }
   mpz_import(total_.get_mpz_t(), sum.size(), -1, sizeof(mp_limb_t), 0, 0, sum.data());
-  if (!Keeps(length_ - 1)) Release(length_ - 1);
-  return total_;
 }
 
 const WordCounts::Row& WordCounts::RowFor(int32_t left) {
-  if (!rows_[static_cast<size_t>(left)].held()) {
+  if (rows_.count(left) == 0) {
     const int32_t base = left - left % checkpoint_every_;
-    for (int32_t r = base + 1; r <= left; ++r) FillRow(r);
+    for (int32_t r = base + 1; r <= left; ++r) Hold(r);
   }
-  return rows_[static_cast<size_t>(left)];
+  return rows_.at(left);
 }
 
 mpz_srcptr WordCounts::CountOf(int32_t state, int32_t left, mpz_t view) {
@@ -268,7 +355,7 @@ mpz_srcptr WordCounts::CountOf(int32_t state, int32_t left, mpz_t view) {
   if (!InTable(state) || local_[static_cast<size_t>(state)] < 0) {
     return mpz_roinit_n(view, &one_, 0);
   }
-  const Row& row = rows_[static_cast<size_t>(left)];
+  const Row& row = rows_.at(left);
   return mpz_roinit_n(view, row.Count(static_cast<uint32_t>(local_[static_cast<size_t>(state)])),
                       static_cast<mp_size_t>(row.width()));
 }
@@ -319,16 +406,17 @@ bool WordCounts::OK() const {
   if (first_.size() != (global_.empty() ? 0 : global_.size() + 1)) return false;
   const size_t states = global_.size() + (sink_ ? 1 : 0);
   std::vector<mp_limb_t> sum;
-  for (size_t r = 0; r < rows_.size(); ++r) {
-    const Row& row = rows_[r];
-    if (!row.held()) continue;
+  for (const auto& [r, row] : rows_) {
+    if (r < 0 || r >= length_ || !row.held()) return false;
     if (row.size() != std::max<size_t>(1, states * row.width())) return false;
     size_t used = 0;
-    for (size_t i = 0; i < states; ++i)
+    for (size_t i = 0; i < states; ++i) {
       used = std::max(used, Significant(row.Count(static_cast<uint32_t>(i)), row.width()));
+    }
     if (used != row.width()) return false;
-    if (r == 0 || !rows_[r - 1].held()) continue;
-    const Row& below = rows_[r - 1];
+    const auto found = rows_.find(r - 1);
+    if (r == 0 || found == rows_.end()) continue;
+    const Row& below = found->second;
     for (size_t i = 0; i < states; ++i) {
       sum.assign(below.width() + 1, 0);
       if (i < global_.size()) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "common/big.h"
@@ -47,8 +48,9 @@ class WordCounts {
   WordCounts(int32_t start, int32_t length, const std::vector<int32_t>& ends,
              uint64_t held_budget = kHeldBudget);
 
-  // The number of accepted paths: what the plain walk prints. Fills the rows on the first call,
-  // holding two at a time (for_sample false), or as many as a sample will need again.
+  // The number of accepted paths: what the plain walk prints. Computed on the first call, for
+  // a count alone (two rows at a time; rows that repeat end the count at once, as then all
+  // further rows repeat with them) or for a sample (the rows it will need again held).
   mpz_class Total();
   mpz_class Fill(bool for_sample);
 
@@ -60,6 +62,7 @@ class WordCounts {
 
   size_t LiveStates() const { return global_.size(); }
   bool HoldsAll() const { return holds_all_; }  // false once the rows outgrew held_budget
+  int32_t Period() const { return period_; }    // of the rows that repeated, or 0
 
   // Whether the live states are numbered consistently, and every row held is as wide as its
   // largest count, and each count is the sum of its state's transitions' counts one row below
@@ -67,8 +70,8 @@ class WordCounts {
   bool OK() const;
 
  private:
-  // A row's counts, in pages mapped for it alone: a row let go returns its memory at once, and
-  // rows of ever other sizes leave no holes behind.
+  // A row's counts. Large rows lie in pages mapped for them alone, so that a row let go returns
+  // its memory at once and rows of ever other sizes leave no holes behind.
   class Row {
    public:
     Row() = default;
@@ -76,9 +79,13 @@ class WordCounts {
     Row(const Row&) = delete;
     Row& operator=(const Row&) = delete;
 
-    void Map(size_t limbs, size_t width);  // zero counts of the given width
-    void Narrow(size_t width);             // counts that fit the width, moved together
+    void Map(size_t limbs, size_t width);  // zero counts of the given width; room kept
+    // Counts that fit the width, moved together; with trim, room beyond them returned.
+    void Narrow(size_t width, bool trim);
     void Release();
+    void Swap(Row& other);
+    void CopyFrom(const Row& other);
+    bool SameAs(const Row& other) const;
     bool held() const { return limbs_ != nullptr; }
     size_t width() const { return width_; }
     size_t bytes() const { return bytes_; }
@@ -88,19 +95,25 @@ class WordCounts {
 
    private:
     mp_limb_t* limbs_ = nullptr;
-    size_t size_ = 0;
-    size_t bytes_ = 0;
+    size_t size_ = 0;   // limbs in use
+    size_t bytes_ = 0;  // allocated
     size_t width_ = 0;
+    bool mapped_ = false;  // pages of its own, else from the heap
   };
 
   void FindLiveStates();
-  void FillRowZero();
-  void FillRow(int32_t r);  // from row r - 1, which is held
+  size_t RowStates() const { return global_.size() + (sink_ ? 1 : 0); }
+  void FillRowZero(Row& row);
+  void FillRow(const Row& below, Row& row, bool trim);
+  void CountOnly();
+  void FillForSample();
+  void Hold(int32_t r);  // computes row r from row r - 1, which is held
   void Release(int32_t r);
   bool IsCheckpoint(int32_t r) const { return r % checkpoint_every_ == 0; }
   // Whether the first pass keeps row r for the descent of a sample.
-  bool Keeps(int32_t r) const { return for_sample_ && (holds_all_ || IsCheckpoint(r)); }
+  bool Keeps(int32_t r) const { return holds_all_ || IsCheckpoint(r); }
   const Row& RowFor(int32_t left);  // for the descent, left decreasing
+  void TotalFrom(const Row& top);
   // The count of the paths of `left` more transitions from a state given by its number in the
   // automaton, as a read-only view of the table (or of zero or one).
   mpz_srcptr CountOf(int32_t state, int32_t left, mpz_t view);
@@ -113,15 +126,15 @@ class WordCounts {
   std::vector<int32_t> global_;   // the live states in the order the search from start met them
   std::vector<uint32_t> first_;   // the transitions among live states, per live state; one more
   std::vector<uint32_t> target_;  // entry, whose start ends the last; target_ holds live numbers
-  bool sink_ = false;      // a transition leads to an end state outside the table: the live number
-                           // global_.size() stands for all of them, 1 in row 0 and 0 beyond
-  std::vector<Row> rows_;  // rows_[r] for r < length_, while held
+  bool sink_ = false;  // a transition leads to an end state outside the table: the live number
+                       // global_.size() stands for all of them, 1 in row 0 and 0 beyond
+  std::map<int32_t, Row> rows_;  // the rows held for a sample, by transitions left
   bool filled_ = false;
-  bool for_sample_ = false;
   bool zero_ = false;  // a row below length_ was all zero, so every row above it is too
   bool holds_all_ = true;
   uint64_t held_bytes_ = 0;
   int32_t checkpoint_every_ = 1;
+  int32_t period_ = 0;
   mpz_class total_;
   mp_limb_t one_ = 1;
 };

@@ -220,6 +220,7 @@ struct Counted {
   int32_t n;
   int32_t start;
   std::vector<int32_t> ends;
+  int32_t period;  // of the rows, which a count alone finds
 };
 
 // Counts of many limbs, with rows that widen and rows that stay narrow, against the forward
@@ -228,12 +229,14 @@ TEST(WordCounts, CountBeyondEnumerationAsTheForwardCount) {
   std::mt19937 random(7);
   const std::string random_text = RandomAutomaton(random, 40, 6);
   const Counted cases[] = {
-      {"worked example", kExample, 300, 0, {0, 2}},
-      {"one state, 64 loops", Loops(64), 100, 0, {0}},
-      {"random automaton of 40 states", random_text, 200, 0, {1, 5, 5, 41, -1}},
-      {"random automaton of 40 states, from another start", random_text, 57, 3, {0}},
-      {"a cycle: counts of one limb", "3\n0 (1,a)\n1 (2,b)\n2 (0,c)\n", 301, 0, {1}},
-      {"a chain that dies out", "3\n0 (1,a) (1,b)\n1 (2,c)\n2\n", 150, 0, {2}},
+      {"worked example", kExample, 300, 0, {0, 2}, 0},
+      {"one state, 64 loops", Loops(64), 100, 0, {0}, 0},
+      {"random automaton of 40 states", random_text, 200, 0, {1, 5, 5, 41, -1}, 0},
+      {"random automaton of 40 states, from another start", random_text, 57, 3, {0}, 0},
+      {"a cycle: rows that repeat", "3\n0 (1,a)\n1 (2,b)\n2 (0,c)\n", 301, 0, {1}, 3},
+      {"a cycle with a tail", "4\n0 (1,a)\n1 (2,b)\n2 (3,c)\n3 (1,d)\n", 100, 0, {1, 3}, 3},
+      {"one loop", "1\n0 (0,a)\n", 90, 0, {0}, 1},
+      {"a chain that dies out", "3\n0 (1,a) (1,b)\n1 (2,c)\n2\n", 150, 0, {2}, 0},
   };
   for (const Counted& c : cases) {
     SCOPED_TRACE(c.name);
@@ -243,6 +246,9 @@ TEST(WordCounts, CountBeyondEnumerationAsTheForwardCount) {
     const mpz_class total = counts.Fill(true);
     EXPECT_EQ(total, ForwardCount(n, c.start, c.ends)) << Command(n, c.start, c.ends);
     EXPECT_TRUE(counts.OK());
+    fsmwords::WordCounts alone(c.start, n, c.ends);
+    EXPECT_EQ(alone.Total(), total);
+    EXPECT_EQ(alone.Period(), c.period);
     fsmwords::WordCounts checkpointed(c.start, n, c.ends, 0);
     EXPECT_EQ(checkpointed.Fill(true), total);
     EXPECT_FALSE(checkpointed.HoldsAll());
