@@ -310,12 +310,18 @@ void WordCounts::CountOnly() {
 }
 
 // The rows that the descent will need again are held: all of them while they fit the budget,
-// and from then on every K-th.
+// and from then on every K-th. Rows that repeat end the pass as they end a count alone; the
+// rows of the period then stand for all above them.
 void WordCounts::FillForSample() {
   Row& zero = rows_[0];
   FillRowZero(zero);
   held_bytes_ += zero.bytes();
-  for (int32_t r = 1; r < length_ && !zero_; ++r) {
+  Row kept;
+  kept.CopyFrom(zero);
+  int32_t kept_at = 0;
+  int64_t power = 1;
+  int32_t r = 1;
+  for (; r < length_ && !zero_; ++r) {
     Hold(r);
     if (holds_all_ && held_bytes_ > held_budget_) {
       holds_all_ = false;
@@ -324,10 +330,26 @@ void WordCounts::FillForSample() {
       }
     }
     if (!Keeps(r - 1)) Release(r - 1);
+    const Row& row = rows_.at(r);
+    if (row.SameAs(kept)) {
+      period_ = r - kept_at;
+      periodic_from_ = kept_at;
+      break;
+    }
+    if (r - kept_at == power) {
+      kept.CopyFrom(row);
+      kept_at = r;
+      power *= 2;
+    }
   }
   if (zero_) return;
-  TotalFrom(rows_.at(length_ - 1));
-  if (!Keeps(length_ - 1)) Release(length_ - 1);
+  TotalFrom(RowFor(length_ - 1));
+  if (period_ == 0 && !Keeps(length_ - 1)) Release(length_ - 1);
+}
+
+int32_t WordCounts::Standing(int32_t left) const {
+  if (period_ == 0 || left < periodic_from_ + period_) return left;
+  return periodic_from_ + (left - periodic_from_) % period_;
 }
 
 void WordCounts::TotalFrom(const Row& top) {
@@ -341,23 +363,25 @@ void WordCounts::TotalFrom(const Row& top) {
 }
 
 const WordCounts::Row& WordCounts::RowFor(int32_t left) {
+  left = Standing(left);
   if (rows_.count(left) == 0) {
     const int32_t base = left - left % checkpoint_every_;
-    for (int32_t r = base + 1; r <= left; ++r) Hold(r);
+    for (int32_t r = base + 1; r <= left; ++r) {
+      if (rows_.count(r) == 0) Hold(r);
+    }
   }
   return rows_.at(left);
 }
 
-mpz_srcptr WordCounts::CountOf(int32_t state, int32_t left, mpz_t view) {
+mpz_srcptr WordCounts::CountOf(int32_t state, int32_t left, const Row* row, mpz_t view) {
   if (left == 0) {
     return mpz_roinit_n(view, &one_, ends_.Contains(state) ? 1 : 0);
   }
   if (!InTable(state) || local_[static_cast<size_t>(state)] < 0) {
     return mpz_roinit_n(view, &one_, 0);
   }
-  const Row& row = rows_.at(left);
-  return mpz_roinit_n(view, row.Count(static_cast<uint32_t>(local_[static_cast<size_t>(state)])),
-                      static_cast<mp_size_t>(row.width()));
+  return mpz_roinit_n(view, row->Count(static_cast<uint32_t>(local_[static_cast<size_t>(state)])),
+                      static_cast<mp_size_t>(row->width()));
 }
 
 void WordCounts::PrintRanked(common::RankSample& ranks, common::Output& out) {
@@ -371,13 +395,13 @@ void WordCounts::PrintRanked(common::RankSample& ranks, common::Output& out) {
   std::vector<uint32_t> path(m * static_cast<size_t>(length_));  // level by level
   for (int32_t depth = 0; depth < length_; ++depth) {
     const int32_t left = length_ - 1 - depth;
-    if (left > 0) RowFor(left);
+    const Row* row = left > 0 ? &RowFor(left) : nullptr;
     uint32_t* taken = path.data() + static_cast<size_t>(depth) * m;
     for (size_t i = 0; i < m; ++i) {
       const int32_t here = state[i];
       for (uint32_t t = aut.Begin(here); t < aut.End(here); ++t) {
         mpz_t view;
-        mpz_srcptr paths = CountOf(aut.target(t), left, view);
+        mpz_srcptr paths = CountOf(aut.target(t), left, row, view);
         if (mpz_cmp(rank[i].get_mpz_t(), paths) < 0) {
           taken[i] = t;
           state[i] = aut.target(t);
@@ -386,7 +410,7 @@ void WordCounts::PrintRanked(common::RankSample& ranks, common::Output& out) {
         mpz_sub(rank[i].get_mpz_t(), rank[i].get_mpz_t(), paths);
       }
     }
-    if (left > 0) Release(left);
+    if (left > 0 && period_ == 0) Release(left);
   }
   for (size_t i = 0; i < m; ++i) {
     for (int32_t depth = 0; depth < length_; ++depth) {

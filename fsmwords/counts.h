@@ -42,7 +42,7 @@ extern CountMechanisms count_mechanisms;
 // costs one count more and holds 2 K rows at most.
 class WordCounts {
  public:
-  static constexpr uint64_t kHeldBudget = uint64_t{256} << 20;
+  static constexpr uint64_t kHeldBudget = uint64_t{64} << 20;
 
   // For paths of length >= 1 transitions from start to one of ends.
   WordCounts(int32_t start, int32_t length, const std::vector<int32_t>& ends,
@@ -116,7 +116,10 @@ class WordCounts {
   void TotalFrom(const Row& top);
   // The count of the paths of `left` more transitions from a state given by its number in the
   // automaton, as a read-only view of the table (or of zero or one).
-  mpz_srcptr CountOf(int32_t state, int32_t left, mpz_t view);
+  mpz_srcptr CountOf(int32_t state, int32_t left, const Row* row, mpz_t view);
+  // The level whose row stands for row `left`: itself, or once the rows repeat, its place in
+  // the period.
+  int32_t Standing(int32_t left) const;
 
   const int32_t start_;
   const int32_t length_;
@@ -135,6 +138,7 @@ class WordCounts {
   uint64_t held_bytes_ = 0;
   int32_t checkpoint_every_ = 1;
   int32_t period_ = 0;
+  int32_t periodic_from_ = 0;  // the rows from this level on repeat with period_
   mpz_class total_;
   mp_limb_t one_ = 1;
 };

@@ -272,6 +272,31 @@ TEST(WordCounts, KeepsOnlyTheLiveStates) {
   EXPECT_TRUE(counts.OK());
 }
 
+// Rows that repeat stand for all the rows above them, in a sample's descent as in a count.
+TEST(WordCounts, SamplesWhereTheRowsRepeat) {
+  LoadAutomaton("3\n0 (1,a) (2,b)\n1 (1,c)\n2 (2,d)\n");
+  const int32_t n = 1000;
+  const std::vector<int32_t> ends = {1, 2};
+  fsmwords::WordCounts counts(0, n, ends, 0);
+  EXPECT_EQ(counts.Fill(true), 2);
+  EXPECT_EQ(counts.Period(), 1);
+  EXPECT_TRUE(counts.OK());
+  std::string first(n, 'c');
+  first.front() = 'a';
+  first += '\n';
+  std::string second(n, 'd');
+  second.front() = 'b';
+  second += '\n';
+  std::map<std::string, int> seen;
+  for (uint64_t seed = 0; seed < 40; ++seed) {
+    const std::string words = WordsOfRanks(n, 0, ends, 1, seed, 0);
+    ASSERT_TRUE(words == first || words == second) << words.substr(0, 20);
+    ++seen[words];
+  }
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(WordsOfRanks(n, 0, ends, 2, 0, 0), first + second);
+}
+
 // The quantile of chi-square with df degrees of freedom that is exceeded with probability
 // 0.001 (Wilson and Hilferty's approximation, within a few per cent from df = 3).
 double ChiSquareBound(double df) {
