@@ -39,14 +39,21 @@ class DeadEnds {
 
   // Whether a pair of state, reached from parent, may be met again, and is kept: unless parent
   // has no other way on and state no other transition into it, as then the pair is met as often
-  // as its parent, and a dead parent once. Which states more than one transition leads to is
-  // found the first time it is asked, in one pass over the transitions, which costs less than
-  // reading them did.
-  bool MayHold(int32_t parent, int32_t state) {
-    if (everywhere_ || aut.ntrans(parent) > 1) return true;
-    if (!merges_known_) FindMerges();
+  // as its parent, and a dead parent once. Until the merges are known every pair is kept.
+  bool MayHold(int32_t parent, int32_t state) const {
+    if (everywhere_ || !merges_known_ || aut.ntrans(parent) > 1) return true;
     return (merges_[static_cast<uint32_t>(state) / 64] >> (state % 64)) & 1;
   }
+  // Finds which states more than one transition leads to, in one pass over the transitions, once
+  // the walk has looked at as many (work): so a walk that touches a small part of a large
+  // automaton never pays for all of it, and the pairs kept meanwhile are fewer than the
+  // transitions.
+  void CatchUp(int64_t work) {
+    if (!merges_known_ && !everywhere_ && work >= static_cast<int64_t>(aut.transitions())) {
+      FindMerges();
+    }
+  }
+  bool merges_known() const { return merges_known_; }
   bool empty() const { return used_ == 0; }
 
   bool Contains(int32_t state, int64_t left) const {

@@ -104,7 +104,7 @@ class Walker {
   // Decides what to do with transition t from the deepest state, `left` transitions to take
   // after it: print its line or block, step into it, or pass it by.
   Outlook Look(uint32_t t, int64_t left) {
-    ++work_;
+    dead_.CatchUp(++work_);
     const int32_t target = aut.target(t);
     if (left == 0) {
       if (!ends_.Contains(target) || !Visit()) return Outlook::kDead;

@@ -26,11 +26,7 @@ class WordBuffer {
   const char* data() const { return text_.data(); }
   size_t size() const { return size_; }
   std::string_view View() const { return std::string_view(text_.data(), size_); }
-  // Empties the word; the room behind it is made here, in the run, not before the program runs.
-  void Clear() {
-    size_ = 0;
-    text_.Reserve(kRoom);
-  }
+  void Clear() { size_ = 0; }
   void Truncate(size_t size) { size_ = size; }
   // label must be one of aut's labels, which may be read for kLabelReach bytes from their start.
   void Append(std::string_view label) {

@@ -48,6 +48,12 @@ TEST(DeadEnds, KeepsOnlyPairsThatCanBeMetAgain) {
   // 0 has two ways on, 3 is led to twice; 1 and 2 only once, each from a state with one way on.
   LoadAutomaton("4\n0 (1,a) (3,b)\n1 (2,c)\n2 (3,d)\n3\n");
   fsmwords::DeadEnds dead(false);
+  // Before the walk has looked at as many transitions as the automaton holds, every pair is kept.
+  dead.CatchUp(3);
+  EXPECT_FALSE(dead.merges_known());
+  EXPECT_TRUE(dead.MayHold(1, 2));
+  dead.CatchUp(4);
+  ASSERT_TRUE(dead.merges_known());
   EXPECT_TRUE(dead.MayHold(0, 1));
   EXPECT_FALSE(dead.MayHold(1, 2));
   EXPECT_TRUE(dead.MayHold(2, 3));
