@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -68,7 +69,9 @@ constexpr int64_t kStretch = 4096;
 // Newlines in a chunk whose size is a multiple of 128. Byte-wide sums over short stretches let
 // the compiler compare 16 bytes at a time: 60 GB/s, against 5 GB/s when summing into one wide
 // count (measured).
+Mechanisms mech;
 int64_t CountNewlines(const char* from, size_t size) {
+  if (!mech.tuned_count) return std::count(from, from + size, '\n');
   int64_t count = 0;
   for (size_t i = 0; i < size; i += 128) {
     unsigned char part = 0;  // at most 128
@@ -85,7 +88,7 @@ int64_t CountNewlines(const char* from, size_t size) {
 const char* PassLines(const char* from, const char* end, int64_t& lines) {
   constexpr size_t kChunk = 4096;
   constexpr int64_t kFewLines = 32;  // below this, counting a whole chunk costs more than it saves
-  while (lines > kFewLines && static_cast<size_t>(end - from) >= kChunk) {
+  while (mech.count_newlines && lines > kFewLines && static_cast<size_t>(end - from) >= kChunk) {
     int64_t found = CountNewlines(from, kChunk);
     if (found >= lines) break;
     lines -= found;
@@ -115,7 +118,7 @@ bool CopyLines(Source& source, common::Output& out, int64_t count) {
   while (count > 0) {
     // Handing over what was copied before each refill lets a reader downstream work meanwhile
     // and keeps the used part of both buffers in the cache: a quarter faster into a pipe.
-    if (source.next() == source.end()) out.Flush();
+    if (mech.flush_before_refill && source.next() == source.end()) out.Flush();
     if (source.next() == source.end() && !source.Refill()) return false;
     const char* stop = PassLines(source.next(), source.end(), count);
     out.Write(std::string_view(source.next(), static_cast<size_t>(stop - source.next())));
@@ -126,7 +129,9 @@ bool CopyLines(Source& source, common::Output& out, int64_t count) {
 
 }  // namespace
 
-void CopySelected(Sampler& sampler, Source& source, common::Output& out) {
+void CopySelected(Sampler& sampler, Source& source, common::Output& out,
+                  const Mechanisms& mechanisms) {
+  mech = mechanisms;
   int64_t read = 0;  // read count: input lines consumed so far, skipped or copied
   for (;;) {
     // Once every line left is wanted they go out in whole runs, with no decision per line.
@@ -146,6 +151,22 @@ void CopySelected(Sampler& sampler, Source& source, common::Output& out) {
     if (!CopyLines(source, out, 1)) return;
     read = index + 1;
   }
+}
+
+int SampleLines(int in, uint64_t seed, int32_t n, int32_t m, common::Output& out,
+                const Mechanisms& mechanisms) {
+  Sampler sampler(seed, n, m);
+  Source source(in);
+  CopySelected(sampler, source, out, mechanisms);
+  source.GiveBackUnread();
+  if (source.ReadError() == 0) return 0;
+  // A failed read cut the sample short; saying so beats passing a truncated sample off as whole.
+  // The message is put together without allocating: the input block is the one allocation.
+  out.Flush();
+  char message[160];
+  std::snprintf(message, sizeof message, "read error: %s", std::strerror(source.ReadError()));
+  common::Complain(message);
+  return 1;
 }
 
 }  // namespace randpick

@@ -59,6 +59,19 @@ class Source {
 // without a newline stays without), reading no further than the end of the last selected
 // line's block. Lines missing from a short input count as empty. Each input byte up to the
 // last selected line is looked at once; selected bytes are written once.
-void CopySelected(Sampler& sampler, Source& source, common::Output& out);
+struct Mechanisms {
+  bool count_newlines = true;
+  bool tuned_count = true;
+  bool flush_before_refill = true;
+};
+void CopySelected(Sampler& sampler, Source& source, common::Output& out,
+                  const Mechanisms& mechanisms = {});
+
+// The program after its arguments: copies the selected lines of the file descriptor `in` with
+// the sampler that seed, n and m make, leaves a regular file's offset just after the last line
+// taken, and reports a failed read on standard error after the lines copied before it. Returns
+// the exit status: 0, or 1 after a read error.
+int SampleLines(int in, uint64_t seed, int32_t n, int32_t m, common::Output& out,
+                const Mechanisms& mechanisms = {});
 
 }  // namespace randpick

@@ -1,14 +1,11 @@
 // randpick n m: copies a uniformly random subset of m of the first n lines of standard input.
 #include <unistd.h>
 
-#include <cstring>
 #include <ctime>
-#include <string>
 
 #include "common/decimal.h"
 #include "common/program.h"
 #include "randpick/lines.h"
-#include "randpick/sampler.h"
 
 namespace {
 
@@ -25,20 +22,11 @@ int Randpick(common::Arguments args, common::Output& out) {
     common::WriteUsage(out, common::ProgramName(), kUsage);
     return common::kUsageStatus;
   }
-  int32_t n = common::LenientInt(args[0]);
-  int32_t m = common::LenientInt(args[1]);
+  const int32_t n = common::LenientInt(args[0]);
+  const int32_t m = common::LenientInt(args[1]);
   // Whole seconds: two runs in the same second with the same n and m pick the same lines.
-  randpick::Sampler sampler(static_cast<uint64_t>(std::time(nullptr)), n, m);
-  randpick::Source source(STDIN_FILENO);
-  randpick::CopySelected(sampler, source, out);
-  source.GiveBackUnread();
-  // A failed read cut the sample short; saying so beats passing a truncated sample off as whole.
-  if (source.ReadError() != 0) {
-    out.Flush();
-    common::Complain(std::string("read error: ") + std::strerror(source.ReadError()));
-    return 1;
-  }
-  return 0;
+  const auto seed = static_cast<uint64_t>(std::time(nullptr));
+  return randpick::SampleLines(STDIN_FILENO, seed, n, m, out);
 }
 
 }  // namespace

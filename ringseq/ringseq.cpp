@@ -26,11 +26,12 @@ using Table = std::unique_ptr<T[], FreeMemory>;
 // walks touch every page of both tables, and with small pages the page faults and address
 // translation misses cost a fifth of the run (measured by the ringseq benchmark). Null when
 // memory runs short.
+Mechanisms mech;
 template <typename T>
 Table<T> AllocateTable(size_t count, bool zeroed) {
   constexpr size_t kHugePage = size_t{2} << 20;
   const size_t needed = count * sizeof(T);
-  if (needed < kHugePage) {
+  if (needed < kHugePage || !mech.huge_pages) {
     return Table<T>(static_cast<T*>(zeroed ? std::calloc(count, sizeof(T)) : std::malloc(needed)));
   }
   const size_t bytes = (needed + kHugePage - 1) / kHugePage * kHugePage;
@@ -101,6 +102,7 @@ Lookahead lookahead;
 // x < 2^31, x·reciprocal/2^64 exceeds x/tail_size by less than 2^31/2^64 < 1/tail_size, too little
 // to reach the next whole number.
 inline uint32_t Tail(const Lookahead& ahead, uint32_t x) {
+  if (!mech.reciprocal) return x % ahead.tail_size;
   const auto quotient =
       static_cast<uint32_t>((static_cast<unsigned __int128>(x) * ahead.reciprocal) >> 64);
   return x - quotient * ahead.tail_size;
@@ -140,11 +142,11 @@ struct Field {
   unsigned shift;
 };
 
-template <uint32_t K, int W>
+template <uint32_t K, int W, bool S>
 Field<K, W> FieldOf(uint64_t* words, uint32_t symbols, uint32_t g, uint32_t s) {
   constexpr int kUnitBits = 8 * sizeof(Unit<K, W>);
   auto* const units = reinterpret_cast<Unit<K, W>*>(words);
-  if constexpr (W <= 4) {
+  if constexpr (W <= 4 && S) {
     const uint64_t slot_bit = uint64_t{g}
                               << (K != 0 ? std::bit_width(std::bit_ceil(K * W) - 1) : slot_shift);
     return {units + slot_bit / kUnitBits, static_cast<unsigned>(slot_bit % kUnitBits) + s * W};
@@ -176,7 +178,7 @@ uint32_t Change(uint32_t count, uint32_t symbols) {
 // K is k when it is known at compile time (2, 3 or 4), else 0. A step waits for little more than
 // the load of a count: the unit that holds the counts of the next vertex and its k - 1
 // alternatives is found from the current vertex's first n-2 digits alone.
-template <uint32_t K, int W, typename Sym>
+template <uint32_t K, int W, typename Sym, bool S>
 int64_t cycle(uint32_t start, int64_t room) {
   uint64_t* const words = vec.get();
   Sym* const walk = cvl<Sym>;
@@ -188,9 +190,10 @@ int64_t cycle(uint32_t start, int64_t room) {
   uint32_t last = start % symbols;   // the current vertex's last digit
   uint32_t x = start;                // the current vertex, group·k + last
   int64_t i = 0;
+  const bool fetch = mech.prefetch;
   do {
-    PrefetchAhead<K>(words, ahead, x);
-    const Field<K, W> field = FieldOf<K, W>(words, symbols, group, last);
+    if (fetch) PrefetchAhead<K>(words, ahead, x);
+    const Field<K, W> field = FieldOf<K, W, S>(words, symbols, group, last);
     const Unit<K, W> unit = *field.unit;
     const uint32_t e = static_cast<uint32_t>((unit >> field.shift) & kFieldMask<W>);
     *field.unit = static_cast<Unit<K, W>>(
@@ -217,7 +220,7 @@ struct Splice {
 
 // The first of the walk's entries 1 to L-1 whose vertex still has an out-edge left. Work: one
 // step per entry looked at.
-template <uint32_t K, int W, typename Sym>
+template <uint32_t K, int W, typename Sym, bool S>
 Splice FindSplice(uint32_t start, int64_t L) {
   uint64_t* const words = vec.get();
   const Sym* const walk = cvl<Sym>;
@@ -229,7 +232,7 @@ Splice FindSplice(uint32_t start, int64_t L) {
   for (int64_t i = 1; i < L; ++i) {
     group = group * symbols - lead[i - 1] * weight + last;
     last = walk[i - 1];
-    if (Read<K, W>(FieldOf<K, W>(words, symbols, group, last)) != 0) {
+    if (Read<K, W>(FieldOf<K, W, S>(words, symbols, group, last)) != 0) {
       effort.looked += i;
       return {i, group * symbols + last};
     }
@@ -242,7 +245,7 @@ Splice FindSplice(uint32_t start, int64_t L) {
 // positions [0, front) hold a trail from v to the pass's start, [back, ls) a trail from there
 // back to v, and the walk is written into the gap between them. Returns false only if a walk
 // failed to close within the gap.
-template <uint32_t K, int W, typename Sym>
+template <uint32_t K, int W, typename Sym, bool S>
 bool SpliceWalks(uint32_t v) {
   Sym* const line = seq<Sym>.get() + (n - 1);
   int64_t front = 0;
@@ -250,9 +253,9 @@ bool SpliceWalks(uint32_t v) {
   uint32_t start = v;
   while (front < back) {
     cvl<Sym> = line + front;
-    const int64_t L = cycle<K, W, Sym>(start, back - front);
+    const int64_t L = cycle<K, W, Sym, S>(start, back - front);
     if (L < 0) return false;
-    const Splice cut = FindSplice<K, W, Sym>(start, L);
+    const Splice cut = FindSplice<K, W, Sym, S>(start, L);
     const int64_t back_count = L - cut.entry;
     // The front part is in place already; the back part moves to just before the back.
     std::memmove(line + back - back_count, line + front + cut.entry, back_count * sizeof(Sym));
@@ -296,7 +299,7 @@ int32_t Power(int32_t base, int32_t exponent) {
 // The bits of vec that hold the counts of the k^ahead vertices that follow one vertex's last
 // n-1-ahead digits.
 int64_t SpanBits(int W, int32_t ahead) {
-  if (W <= 4) return int64_t{Power(k, ahead - 1)} << slot_shift;
+  if (W <= 4 && mech.slots) return int64_t{Power(k, ahead - 1)} << slot_shift;
   return int64_t{Power(k, ahead)} * W;
 }
 
@@ -304,7 +307,7 @@ void SetLookahead(int W) {
   lookahead = Lookahead{};
   if (n < 3) return;
   // A power of two of bits from one slot on stays within one line; other spans may straddle two.
-  const int64_t lines = (k & (k - 1)) == 0 && W <= 4 ? 512 : 1024;
+  const int64_t lines = (k & (k - 1)) == 0 ? 512 : 1024;
   int32_t ahead = 1;
   while (ahead < n - 2 && SpanBits(W, ahead + 1) <= lines) ++ahead;
   lookahead.span_bits = static_cast<uint32_t>(SpanBits(W, ahead));
@@ -315,13 +318,13 @@ void SetLookahead(int W) {
 
 // Allocates the tables, runs the passes and writes the line; returns why it could not, or an
 // empty text.
-template <uint32_t K, int W, typename Sym>
+template <uint32_t K, int W, typename Sym, bool S>
 std::string GenerateWith(uint32_t v, common::Output& out) {
   static_assert(W <= 4 || W == 8 || W == 16);
   seq<Sym> = AllocateTable<Sym>(static_cast<size_t>(n - 1) + ls, false);
   slot_shift = std::bit_width(std::bit_ceil(static_cast<uint32_t>(k) * W) - 1);
   const uint64_t bits =
-      W <= 4 ? (uint64_t{lead_weight} << slot_shift) : static_cast<uint64_t>(nv) * W;
+      W <= 4 && S ? (uint64_t{lead_weight} << slot_shift) : static_cast<uint64_t>(nv) * W;
   vec = AllocateTable<uint64_t>(bits / 64 + 9, true);  // a line to spare for prefetches
   if (seq<Sym> == nullptr || vec == nullptr) {
     return "cannot allocate memory for " + std::to_string(ls) + " symbols";
@@ -330,7 +333,7 @@ std::string GenerateWith(uint32_t v, common::Output& out) {
     seq<Sym>[i] = static_cast<Sym>(rest % k);
   }
   SetLookahead(W);
-  if (!SpliceWalks<K, W, Sym>(v)) return "a walk did not close: the graph is not balanced";
+  if (!SpliceWalks<K, W, Sym, S>(v)) return "a walk did not close: the graph is not balanced";
   WriteLine(seq<Sym>.get() + (n - 1), ls, out);
   return "";
 }
@@ -340,12 +343,33 @@ std::string GenerateWithWidth(uint32_t v, common::Output& out) {
   seq<uint8_t>.reset();
   seq<uint16_t>.reset();
   vec.reset();
-  if (k == 2) return GenerateWith<2, 1, uint8_t>(v, out);
-  if (k == 3) return GenerateWith<3, 2, uint8_t>(v, out);
-  if (k == 4) return GenerateWith<4, 2, uint8_t>(v, out);
-  if (k <= 16) return GenerateWith<0, 4, uint8_t>(v, out);
-  if (k <= 256) return GenerateWith<0, 8, uint8_t>(v, out);
-  return GenerateWith<0, 16, uint16_t>(v, out);
+  if (k > 256) return GenerateWith<0, 16, uint16_t, true>(v, out);
+  if (!mech.packed_counts) {
+    if (mech.fixed_k && k == 2) return GenerateWith<2, 8, uint8_t, true>(v, out);
+    if (mech.fixed_k && k == 3) return GenerateWith<3, 8, uint8_t, true>(v, out);
+    if (mech.fixed_k && k == 4) return GenerateWith<4, 8, uint8_t, true>(v, out);
+    return GenerateWith<0, 8, uint8_t, true>(v, out);
+  }
+  if (mech.slots) {
+    if (mech.fixed_k) {
+      if (k == 2) return GenerateWith<2, 1, uint8_t, true>(v, out);
+      if (k == 3) return GenerateWith<3, 2, uint8_t, true>(v, out);
+      if (k == 4) return GenerateWith<4, 2, uint8_t, true>(v, out);
+    }
+    if (k == 2) return GenerateWith<0, 1, uint8_t, true>(v, out);
+    if (k <= 4) return GenerateWith<0, 2, uint8_t, true>(v, out);
+    if (k <= 16) return GenerateWith<0, 4, uint8_t, true>(v, out);
+    return GenerateWith<0, 8, uint8_t, true>(v, out);
+  }
+  if (mech.fixed_k) {
+    if (k == 2) return GenerateWith<2, 1, uint8_t, false>(v, out);
+    if (k == 3) return GenerateWith<3, 2, uint8_t, false>(v, out);
+    if (k == 4) return GenerateWith<4, 2, uint8_t, false>(v, out);
+  }
+  if (k == 2) return GenerateWith<0, 1, uint8_t, false>(v, out);
+  if (k <= 4) return GenerateWith<0, 2, uint8_t, false>(v, out);
+  if (k <= 16) return GenerateWith<0, 4, uint8_t, false>(v, out);
+  return GenerateWith<0, 8, uint8_t, false>(v, out);
 }
 
 }  // namespace
@@ -378,7 +402,8 @@ std::string Refusal(int32_t symbols, int32_t order, int32_t vertex) {
 }
 
 int Generate(int32_t symbols, int32_t order, int32_t vertex, common::Output& out,
-             std::string& refusal) {
+             std::string& refusal, const Mechanisms& mechanisms) {
+  mech = mechanisms;
   effort = Effort{};
   refusal = Refusal(symbols, order, vertex);
   if (!refusal.empty()) return -1;

@@ -24,7 +24,16 @@ std::string Refusal(int32_t k, int32_t n, int32_t v);
 // Writes the sequence that ends with the n-1 base-k digits of v, then a line end, and returns
 // 0. Refused arguments, and tables that cannot be allocated, write nothing and return -1 with
 // the reason in refusal.
-int Generate(int32_t k, int32_t n, int32_t v, common::Output& out, std::string& refusal);
+struct Mechanisms {
+  bool packed_counts = true;
+  bool slots = true;
+  bool fixed_k = true;
+  bool prefetch = true;
+  bool reciprocal = true;
+  bool huge_pages = true;
+};
+int Generate(int32_t k, int32_t n, int32_t v, common::Output& out, std::string& refusal,
+             const Mechanisms& mechanisms = {});
 
 // What the latest Generate did, for checking that its work stays proportional to k^n.
 struct Effort {
