@@ -5,7 +5,7 @@
 //
 //   ringseq_bench BIN [--pairs N] [--no-mechanisms] [--only K N]
 //
-// BIN holds ringseq, fkm_debruijn and ringseq_variant (ringseq with mechanisms turned off).
+// BIN holds ringseq, fkm_debruijn and ringseq_tuned (ringseq with mechanisms turned off).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +38,7 @@ const Workload kWorkloads[] = {
     {300, 3, "300 symbols (16-bit symbols), 27 M", false},
 };
 
-const char* const kMechanisms[] = {"packed-counts", "slots",      "fixed-k",
-                                   "prefetch",      "reciprocal", "huge-pages"};
+const char* const kMechanisms[] = {"packed-counts", "fixed-k", "prefetch", "huge-pages"};
 
 int64_t Power(int64_t base, int exponent) {
   int64_t power = 1;
@@ -85,15 +84,15 @@ bool CompareWithNecklaces(const std::string& bin, const Workload& w, int pairs) 
 void ShowMechanisms(const std::string& bin, const Workload& w, int pairs) {
   const std::string k = std::to_string(w.k);
   const std::string n = std::to_string(w.n);
-  const std::string variant = bin + "/ringseq_variant";
+  const std::string tuned = bin + "/ringseq_tuned";
   std::printf("  ringseq %3d %2d 0  %-46s", w.k, w.n, w.what);
   for (const char* mechanism : kMechanisms) {
     const bench::Comparison c = bench::MedianOfPairs(
         [&] {
-          return Timed({variant, "--without", mechanism, k, n, "0"}).seconds;
+          return Timed({tuned, mechanism, k, n, "0"}).seconds;
         },
         [&] {
-          return Timed({variant, k, n, "0"}).seconds;
+          return Timed({tuned, "none", k, n, "0"}).seconds;
         },
         pairs);
     std::printf(" %13.2fx", c.ratio);

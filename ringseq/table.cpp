@@ -1,0 +1,34 @@
+#include "ringseq/table.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace ringseq {
+
+void Table::Free::operator()(void* memory) const {
+  ::operator delete (memory, std::align_val_t{alignment});
+}
+
+Table::Table(size_t bytes, bool zeroed, bool huge_pages) {
+  const bool huge = huge_pages && bytes >= kHugePage;
+  const size_t alignment = huge ? kHugePage : kLine;
+  bytes_ = (bytes + alignment - 1) / alignment * alignment;
+  memory_ = std::unique_ptr<void, Free>(::operator new (bytes_, std::align_val_t{alignment}),
+                                        Free{alignment});
+#ifdef MADV_HUGEPAGE
+  if (huge) madvise(memory_.get(), bytes_, MADV_HUGEPAGE);
+#endif
+  if (zeroed) std::memset(memory_.get(), 0, bytes_);
+}
+
+bool Table::OK() const {
+  const auto address = reinterpret_cast<uintptr_t>(memory_.get());
+  const size_t alignment = memory_.get_deleter().alignment;
+  return (memory_ != nullptr || bytes_ == 0) && address % alignment == 0 &&
+         bytes_ % alignment == 0 && (alignment == kLine || alignment == kHugePage);
+}
+
+}  // namespace ringseq
