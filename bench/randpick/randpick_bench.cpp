@@ -7,7 +7,7 @@
 //
 //   randpick_bench BIN WORKDIR [--pairs N] [--no-mechanisms]
 //
-// BIN holds randpick and randpick_variant (randpick with mechanisms turned off); the input file
+// BIN holds randpick and randpick_tuned (randpick with mechanisms turned off); the input file
 // is written into WORKDIR.
 #include <unistd.h>
 
@@ -153,7 +153,7 @@ struct Reference {
   bool needs_end;  // the command depends on how far the randpick run had to read
 };
 
-// Runs randpick (or a variant, as `ours`) beside a reference, pairs times each, and prints a row.
+// Runs randpick beside a reference, pairs times each, and prints a row.
 void Compare(const std::vector<std::string>& ours, const Workload& w, const Reference& reference,
              const Input& input, int pairs) {
   int64_t end = 0;
@@ -177,19 +177,19 @@ void Compare(const std::vector<std::string>& ours, const Workload& w, const Refe
   std::fflush(stdout);
 }
 
-const char* const kMechanisms[] = {"count-newlines", "tuned-count", "flush-before-refill"};
+const char* const kMechanisms[] = {"count-newlines", "tuned-count", "page-aligned"};
 
-void ShowMechanisms(const std::string& variant, const Workload& w, const Input& input, int pairs) {
+void ShowMechanisms(const std::string& tuned, const Workload& w, const Input& input, int pairs) {
   const std::string n = std::to_string(kLines);
   const std::string m = std::to_string(w.m);
   std::printf("  %-46s", w.what);
   for (const char* mechanism : kMechanisms) {
     const bench::Comparison c = bench::MedianOfPairs(
         [&] {
-          return Timed({variant, "--without", mechanism, n, m}, input).seconds;
+          return Timed({tuned, mechanism, n, m}, input).seconds;
         },
         [&] {
-          return Timed({variant, n, m}, input).seconds;
+          return Timed({tuned, "none", n, m}, input).seconds;
         },
         pairs);
     std::printf(" %19.2fx", c.ratio);
@@ -228,14 +228,20 @@ int main(int argc, char** argv) {
     const std::string m = std::to_string(w.m);
     std::vector<Reference> references;
     if (w.m > 10) {
+      // The target holds where randpick copies as much as cat does.
       references.push_back({"cat: copies the whole file",
-                            [&](int64_t) { return std::vector<std::string>{cat}; }, true, false});
+                            [&](int64_t) { return std::vector<std::string>{cat}; }, w.m == kLines,
+                            false});
     } else {
-      references.push_back({"dd bs=128K: reads as far, writes it",
+      // Reading alone: dd writes what it read to /dev/null.
+      references.push_back({"dd bs=128K: reads as far, discards it",
                             [&](int64_t end) {
-                              return std::vector<std::string>{dd, "bs=128K",
+                              return std::vector<std::string>{dd,
+                                                              "bs=128K",
                                                               "count=" + std::to_string(end),
-                                                              "iflag=count_bytes", "status=none"};
+                                                              "iflag=count_bytes",
+                                                              "status=none",
+                                                              "of=/dev/null"};
                             },
                             true, true});
       references.push_back({"head -c: reads as far, writes it",
@@ -261,7 +267,7 @@ int main(int argc, char** argv) {
         pairs, "randpick 1000000 m");
     for (const char* mechanism : kMechanisms) std::printf(" %20s", mechanism);
     std::printf("\n");
-    for (const Workload& w : kWorkloads) ShowMechanisms(bin + "/randpick_variant", w, input, pairs);
+    for (const Workload& w : kWorkloads) ShowMechanisms(bin + "/randpick_tuned", w, input, pairs);
   }
   return 0;
 }
