@@ -27,6 +27,8 @@ template <uint32_t K>
 class Digits {
  public:
   static constexpr uint32_t kFixed = K;
+  // Whether k is a fixed power of two: then the look-ahead's spans are powers of two too.
+  static constexpr bool kPowerOfTwo = K != 0 && std::has_single_bit(K);
 
   Digits() = default;
   Digits(uint32_t k, int32_t n) : k_(k), vertices_(1) {
@@ -46,7 +48,7 @@ class Digits {
   // with e appended. The walk knows lead from the symbols it wrote, so this needs no division.
   Vertex Follow(Vertex x, uint32_t lead, uint32_t e) const {
     uint32_t group;  // x's last n-2 digits
-    if constexpr (kMasks) {
+    if constexpr (kPowerOfTwo) {
       group = x.at & (groups() - 1);
     } else {
       group = x.at - lead * groups();
@@ -56,7 +58,7 @@ class Digits {
 
   // x mod d, for d a power of k.
   uint32_t Remainder(uint32_t x, uint32_t d) const {
-    if constexpr (kMasks) return x & (d - 1);
+    if constexpr (kPowerOfTwo) return x & (d - 1);
     return x % d;
   }
 
@@ -68,22 +70,29 @@ class Digits {
   }
 
  private:
-  static constexpr bool kMasks = K != 0 && std::has_single_bit(K);
-
   uint32_t k_ = 2;
   uint32_t vertices_ = 1;
 };
 
-// The number of out-edges taken from each vertex, modulo k, in a field of 1, 2 or 4 bits, the
-// fewest that hold k-1 (so k is at most 16). The fields of a group's k vertices (those with the
-// same first n-2 digits, which are the k vertices that can follow any one vertex) sit side by side
-// in a slot of a power of two bits, slots packed into 64-bit words: the word that holds a vertex's
-// count is found from its group alone, before the walk knows which edge it takes to get there.
-// What this buys over a byte per vertex is bench/ringseq's packed-counts column.
-template <typename D>
+// The most symbols whose counts SlotCounts packs.
+constexpr int32_t kMostPackedSymbols = 16;
+
+// The bits of a count's field for k symbols up to 16: 1, 2 or 4, the fewest that hold k-1.
+constexpr int FieldBits(uint32_t k) {
+  return static_cast<int>(std::bit_ceil(static_cast<uint32_t>(std::bit_width(k - 1))));
+}
+
+// The number of out-edges taken from each vertex, modulo k, in a field of W = 1, 2 or 4 bits, the
+// fewest that hold k-1 (FieldBits; so k is at most 16). The fields of a group's k vertices (those
+// with the same first n-2 digits, which are the k vertices that can follow any one vertex) sit
+// side by side in a slot of a power of two bits, slots packed into 64-bit words: the word that
+// holds a vertex's count is found from its group alone, before the walk knows which edge it takes
+// to get there. W is fixed when the program is built, and with it the slot for W up to 2 (k up to
+// 4). What this buys over a byte per vertex is bench/ringseq's packed-counts column.
+template <typename D, int W>
 class SlotCounts {
  public:
-  static constexpr uint32_t kMostSymbols = 16;
+  static_assert(W == 1 || W == 2 || W == 4, "fields of 1, 2 or 4 bits");
   // How many edges ahead the walk knows which word it will read, without a look-ahead.
   static constexpr int kKnownAhead = 1;
 
@@ -93,10 +102,7 @@ class SlotCounts {
     return Table((bits + 63) / 64 * 8, true, huge_pages);
   }
   SlotCounts(const D& digits, const Table& table)
-      : words_(table.As<uint64_t>()),
-        digits_(digits),
-        width_shift_(WidthShift(digits.k())),
-        slot_shift_(SlotShift(digits.k())) {}
+      : words_(table.As<uint64_t>()), digits_(digits), slot_shift_(SlotShift(digits.k())) {}
 
   const D& digits() const { return digits_; }
 
@@ -105,8 +111,8 @@ class SlotCounts {
   uint32_t Take(Vertex x) {
     const uint64_t slot = uint64_t{x.group} << slot_shift();
     uint64_t& word = words_[slot >> 6];
-    const unsigned shift = static_cast<unsigned>(slot & 63) + (x.last << width_shift());
-    const auto count = static_cast<uint32_t>((word >> shift) & field_mask());
+    const unsigned shift = static_cast<unsigned>(slot & 63) + (x.last << kWidthShift);
+    const auto count = static_cast<uint32_t>((word >> shift) & kFieldMask);
     const uint32_t next = count + 1 == digits_.k() ? 0 : count + 1;
     word ^= uint64_t{count ^ next} << shift;
     return count;
@@ -116,34 +122,33 @@ class SlotCounts {
   // is at least 1, so that 0 modulo k means k.
   bool Left(Vertex x) const {
     const uint64_t slot = uint64_t{x.group} << slot_shift();
-    const unsigned shift = static_cast<unsigned>(slot & 63) + (x.last << width_shift());
-    return ((words_[slot >> 6] >> shift) & field_mask()) != 0;
+    const unsigned shift = static_cast<unsigned>(slot & 63) + (x.last << kWidthShift);
+    return ((words_[slot >> 6] >> shift) & kFieldMask) != 0;
   }
 
   // The bits that one group's counts take, and a request for the memory of `groups` groups from
-  // `first` on (at most two cache lines).
+  // `first` on, at most a line's bits: two cache lines at most, one when k is a fixed power of
+  // two, where the span is a power of two of bits and starts at a multiple of its size.
   uint64_t GroupBits() const { return uint64_t{1} << slot_shift(); }
   [[gnu::always_inline]] void Prefetch(uint32_t first, uint32_t groups) const {
     const char* bytes = reinterpret_cast<const char*>(words_);
     __builtin_prefetch(bytes + ((uint64_t{first} << slot_shift()) >> 3), 1);
-    __builtin_prefetch(bytes + ((((uint64_t{first} + groups) << slot_shift()) - 1) >> 3), 1);
+    if constexpr (!D::kPowerOfTwo) {
+      __builtin_prefetch(bytes + ((((uint64_t{first} + groups) << slot_shift()) - 1) >> 3), 1);
+    }
   }
 
   // Whether every field holds a number below k and every bit outside the fields is 0.
   bool OK() const {
     const uint32_t k = digits_.k();
-    if (!digits_.OK() || k > kMostSymbols || slot_shift() > 6 ||
-        (k << width_shift()) > (uint32_t{1} << slot_shift())) {
-      return false;
-    }
-    const uint64_t width = uint64_t{1} << width_shift();
+    if (!digits_.OK() || FieldBits(k) != W || slot_shift() != SlotShift(k)) return false;
     const uint64_t slot = uint64_t{1} << slot_shift();
     const uint64_t words = ((uint64_t{digits_.groups()} << slot_shift()) + 63) / 64;
     for (uint64_t w = 0; w < words; ++w) {
-      for (uint64_t bit = 0; bit < 64; bit += width) {
-        const uint64_t field = (words_[w] >> bit) & field_mask();
+      for (uint64_t bit = 0; bit < 64; bit += W) {
+        const uint64_t field = (words_[w] >> bit) & kFieldMask;
         const uint64_t at = w * 64 + bit;  // where the field starts in the table
-        const bool counted = at / slot < digits_.groups() && at % slot < k * width;
+        const bool counted = at / slot < digits_.groups() && at % slot < k * W;
         if (counted ? field >= k : field != 0) return false;
       }
     }
@@ -151,29 +156,23 @@ class SlotCounts {
   }
 
  private:
-  // log2 of the bits of a field: 1, 2 or 4 bits, the fewest that hold k-1.
-  static constexpr int WidthShift(uint32_t k) {
-    return std::bit_width(static_cast<uint32_t>(std::bit_width(k - 1)) - 1);
-  }
-  // log2 of the bits of a slot: the least power of two that holds k fields.
-  static constexpr int SlotShift(uint32_t k) {
-    return std::bit_width(std::bit_ceil(k << WidthShift(k)) - 1);
-  }
+  static constexpr int kWidthShift = std::bit_width(static_cast<unsigned>(W)) - 1;
+  static constexpr uint64_t kFieldMask = (uint64_t{1} << W) - 1;
 
-  int width_shift() const {
-    if constexpr (D::kFixed != 0) return WidthShift(D::kFixed);
-    return width_shift_;
-  }
+  // log2 of the bits of a slot: the least power of two that holds k fields.
+  static constexpr int SlotShift(uint32_t k) { return std::bit_width(std::bit_ceil(k * W) - 1); }
+  static_assert(SlotShift(kMostPackedSymbols) <= 6, "a slot lies within one 64-bit word");
+
   int slot_shift() const {
     if constexpr (D::kFixed != 0) return SlotShift(D::kFixed);
+    if constexpr (W == 1) return SlotShift(2);  // k = 2
+    if constexpr (W == 2) return SlotShift(4);  // k = 3 or 4, 8 bits either way
     return slot_shift_;
   }
-  uint64_t field_mask() const { return (uint64_t{1} << (1 << width_shift())) - 1; }
 
   uint64_t* words_;
   D digits_;
-  int width_shift_;  // log2 of the bits of a field
-  int slot_shift_;   // log2 of the bits of a slot
+  int slot_shift_;  // log2 of the bits of a slot
 };
 
 // The same counts, one T per vertex: a byte for k up to 256, 16 bits above.

@@ -158,9 +158,22 @@ common::Refusal GenerateWith(const D& digits, uint32_t v, common::Output& out,
 template <typename D>
 common::Refusal GenerateWithDigits(uint32_t v, common::Output& out, const Tuning& tuning) {
   const D digits(static_cast<uint32_t>(k), n);
-  if (k > 256) return GenerateWith<WideCounts<D, uint16_t>, uint16_t>(digits, v, out, tuning);
-  if (k <= static_cast<int32_t>(SlotCounts<D>::kMostSymbols) && tuning.packed_counts) {
-    return GenerateWith<SlotCounts<D>, uint8_t>(digits, v, out, tuning);
+  if constexpr (D::kFixed != 0) {
+    if (tuning.packed_counts) {
+      return GenerateWith<SlotCounts<D, FieldBits(D::kFixed)>, uint8_t>(digits, v, out, tuning);
+    }
+  } else {
+    if (k > 256) return GenerateWith<WideCounts<D, uint16_t>, uint16_t>(digits, v, out, tuning);
+    if (k <= kMostPackedSymbols && tuning.packed_counts) {
+      switch (FieldBits(digits.k())) {
+        case 1:
+          return GenerateWith<SlotCounts<D, 1>, uint8_t>(digits, v, out, tuning);
+        case 2:
+          return GenerateWith<SlotCounts<D, 2>, uint8_t>(digits, v, out, tuning);
+        default:
+          return GenerateWith<SlotCounts<D, 4>, uint8_t>(digits, v, out, tuning);
+      }
+    }
   }
   return GenerateWith<WideCounts<D, uint8_t>, uint8_t>(digits, v, out, tuning);
 }

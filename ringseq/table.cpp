@@ -15,11 +15,12 @@ void Table::Free::operator()(void* memory) const {
 Table::Table(size_t bytes, bool zeroed, bool huge_pages) {
   const bool huge = huge_pages && bytes >= kHugePage;
   const size_t alignment = huge ? kHugePage : kLine;
-  bytes_ = (bytes + alignment - 1) / alignment * alignment;
+  bytes_ = (bytes + kLine - 1) / kLine * kLine;
   memory_ = std::unique_ptr<void, Free>(::operator new (bytes_, std::align_val_t{alignment}),
                                         Free{alignment});
 #ifdef MADV_HUGEPAGE
-  if (huge) madvise(memory_.get(), bytes_, MADV_HUGEPAGE);
+  // Whole huge pages only: a last one that the table fills in part would be resident whole.
+  if (huge) madvise(memory_.get(), bytes_ / kHugePage * kHugePage, MADV_HUGEPAGE);
 #endif
   if (zeroed) std::memset(memory_.get(), 0, bytes_);
 }
@@ -27,8 +28,8 @@ Table::Table(size_t bytes, bool zeroed, bool huge_pages) {
 bool Table::OK() const {
   const auto address = reinterpret_cast<uintptr_t>(memory_.get());
   const size_t alignment = memory_.get_deleter().alignment;
-  return (memory_ != nullptr || bytes_ == 0) && address % alignment == 0 &&
-         bytes_ % alignment == 0 && (alignment == kLine || alignment == kHugePage);
+  return (memory_ != nullptr || bytes_ == 0) && address % alignment == 0 && bytes_ % kLine == 0 &&
+         (alignment == kLine || alignment == kHugePage);
 }
 
 }  // namespace ringseq

@@ -6,11 +6,11 @@
 
 namespace ringseq {
 
-// A block of bytes that lives as long as the table object. With huge_pages, a block of at least
-// one huge page is rounded up to whole huge pages, aligned to one, and the system is asked to back
-// it with huge pages: the walk touches its tables all over, and with small pages the address
-// translation misses cost what bench/ringseq's huge-pages column shows. A failed allocation throws
-// std::bad_alloc, as new does.
+// A block of bytes, in whole cache lines, that lives as long as the table object. With huge_pages,
+// a block of at least one huge page is aligned to one, and the system is asked to back its whole
+// huge pages with huge pages: the walk touches its tables all over, and with small pages the
+// address translation misses cost what bench/ringseq's huge-pages column shows. A failed
+// allocation throws std::bad_alloc, as new does.
 class Table {
  public:
   static constexpr size_t kHugePage = size_t{2} << 20;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/support/harness.h"
+#include "bench/support/mechanisms.h"
 #include "randpick/sampler.h"
 
 namespace {
@@ -177,26 +178,7 @@ void Compare(const std::vector<std::string>& ours, const Workload& w, const Refe
   std::fflush(stdout);
 }
 
-const char* const kMechanisms[] = {"count-newlines", "tuned-count", "page-aligned"};
-
-void ShowMechanisms(const std::string& tuned, const Workload& w, const Input& input, int pairs) {
-  const std::string n = std::to_string(kLines);
-  const std::string m = std::to_string(w.m);
-  std::printf("  %-46s", w.what);
-  for (const char* mechanism : kMechanisms) {
-    const bench::Comparison c = bench::MedianOfPairs(
-        [&] {
-          return Timed({tuned, mechanism, n, m}, input).seconds;
-        },
-        [&] {
-          return Timed({tuned, "none", n, m}, input).seconds;
-        },
-        pairs);
-    std::printf(" %19.2fx", c.ratio);
-    std::fflush(stdout);
-  }
-  std::printf("\n");
-}
+const std::vector<std::string> kMechanisms = {"count-newlines", "tuned-count", "page-aligned"};
 
 }  // namespace
 
@@ -261,13 +243,14 @@ int main(int argc, char** argv) {
   }
 
   if (mechanisms) {
-    std::printf(
-        "\nWhat each mechanism buys: time without it / time with it, median of %d interleaved "
-        "pairs:\n  %-46s",
-        pairs, "randpick 1000000 m");
-    for (const char* mechanism : kMechanisms) std::printf(" %20s", mechanism);
-    std::printf("\n");
-    for (const Workload& w : kWorkloads) ShowMechanisms(bin + "/randpick_tuned", w, input, pairs);
+    std::vector<bench::BuysRow> rows;
+    for (const Workload& w : kWorkloads) {
+      rows.push_back(
+          {"randpick 1000000 " + std::to_string(w.m) + ": " + w.what, {n, std::to_string(w.m)}});
+    }
+    bench::PrintBuys(
+        [&](const std::vector<std::string>& argv) { return Timed(argv, input).seconds; },
+        bin + "/randpick_tuned", kMechanisms, rows, pairs);
   }
   return 0;
 }

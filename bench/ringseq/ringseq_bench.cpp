@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/harness.h"
+#include "bench/support/mechanisms.h"
 
 namespace {
 
@@ -38,12 +39,19 @@ const Workload kWorkloads[] = {
     {300, 3, "300 symbols (16-bit symbols), 27 M", false},
 };
 
-const char* const kMechanisms[] = {"packed-counts", "fixed-k", "prefetch", "huge-pages"};
+const std::vector<std::string> kMechanisms = {"packed-counts", "fixed-k", "prefetch", "huge-pages"};
 
 int64_t Power(int64_t base, int exponent) {
   int64_t power = 1;
   for (int i = 0; i < exponent; ++i) power *= base;
   return power;
+}
+
+// A row's label: the command and what the workload is.
+std::string Label(const Workload& w) {
+  char label[96];
+  std::snprintf(label, sizeof label, "ringseq %3d %2d 0  %s", w.k, w.n, w.what);
+  return label;
 }
 
 // One timed run; a failed run ends the benchmark, since its figures would mean nothing.
@@ -73,32 +81,12 @@ bool CompareWithNecklaces(const std::string& bin, const Workload& w, int pairs) 
       pairs);
   const double length = static_cast<double>(Power(w.k, w.n));
   const bool met = !w.target || c.ratio <= 3.0;
-  std::printf("  ringseq %3d %2d 0  %-46s %8.3f s %8.3f s %6.2fx %8.1f MiB %6.3f x k^n%s\n", w.k,
-              w.n, w.what, c.ours, c.theirs, c.ratio, static_cast<double>(peak) / 1048576.0,
+  std::printf("  %-64s %8.3f s %8.3f s %6.2fx %8.1f MiB %6.3f x k^n%s\n", Label(w).c_str(), c.ours,
+              c.theirs, c.ratio, static_cast<double>(peak) / 1048576.0,
               static_cast<double>(peak) / length,
               w.target ? (met ? "  (target <= 3x: met)" : "  (target <= 3x: MISSED)") : "");
   std::fflush(stdout);
   return met;
-}
-
-void ShowMechanisms(const std::string& bin, const Workload& w, int pairs) {
-  const std::string k = std::to_string(w.k);
-  const std::string n = std::to_string(w.n);
-  const std::string tuned = bin + "/ringseq_tuned";
-  std::printf("  ringseq %3d %2d 0  %-46s", w.k, w.n, w.what);
-  for (const char* mechanism : kMechanisms) {
-    const bench::Comparison c = bench::MedianOfPairs(
-        [&] {
-          return Timed({tuned, mechanism, k, n, "0"}).seconds;
-        },
-        [&] {
-          return Timed({tuned, "none", k, n, "0"}).seconds;
-        },
-        pairs);
-    std::printf(" %13.2fx", c.ratio);
-    std::fflush(stdout);
-  }
-  std::printf("\n");
 }
 
 }  // namespace
@@ -134,13 +122,12 @@ int main(int argc, char** argv) {
   for (const Workload& w : workloads) all_met = CompareWithNecklaces(bin, w, pairs) && all_met;
 
   if (mechanisms) {
-    std::printf(
-        "\nWhat each mechanism buys: time without it / time with it, median of %d interleaved "
-        "pairs:\n  %-64s",
-        pairs, "workload");
-    for (const char* mechanism : kMechanisms) std::printf(" %14s", mechanism);
-    std::printf("\n");
-    for (const Workload& w : workloads) ShowMechanisms(bin, w, pairs);
+    std::vector<bench::BuysRow> rows;
+    for (const Workload& w : workloads) {
+      rows.push_back({Label(w), {std::to_string(w.k), std::to_string(w.n), "0"}});
+    }
+    bench::PrintBuys([](const std::vector<std::string>& argv) { return Timed(argv).seconds; },
+                     bin + "/ringseq_tuned", kMechanisms, rows, pairs);
   }
   std::printf(all_met ? "\nAll targets met.\n" : "\nSome target MISSED.\n");
   return 0;

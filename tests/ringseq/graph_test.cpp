@@ -83,10 +83,12 @@ void ExpectCountsLikeAPlainCount(uint32_t k, int32_t n) {
 }
 
 TEST(RingseqParts, CountsTellWhatAPlainCountTells) {
-  ExpectCountsLikeAPlainCount<SlotCounts<Digits<2>>>(2, 9);
-  ExpectCountsLikeAPlainCount<SlotCounts<Digits<4>>>(4, 5);
-  for (uint32_t k : {2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u}) {
-    ExpectCountsLikeAPlainCount<SlotCounts<Digits<0>>>(k, 4);
+  ExpectCountsLikeAPlainCount<SlotCounts<Digits<2>, 1>>(2, 9);
+  ExpectCountsLikeAPlainCount<SlotCounts<Digits<4>, 2>>(4, 5);
+  ExpectCountsLikeAPlainCount<SlotCounts<Digits<0>, 1>>(2, 6);
+  for (uint32_t k : {3u, 4u}) ExpectCountsLikeAPlainCount<SlotCounts<Digits<0>, 2>>(k, 4);
+  for (uint32_t k : {5u, 7u, 8u, 9u, 15u, 16u}) {
+    ExpectCountsLikeAPlainCount<SlotCounts<Digits<0>, 4>>(k, 4);
   }
   ExpectCountsLikeAPlainCount<WideCounts<Digits<2>, uint8_t>>(2, 7);
   ExpectCountsLikeAPlainCount<WideCounts<Digits<0>, uint8_t>>(3, 5);
@@ -95,9 +97,11 @@ TEST(RingseqParts, CountsTellWhatAPlainCountTells) {
 }
 
 TEST(RingseqParts, CountsOkRefusesAFieldOfKOrASetBitOutsideTheFields) {
+  EXPECT_FALSE((SlotCounts<Digits<0>, 4>(Digits<0>(3, 3), Table(64, true, false)).OK()));
+
   const Digits<0> three(3, 5);  // three 2-bit fields in each 8-bit slot
-  const Table table = SlotCounts<Digits<0>>::Allocate(three, false);
-  const SlotCounts<Digits<0>> counts(three, table);
+  const Table table = SlotCounts<Digits<0>, 2>::Allocate(three, false);
+  const SlotCounts<Digits<0>, 2> counts(three, table);
   uint64_t* words = table.As<uint64_t>();
   EXPECT_TRUE(counts.OK());
   words[1] = uint64_t{3} << 10;  // group 9's second field holds 3, which is k
@@ -138,13 +142,14 @@ void ExpectLookaheadCoversTheReach(uint32_t k, int32_t n, int expected_ahead) {
 
 TEST(RingseqParts, LookaheadFetchesEveryVertexTheWalkCanReach) {
   // Two-bit slots for k = 2 fill a 512-bit line with 256 groups: 9 edges ahead.
-  ExpectLookaheadCoversTheReach<SlotCounts<Digits<2>>>(2, 20, 9);
-  ExpectLookaheadCoversTheReach<SlotCounts<Digits<2>>>(2, 6, 4);  // at most n-2 ahead
-  ExpectLookaheadCoversTheReach<SlotCounts<Digits<4>>>(4, 10, 4);
-  ExpectLookaheadCoversTheReach<SlotCounts<Digits<0>>>(3, 12, 4);
+  ExpectLookaheadCoversTheReach<SlotCounts<Digits<2>, 1>>(2, 20, 9);
+  ExpectLookaheadCoversTheReach<SlotCounts<Digits<2>, 1>>(2, 6, 4);  // at most n-2 ahead
+  ExpectLookaheadCoversTheReach<SlotCounts<Digits<4>, 2>>(4, 10, 4);
+  ExpectLookaheadCoversTheReach<SlotCounts<Digits<0>, 2>>(3, 12, 4);
+  ExpectLookaheadCoversTheReach<SlotCounts<Digits<0>, 4>>(5, 8, 2);
   // A 64-bit slot per group for k = 10: one edge ahead, which the slots give already.
-  ExpectLookaheadCoversTheReach<SlotCounts<Digits<0>>>(10, 6, 0);
-  ExpectLookaheadCoversTheReach<SlotCounts<Digits<0>>>(2, 2, 0);  // n = 2: nothing to fetch
+  ExpectLookaheadCoversTheReach<SlotCounts<Digits<0>, 4>>(10, 6, 0);
+  ExpectLookaheadCoversTheReach<SlotCounts<Digits<0>, 1>>(2, 2, 0);  // n = 2: nothing to fetch
   ExpectLookaheadCoversTheReach<WideCounts<Digits<0>, uint8_t>>(20, 4, 1);
   ExpectLookaheadCoversTheReach<WideCounts<Digits<2>, uint8_t>>(2, 12, 6);
   ExpectLookaheadCoversTheReach<WideCounts<Digits<0>, uint8_t>>(100, 3, 0);  // 800 bits a group
@@ -160,7 +165,7 @@ TEST(RingseqParts, TablesAreAlignedAndZeroedAsAsked) {
       EXPECT_GE(table.bytes(), bytes);
       const size_t alignment = huge && bytes >= Table::kHugePage ? Table::kHugePage : Table::kLine;
       EXPECT_EQ(reinterpret_cast<uintptr_t>(table.As<char>()) % alignment, 0u);
-      EXPECT_EQ(table.bytes() % alignment, 0u);
+      EXPECT_EQ(table.bytes() % Table::kLine, 0u);
       for (size_t i = 0; i < table.bytes(); i += 4093) EXPECT_EQ(table.As<char>()[i], 0);
     }
   }
