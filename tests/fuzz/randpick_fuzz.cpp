@@ -20,7 +20,7 @@ namespace {
 
 constexpr int32_t kMostLines = 4096;
 constexpr uint32_t kLargestPiece = 3 * randpick::LinePasser::kChunk;
-constexpr uint32_t kMostRepeats = 64;
+constexpr uint32_t kMostRepeats = 1024;
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
