@@ -82,13 +82,66 @@ std::optional<int32_t> Input::ReadInt() {
   return number.Value();
 }
 
-bool Input::ReadToken(std::string& token) {
-  token.clear();
+bool Input::ReadToken(TokenStore& store) {
   SkipSpace();
-  for (int c = Peek(); c != kEnd && !IsSpace(static_cast<unsigned char>(c)); c = Peek()) {
-    token += static_cast<char>(Get());
+  bool any = false;
+  while (next_ != end_ || Refill()) {
+    const char* stop = next_;
+    while (stop != end_ && !IsSpace(static_cast<unsigned char>(*stop))) ++stop;
+    if (stop != next_) {
+      if (!store.Extend({next_, static_cast<size_t>(stop - next_)})) return false;
+      any = true;
+    }
+    next_ = stop;
+    if (stop != end_) break;
   }
-  return !token.empty();
+  if (any) store.Close();
+  return any;
+}
+
+std::string TokenStore::Text(size_t index) const {
+  std::string text;
+  {
+    Output out(&text);
+    WriteTo(index, out);
+    out.Flush();
+  }
+  return text;
+}
+
+void TokenStore::WriteAcrossPages(uint64_t start, uint64_t end, Output& out) const {
+  while (start < end) {
+    size_t at = static_cast<size_t>(start % kPageBytes);
+    size_t run = static_cast<size_t>(std::min<uint64_t>(end - start, kPageBytes - at));
+    out.Write({text_pages_[start / kPageBytes].get() + at, run});
+    start += run;
+  }
+}
+
+bool TokenStore::Extend(std::string_view text) {
+  if (text.size() > most_text_ - text_size_) {
+    full_ = true;
+    return false;
+  }
+  while (!text.empty()) {
+    if (text_size_ == text_pages_.size() * kPageBytes) {
+      text_pages_.push_back(std::make_unique_for_overwrite<char[]>(kPageBytes));
+    }
+    size_t at = static_cast<size_t>(text_size_ % kPageBytes);
+    size_t run = std::min(text.size(), kPageBytes - at);
+    std::memcpy(text_pages_.back().get() + at, text.data(), run);
+    text_size_ += run;
+    text.remove_prefix(run);
+  }
+  return true;
+}
+
+void TokenStore::Close() {
+  if (count_ % kEndsPerPage == 0) {
+    end_pages_.push_back(std::make_unique_for_overwrite<uint32_t[]>(kEndsPerPage));
+  }
+  end_pages_.back()[count_ % kEndsPerPage] = static_cast<uint32_t>(text_size_);
+  ++count_;
 }
 
 }  // namespace common

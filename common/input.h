@@ -7,8 +7,65 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/output.h"
 
 namespace common {
+
+// Tokens kept end to end in one text store, with the place where each ends: a token costs its
+// text and four bytes. Text and ends grow by whole pages, so nothing held is ever copied again
+// and a store of N bytes of text needs no room for 2N while it grows.
+class TokenStore {
+ public:
+  // All tokens together hold at most this much text, so that an end fits in four bytes.
+  static constexpr uint64_t kMostText = UINT32_MAX;
+
+  explicit TokenStore(uint64_t most_text = kMostText) : most_text_(most_text) {}
+
+  size_t size() const { return count_; }
+  // Whether the last token read would have passed the most text; it is not in the store.
+  bool full() const { return full_; }
+
+  size_t Length(size_t index) const { return static_cast<size_t>(End(index) - Start(index)); }
+
+  // Writes token index: in one piece when it lies in one page, else page by page.
+  void WriteTo(size_t index, Output& out) const {
+    uint64_t start = Start(index);
+    uint64_t end = End(index);
+    size_t at = static_cast<size_t>(start % kPageBytes);
+    if (at + (end - start) <= kPageBytes) {
+      out.Write({text_pages_[start / kPageBytes].get() + at, static_cast<size_t>(end - start)});
+      return;
+    }
+    WriteAcrossPages(start, end, out);
+  }
+
+  std::string Text(size_t index) const;
+
+ private:
+  friend class Input;
+  static constexpr size_t kPageBytes = size_t{1} << 16;
+  static constexpr size_t kEndsPerPage = kPageBytes / sizeof(uint32_t);
+
+  uint64_t Start(size_t index) const { return index == 0 ? 0 : End(index - 1); }
+  uint64_t End(size_t index) const {
+    return end_pages_[index / kEndsPerPage][index % kEndsPerPage];
+  }
+  void WriteAcrossPages(uint64_t start, uint64_t end, Output& out) const;
+
+  // Adds text to the token being read; false, and full, when the store cannot take it.
+  bool Extend(std::string_view text);
+  // The token being read is complete.
+  void Close();
+
+  uint64_t most_text_;
+  std::vector<std::unique_ptr<char[]>> text_pages_;
+  std::vector<std::unique_ptr<uint32_t[]>> end_pages_;
+  uint64_t text_size_ = 0;  // bytes of text held, the token being read included
+  size_t count_ = 0;        // complete tokens
+  bool full_ = false;
+};
 
 class Input {
  public:
@@ -49,8 +106,9 @@ class Input {
   // Digits beyond the 32-bit range clamp.
   std::optional<int32_t> ReadInt();
 
-  // A white-space-separated token of any length after white space; false at the end of input.
-  bool ReadToken(std::string& token);
+  // Adds the white-space-separated token after white space, of any length, to store; false at
+  // the end of input, and when the store is full.
+  bool ReadToken(TokenStore& store);
 
   // Line feeds read so far: the number of the current line, counted from 1, minus one.
   int64_t LinesRead() const { return newlines_; }

@@ -2,6 +2,14 @@
 
 namespace common {
 
+Refusal CheckInstrumentAndTempo(int32_t inst, int32_t tempo) {
+  if (inst < 0 || inst > 127) {
+    return Refusal::Because("the instrument is " + std::to_string(inst) + ", outside 0 to 127");
+  }
+  if (tempo < 1) return Refusal::Because("the tempo is " + std::to_string(tempo) + ", below 1");
+  return {};
+}
+
 void WriteHeader(const TuneHeader& header, Output& out) {
   out.Write("X: 1\n");
   out.Write("T: ");
@@ -18,7 +26,9 @@ void WriteHeader(const TuneHeader& header, Output& out) {
   out.Write("K: ");
   out.Write(header.key);
   out.Put('\n');
-  out.Write("Q: ");
+  // A bare number is read as quarter notes by some ABC tools and as unit notes by others;
+  // beats of the 4/4 meter, named as quarter notes, mean the same to all of them.
+  out.Write("Q: 1/4=");
   out.WriteInt(header.tempo);
   out.Put('\n');
   if (header.unit) {

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/output.h"
+#include "common/refusal.h"
 
 namespace common {
 
@@ -14,12 +16,20 @@ struct TuneHeader {
   std::optional<std::string> composer;       // after "C: ", carries its own line end
   std::optional<std::string> transcription;  // after "Z: ", carries its own line end
   std::string key;                           // musical key, as given
-  int32_t tempo = 0;                         // beats per minute
+  int32_t tempo = 0;                         // quarter-note beats per minute
   std::optional<std::string> unit;           // unit note length, as given
   int32_t inst = 0;                          // MIDI program number
 };
 
-// Writes the block in its fixed order: X, T, C, Z, M, K, Q, L, then the MIDI program line.
+// Refuses an instrument outside the MIDI program numbers 0 to 127, which ABC tools turn into a
+// broken MIDI file, and a tempo below 1, which they refuse or misread; the instrument first.
+Refusal CheckInstrumentAndTempo(int32_t inst, int32_t tempo);
+
+// Why a file is refused whose note names hold more text than one TokenStore takes.
+inline constexpr std::string_view kNoteTextTooLong = "the note names hold more than 4 GiB of text";
+
+// Writes the block in its fixed order: X, T, C, Z, M, K, Q (as "Q: 1/4=tempo"), L, then the
+// MIDI program line.
 // Texts go out unchanged; no line end is added to the title-block texts.
 void WriteHeader(const TuneHeader& header, Output& out);
 

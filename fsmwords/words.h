@@ -22,7 +22,11 @@ class WordBuffer {
   const char* data() const { return text_.data(); }
   size_t size() const { return size_; }
   std::string_view View() const { return std::string_view(text_.data(), size_); }
-  void Clear() { size_ = 0; }
+  // Empties the word; the room behind it is made here, in the run, not before the program runs.
+  void Clear() {
+    size_ = 0;
+    if (text_.empty()) text_.assign(kRoom, '\0');
+  }
   void Truncate(size_t size) { size_ = size; }
   // label must be one of aut's labels, which may be read for kLabelReach bytes.
   void Append(std::string_view label) {
@@ -33,7 +37,7 @@ class WordBuffer {
 
  private:
   void Grow(size_t more);
-  std::vector<char> text_;  // grown on the first Append, never before the program runs
+  std::vector<char> text_;
   size_t size_ = 0;
 };
 

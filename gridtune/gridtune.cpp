@@ -36,6 +36,11 @@ class FieldReader {
     return true;
   }
 
+  // Whether the last text field was cut at its width: a character that is no white space follows.
+  bool InsideToken() const {
+    return pos_ < line_.size() && !common::IsSpace(static_cast<unsigned char>(line_[pos_]));
+  }
+
  private:
   void SkipSpace() {
     while (pos_ < line_.size() && common::IsSpace(static_cast<unsigned char>(line_[pos_]))) ++pos_;
@@ -93,6 +98,13 @@ void Move(char letter, int32_t& column, int32_t& row, const Grid& grid) {
   }
 }
 
+// Why a walk line of which ReadWalkLine read so much cannot be played.
+std::string WhyUnplayable(int read) {
+  if (read == kWalkTooLong) return "its walk has more than 64 steps";
+  return std::to_string(read) +
+         " of its six fields (column, row, walk, rhythm, repeats, rest) could be read";
+}
+
 }  // namespace
 
 int ReadWalkLine(std::string_view line, WalkLine& fields) {
@@ -101,6 +113,7 @@ int ReadWalkLine(std::string_view line, WalkLine& fields) {
   if (!reader.Int(fields.column)) return 0;
   if (!reader.Int(fields.row)) return 1;
   if (!reader.Text(fields.walk, 64)) return 2;
+  if (reader.InsideToken()) return kWalkTooLong;
   if (!reader.Text(fields.rhythm, 64)) return 3;
   if (!reader.Int(fields.repeats)) return 4;
   if (!reader.Text(fields.rest, 32)) return 5;
@@ -119,13 +132,12 @@ std::string ReadGrid(common::Input& in, Grid& grid) {
   grid.rows = *rows;
   // The grid grows with the names that are there, not with the size the file claims.
   uint64_t wanted = uint64_t(*columns) * uint64_t(*rows);
-  std::string name;
   while (grid.notes.size() < wanted) {
-    if (!in.ReadToken(name)) {
+    if (!in.ReadToken(grid.notes)) {
+      if (grid.notes.full()) return std::string(common::kNoteTextTooLong);
       return "the file holds " + std::to_string(grid.notes.size()) + " note names, fewer than " +
              std::to_string(*columns) + " x " + std::to_string(*rows);
     }
-    grid.notes.push_back(name);
   }
   in.Get();
   return {};
@@ -134,12 +146,12 @@ std::string ReadGrid(common::Input& in, Grid& grid) {
 void PlayWalk(const WalkLine& line, const Grid& grid, common::Output& out) {
   int32_t column = Wrap(line.column, grid.columns);
   int32_t row = Wrap(line.row, grid.rows);
-  out.Write(grid.At(column, row));
+  grid.WriteNote(column, row, out);
   out.Put(line.rhythm[0]);
   for (int32_t repeat = 0; repeat < line.repeats; ++repeat) {
     for (size_t p = 0; p < line.walk.size(); ++p) {
       Move(line.walk[p], column, row, grid);
-      out.Write(grid.At(column, row));
+      grid.WriteNote(column, row, out);
       out.Put(line.rhythm[(p + 1) % line.rhythm.size()]);
     }
   }
@@ -151,7 +163,8 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
             common::Output& out, const Complainer& complain) {
   Grid grid;
   std::string fault = ReadGrid(in, grid);
-  if (fault.empty() && in.ReadError() != 0) fault = std::strerror(in.ReadError());
+  // A failed read explains whatever the reader then found missing.
+  if (in.ReadError() != 0) fault = std::strerror(in.ReadError());
   if (!fault.empty()) {
     complain(std::string(file_name) + ": " + fault);
     return 1;
@@ -168,8 +181,7 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
     if (read < 6) {
       if (line_number != last_complaint) {
         complain(std::string(file_name) + ":" + std::to_string(line_number) +
-                 ": walk line skipped: " + std::to_string(read) +
-                 " of its six fields (column, row, walk, rhythm, repeats, rest) could be read");
+                 ": walk line skipped: " + WhyUnplayable(read));
       }
       last_complaint = line_number;
       status = 1;

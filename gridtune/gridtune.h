@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/input.h"
 #include "common/output.h"
@@ -25,11 +24,11 @@ struct Settings {
 struct Grid {
   int32_t columns = 0;
   int32_t rows = 0;
-  std::vector<std::string> notes;
+  common::TokenStore notes;
 
-  const std::string& At(int32_t column, int32_t row) const {
-    return notes[static_cast<size_t>(row) * static_cast<size_t>(columns) +
-                 static_cast<size_t>(column)];
+  void WriteNote(int32_t column, int32_t row, common::Output& out) const {
+    notes.WriteTo(
+        static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column), out);
   }
 };
 
@@ -43,8 +42,12 @@ struct WalkLine {
   std::string rest;  // 1 to 32 characters, written at the end of the tune line
 };
 
+// What ReadWalkLine returns for a walk of more than 64 characters, which the format would cut
+// and read on as the rhythm: such a line cannot be played.
+constexpr int kWalkTooLong = -1;
+
 // Reads the fields like the format "%d %d %64s %64s %d %32s" and returns how many were read
-// before the first that failed (6 when all were).
+// before the first that failed (6 when all were), or kWalkTooLong.
 int ReadWalkLine(std::string_view line, WalkLine& fields);
 
 // Reads the lattice size and the note mapping, then skips the one character after the last

@@ -4,6 +4,7 @@
 #include "common/decimal.h"
 #include "common/input.h"
 #include "common/program.h"
+#include "common/tune_header.h"
 #include "gridtune/gridtune.h"
 
 namespace {
@@ -13,6 +14,11 @@ int Gridtune(common::Arguments args, common::Output& out) {
     common::WriteUsage(out, common::ProgramName(), gridtune::kUsage, true);
     return common::kUsageStatus;
   }
+  gridtune::Settings settings{common::LenientInt(args[0]), args[1], common::LenientInt(args[2])};
+  if (common::Refusal refusal = common::CheckInstrumentAndTempo(settings.inst, settings.tempo)) {
+    common::Complain(refusal.reason());
+    return 1;
+  }
   std::unique_ptr<common::Input> in = common::Input::Open(args[3]);
   if (!in) {
     out.Write("Error opening ");
@@ -20,7 +26,6 @@ int Gridtune(common::Arguments args, common::Output& out) {
     out.Put('\n');
     return 1;
   }
-  gridtune::Settings settings{common::LenientInt(args[0]), args[1], common::LenientInt(args[2])};
   return gridtune::Convert(*in, args[3], settings, out, common::Complain);
 }
 

@@ -66,16 +66,19 @@ StringLine ParseStringLine(std::string_view line) {
   return parsed;
 }
 
-void WriteTuneLine(const StringLine& line, const std::vector<std::string>& notes,
-                   common::Output& out) {
-  if (!line.pitch.empty() && !notes.empty()) {
-    for (int32_t repeat = 0; repeat < line.repeats; ++repeat) {
-      for (size_t i = 0; i < line.pitch.size(); ++i) {
-        out.Write(notes[static_cast<size_t>(SymbolValue(line.pitch[i])) % notes.size()]);
-        // Without a rhythm word a note takes the tune's unit length.
-        if (!line.rhythm.empty()) {
-          out.Write(LengthText(SymbolValue(line.rhythm[i % line.rhythm.size()])));
-        }
+void WriteTuneLine(const StringLine& line, const common::TokenStore& notes, common::Output& out) {
+  // An empty line ends an ABC tune, and every note after it would be lost: a line without notes
+  // is the comment line "%" instead.
+  if (line.pitch.empty() || line.repeats <= 0 || notes.size() == 0) {
+    out.Write("%\n");
+    return;
+  }
+  for (int32_t repeat = 0; repeat < line.repeats; ++repeat) {
+    for (size_t i = 0; i < line.pitch.size(); ++i) {
+      notes.WriteTo(static_cast<size_t>(SymbolValue(line.pitch[i])) % notes.size(), out);
+      // Without a rhythm word a note takes the tune's unit length.
+      if (!line.rhythm.empty()) {
+        out.Write(LengthText(SymbolValue(line.rhythm[i % line.rhythm.size()])));
       }
     }
   }
@@ -92,13 +95,12 @@ std::string ReadSymbolFile(common::Input& in, SymbolFile& file) {
   if (!count) return "the note count after the title lines is missing or not a number";
   if (*count < 1) return "the note count is " + std::to_string(*count) + ", below 1";
   // The table grows with the names that are there, not with the count the file claims.
-  std::string name;
   while (file.notes.size() < static_cast<size_t>(*count)) {
-    if (!in.ReadToken(name)) {
+    if (!in.ReadToken(file.notes)) {
+      if (file.notes.full()) return std::string(common::kNoteTextTooLong);
       return "the file holds " + std::to_string(file.notes.size()) +
              " note names, fewer than its count " + std::to_string(*count);
     }
-    file.notes.push_back(name);
   }
   in.Get();
   return {};
@@ -108,7 +110,8 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
             common::Output& out, const Complainer& complain) {
   SymbolFile file;
   std::string fault = ReadSymbolFile(in, file);
-  if (fault.empty() && in.ReadError() != 0) fault = std::strerror(in.ReadError());
+  // A failed read explains whatever the reader then found missing.
+  if (in.ReadError() != 0) fault = std::strerror(in.ReadError());
   if (!fault.empty()) {
     complain(std::string(file_name) + ": " + fault);
     return 1;

@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/input.h"
 #include "common/output.h"
@@ -27,7 +26,7 @@ struct Settings {
 // The three title-block lines and the note table.
 struct SymbolFile {
   std::string title, composer, transcription;  // each with its line end, as read
-  std::vector<std::string> notes;              // the note table, indexed by symbol value
+  common::TokenStore notes;                    // the note table, indexed by symbol value
 };
 
 // One string line taken apart.
@@ -42,9 +41,8 @@ int SymbolValue(unsigned char c);
 
 StringLine ParseStringLine(std::string_view line);
 
-// Writes the notes of one string line and its newline.
-void WriteTuneLine(const StringLine& line, const std::vector<std::string>& notes,
-                   common::Output& out);
+// Writes the notes of one string line and its newline; a line without notes is "%".
+void WriteTuneLine(const StringLine& line, const common::TokenStore& notes, common::Output& out);
 
 // Reads the title block and the note table, then skips the one character after the last
 // name. Returns an empty text on success, else what is wrong with the file.

@@ -4,6 +4,7 @@
 #include "common/decimal.h"
 #include "common/input.h"
 #include "common/program.h"
+#include "common/tune_header.h"
 #include "symtune/symtune.h"
 
 namespace {
@@ -13,6 +14,12 @@ int Symtune(common::Arguments args, common::Output& out) {
     common::WriteUsage(out, common::ProgramName(), symtune::kUsage, true);
     return common::kUsageStatus;
   }
+  symtune::Settings settings{common::LenientInt(args[1]), args[2], common::LenientInt(args[3]),
+                             args[4]};
+  if (common::Refusal refusal = common::CheckInstrumentAndTempo(settings.inst, settings.tempo)) {
+    common::Complain(refusal.reason());
+    return 1;
+  }
   std::unique_ptr<common::Input> in = common::Input::Open(args[0]);
   if (!in) {
     out.Write("Error opening ");
@@ -20,8 +27,6 @@ int Symtune(common::Arguments args, common::Output& out) {
     out.Put('\n');
     return 1;
   }
-  symtune::Settings settings{common::LenientInt(args[1]), args[2], common::LenientInt(args[3]),
-                             args[4]};
   return symtune::Convert(*in, args[0], settings, out, common::Complain);
 }
 

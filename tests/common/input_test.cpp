@@ -25,17 +25,55 @@ TEST(Input, ReadsNumbersAndTokensAcrossWhiteSpace) {
   EXPECT_EQ(in.ReadInt(), 12);
   EXPECT_EQ(in.ReadInt(), -3);
   EXPECT_EQ(in.ReadInt(), std::nullopt);  // the sign is taken, then no digit follows
-  std::string token;
-  ASSERT_TRUE(in.ReadToken(token));
-  EXPECT_EQ(token, "x");
-  ASSERT_TRUE(in.ReadToken(token));
-  EXPECT_EQ(token, "C");
-  ASSERT_TRUE(in.ReadToken(token));
-  EXPECT_EQ(token, "^F");
-  ASSERT_TRUE(in.ReadToken(token));
-  EXPECT_EQ(token, "c'");
-  EXPECT_FALSE(in.ReadToken(token));
+  common::TokenStore tokens;
+  while (in.ReadToken(tokens)) {
+  }
+  ASSERT_EQ(tokens.size(), 4u);
+  EXPECT_EQ(tokens.Text(0), "x");
+  EXPECT_EQ(tokens.Text(1), "C");
+  EXPECT_EQ(tokens.Text(2), "^F");
+  EXPECT_EQ(tokens.Text(3), "c'");
+  EXPECT_EQ(tokens.Length(2), 2u);
+  EXPECT_FALSE(tokens.full());
   EXPECT_EQ(in.ReadInt(), std::nullopt);
+}
+
+// Tokens longer than a page, and tokens that straddle the pages' seams, come back whole.
+TEST(TokenStore, KeepsTokensAcrossPagesWhole) {
+  std::string text;
+  std::vector<std::string> expected;
+  for (size_t length : {1u, 65535u, 3u, 200000u, 1u, 70000u, 2u}) {
+    expected.push_back(std::string(length, static_cast<char>('a' + expected.size())));
+    text += expected.back() + (length % 2 == 0 ? "\n" : " \t");
+  }
+  common::Input in(text);
+  common::TokenStore tokens;
+  while (in.ReadToken(tokens)) {
+  }
+  ASSERT_EQ(tokens.size(), expected.size());
+  std::string written;
+  {
+    common::Output out(&written);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      EXPECT_EQ(tokens.Text(i), expected[i]) << i;
+      tokens.WriteTo(i, out);
+    }
+    out.Flush();
+  }
+  std::string all;
+  for (const std::string& token : expected) all += token;
+  EXPECT_EQ(written, all);
+}
+
+TEST(TokenStore, RefusesTheTokenThatWouldPassItsMostText) {
+  common::Input in("abc de fgh");
+  common::TokenStore tokens(6);
+  EXPECT_TRUE(in.ReadToken(tokens));
+  EXPECT_TRUE(in.ReadToken(tokens));
+  EXPECT_FALSE(in.ReadToken(tokens));
+  EXPECT_TRUE(tokens.full());
+  EXPECT_EQ(tokens.size(), 2u);
+  EXPECT_EQ(tokens.Text(1), "de");
 }
 
 TEST(Input, RefusesDirectoriesAndMissingFiles) {

@@ -17,7 +17,7 @@ std::string Render(const common::TuneHeader& header) {
 TEST(WriteHeader, WritesTheFullBlockInItsFixedOrder) {
   common::TuneHeader header{"Little study\n", "Anon\n", "generated\n", "G", 120, "1/8", 1};
   EXPECT_EQ(Render(header),
-            "X: 1\nT: Little study\nC: Anon\nZ: generated\nM: 4/4\nK: G\nQ: 120\nL: 1/8\n"
+            "X: 1\nT: Little study\nC: Anon\nZ: generated\nM: 4/4\nK: G\nQ: 1/4=120\nL: 1/8\n"
             "%%MIDI program 1\n");
 }
 
@@ -27,7 +27,7 @@ TEST(WriteHeader, LeavesOutAbsentLinesAndAddsNoLineEnds) {
   header.key = "D minor";
   header.tempo = 0;
   header.inst = -1;
-  EXPECT_EQ(Render(header), "X: 1\nT: gridtune\nM: 4/4\nK: D minor\nQ: 0\n%%MIDI program -1\n");
+  EXPECT_EQ(Render(header), "X: 1\nT: gridtune\nM: 4/4\nK: D minor\nQ: 1/4=0\n%%MIDI program -1\n");
 
   header.title = "no line end";
   header.composer = std::string(1, '\n');

@@ -33,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   gridtune::Grid grid;
   bool grid_read = gridtune::ReadGrid(probe, grid).empty();
   size_t longest_note = 0;
-  for (const std::string& note : grid.notes) longest_note = std::max(longest_note, note.size());
+  for (size_t i = 0; i < grid.notes.size(); ++i) {
+    longest_note = std::max(longest_note, grid.notes.Length(i));
+  }
   size_t played = 0, skipped = 0;  // skipped: lines with a piece that cannot be played
   int64_t total = 0, last_skipped = 0;
   std::string piece;

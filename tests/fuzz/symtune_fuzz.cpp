@@ -21,7 +21,9 @@ bool TuneTooLong(std::string_view file_text) {
   symtune::SymbolFile file;
   if (!symtune::ReadSymbolFile(in, file).empty()) return false;
   size_t longest_note = 0;
-  for (const std::string& note : file.notes) longest_note = std::max(longest_note, note.size());
+  for (size_t i = 0; i < file.notes.size(); ++i) {
+    longest_note = std::max(longest_note, file.notes.Length(i));
+  }
   int64_t total = 0;
   std::string piece;
   while (in.ReadLinePiece(piece, symtune::kPieceChars)) {
@@ -88,5 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::string_view body = std::string_view(tune).substr(header.size());
   FUZZ_CHECK(static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) == pieces);
   FUZZ_CHECK(body.empty() || body.back() == '\n');
+  // An empty line would end the tune there: none is written.
+  FUZZ_CHECK(body.find("\n\n") == std::string_view::npos && !body.starts_with('\n'));
   return 0;
 }

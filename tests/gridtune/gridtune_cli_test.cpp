@@ -1,9 +1,11 @@
 // gridtune as a user runs it: files, arguments, standard output, standard error, status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "tests/gridtune/walk_line_cases.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -13,8 +15,8 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-const char kHeader[] = "X: 1\nT: gridtune\nM: 4/4\nK: D\nQ: 160\n%%MIDI program 0\n";
-const char kGrid[] = "3 2\nC D E\nF G A\n";
+const char kHeader[] = "X: 1\nT: gridtune\nM: 4/4\nK: D\nQ: 1/4=160\n%%MIDI program 0\n";
+using gridtune_cases::kGrid;
 
 RunResult RunGridtune(const std::vector<std::string>& args, size_t memory_limit = 512u << 20) {
   RunOptions options;
@@ -66,43 +68,25 @@ TEST(Gridtune, FileThatCannotBeOpened) {
 
 TEST(Gridtune, HeaderTakesTheArgumentsAsTheyCome) {
   TempDir dir;
-  RunResult result = RunGridtune({"-1", "D minor", "90bpm", dir.Write("t.lat", "1 1 C\n"), "x"});
-  EXPECT_EQ(result.out, "X: 1\nT: gridtune\nM: 4/4\nK: D minor\nQ: 90\n%%MIDI program -1\n");
+  RunResult result = RunGridtune({"127", "D minor", "90bpm", dir.Write("t.lat", "1 1 C\n"), "x"});
+  EXPECT_EQ(result.out, "X: 1\nT: gridtune\nM: 4/4\nK: D minor\nQ: 1/4=90\n%%MIDI program 127\n");
   EXPECT_EQ(result.status, 0);
 }
 
+// Refused before the file is opened: the file here does not even exist.
+TEST(Gridtune, RefusesInstrumentsOutsideMidiAndTemposBelowOne) {
+  RunResult result = RunGridtune({"128", "D", "0", "/nonexistent/t.lat"});
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "gridtune: the instrument is 128, outside 0 to 127\n");
+  EXPECT_EQ(result.status, 1);
+  result = RunGridtune({"0", "D", "slow", "/nonexistent/t.lat"});
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "gridtune: the tempo is 0, below 1\n");
+  EXPECT_EQ(result.status, 1);
+}
+
 TEST(Gridtune, WalksPlayOnTheWrappingGrid) {
-  std::string long_walk(65, 'r');
-  std::string long_walk_tune = "Cr";
-  for (int step = 1; step <= 2 * 64; ++step) {  // the position carries over between repeats
-    long_walk_tune += std::string(1, "CDE"[step % 3]) + "r";
-  }
-  long_walk_tune += "1";
-  struct Case {
-    std::string walk_line;
-    std::string tune_line;
-  };
-  const Case cases[] = {
-      {"0 0 r 1 0 z", "C1z"},
-      {"0 0 r 1 -1 z", "C1z"},
-      {"0 0 r 12 3 z", "C1D2E2C2z"},
-      {"2 0 r 1 1 z", "E1C1z"},
-      {"0 0 l 1 1 z", "C1E1z"},
-      {"0 1 u 1 1 z", "F1C1z"},
-      {"0 0 d 1 1 z", "C1F1z"},
-      {"2 1 v 1 1 z", "A1C1z"},
-      {"0 0 e 1 1 z", "C1A1z"},
-      {"0 0 Rx9 1 1 z", "C1C1C1C1z"},
-      {"0 0 rr 4 1 z", "C4D4E4z"},
-      {"0 0 rru 1234 1 z", "C1D2E3A4z"},
-      {"0 0 rru 12 2 z", "C1D2E1A2F2G1D2z"},
-      {"0 0 r 1 1 z extra text", "C1D1z"},
-      {"  +0\t0  r 1 +1 z2\r", "C1D1z2"},
-      {"4 -1 r 1 1 z", "G1A1z"},  // a start outside the grid wraps into it
-      {"-2147483648 2147483647 u 1 1 z", "G1D1z"},
-      {"0 0 " + long_walk + " 2 1 z", long_walk_tune},
-  };
-  for (const Case& c : cases) {
+  for (const gridtune_cases::WalkLineCase& c : gridtune_cases::WalkLines()) {
     TempDir dir;
     RunResult result = RunOnFile(dir, kGrid + c.walk_line + "\n");
     EXPECT_EQ(result.out, kHeader + c.tune_line + "\n") << c.walk_line;
@@ -140,6 +124,40 @@ TEST(Gridtune, LinesWithoutSixFieldsAreSkipped) {
       "could be read\n";
   EXPECT_EQ(result.err, "gridtune: " + file + ":7" + skipped + "0" + fields + "gridtune: " + file +
                             ":8" + skipped + "3" + fields);
+  EXPECT_EQ(result.status, 1);
+}
+
+// A walk longer than its field of 64 would be read on as the rhythm and the fields after it:
+// such a line is not played. A longer rhythm or rest is cut as the format cuts it.
+TEST(Gridtune, WalksOfMoreThan64StepsAreSkipped) {
+  TempDir dir;
+  std::string file = dir.Write("t.lat", std::string(kGrid) + "0 0 " + std::string(65, 'r') +
+                                            " 2 1 z\n"
+                                            "0 0 " +
+                                            std::string(64, 'x') + "r 1 1 z\n" + "0 0 r " +
+                                            std::string(65, '1') + " 1 z\n");
+  RunResult result = RunGridtune({"0", "D", "160", file});
+  // The rhythm's 65th character is the repeat count 1, and the next field the rest.
+  EXPECT_EQ(result.out, kHeader + std::string("C1D11\n"));
+  EXPECT_EQ(result.err, "gridtune: " + file + ":4: walk line skipped: its walk has more than 64 " +
+                            "steps\ngridtune: " + file +
+                            ":5: walk line skipped: its walk has more than 64 steps\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+// The example script that lays walks on a grid passes on only walks that gridtune can play.
+TEST(Gridtune, WalksToLatticeTakesWalksOfUpTo64Steps) {
+  const std::string bin = TOOLKIT_BIN_DIR;
+  const std::string script = std::string(TOOLKIT_SOURCE_DIR) + "/examples/walks-to-lattice.sh";
+  RunResult result = testing_support::Shell(bin + "/quadpath 2 1 0 0 1 0 63 | " + script + " | " +
+                                            bin + "/gridtune 0 D 160 /dev/stdin");
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 6 + 1);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  result = testing_support::Shell(bin + "/quadpath 2 1 0 0 1 0 65 | " + script);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "walks-to-lattice.sh: a walk of 65 steps is longer than the 64 that gridtune plays\n");
   EXPECT_EQ(result.status, 1);
 }
 
@@ -198,6 +216,31 @@ TEST(Gridtune, RefusesGridsThatCannotBePlayed) {
     EXPECT_EQ(result.err, "gridtune: " + file + ": " + c.complaint + "\n");
     EXPECT_EQ(result.status, 1);
   }
+}
+
+// A file that cannot be read to its end is reported as such, wherever the reading stopped: in
+// the lattice size, in the grid, or in the walk lines after the header.
+TEST(Gridtune, ReadErrorsAreNamed) {
+  if (testing_support::UnderSanitizer()) {
+    GTEST_SKIP() << "the failing read is preloaded, and the sanitizers' runtime must come first";
+  }
+  TempDir dir;
+  const std::string content = std::string(kGrid) + "0 0 r 1 1 z\n0 0 l 1 1 z\n";
+  std::string file = dir.Write("t.lat", content);
+  for (size_t bytes : {size_t{0}, size_t{2}, size_t{7}, size_t{13}}) {
+    RunOptions options = testing_support::FailingReadsAfter(bytes);
+    options.argv0 = "gridtune";
+    RunResult result = testing_support::Run(Bin("gridtune"), {"0", "D", "160", file}, options);
+    EXPECT_EQ(result.out, "") << bytes;
+    EXPECT_EQ(result.err, "gridtune: " + file + ": Input/output error\n") << bytes;
+    EXPECT_EQ(result.status, 1) << bytes;
+  }
+  RunOptions options = testing_support::FailingReadsAfter(content.size() - 12);  // one line lost
+  options.argv0 = "gridtune";
+  RunResult result = testing_support::Run(Bin("gridtune"), {"0", "D", "160", file}, options);
+  EXPECT_EQ(result.out, kHeader + std::string("C1D1z\n"));
+  EXPECT_EQ(result.err, "gridtune: " + file + ": Input/output error\n");
+  EXPECT_EQ(result.status, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/hostile/bounded.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -15,18 +16,10 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-constexpr size_t kMemoryLimit = size_t{256} << 20;
+using hostile_testing::RunBounded;
 
 std::string Example(const std::string& name) {
   return std::string(TOOLKIT_SOURCE_DIR) + "/examples/" + name;
-}
-
-RunResult RunBounded(const std::string& program, const std::vector<std::string>& args,
-                     RunOptions options = {}) {
-  options.argv0 = program;
-  options.memory_limit = kMemoryLimit;
-  options.timeout_seconds = 20;
-  return testing_support::Run(Bin(program), args, options);
 }
 
 struct Case {

@@ -1,5 +1,8 @@
 #include "tests/support/abc.h"
 
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
 #include <sstream>
 
 #include "tests/support/run.h"
@@ -37,6 +40,74 @@ std::string AbcToolComplaints(const std::string& abc_text, const std::string& fo
                   to_sheet.err;
   }
   if (midi_file != nullptr) *midi_file = midi;
+  return complaints;
+}
+
+size_t NotesInText(const std::string& abc_text) {
+  std::istringstream lines(abc_text);
+  size_t notes = 0;
+  for (std::string line; std::getline(lines, line);) {
+    bool field =
+        line.size() >= 2 && std::isalpha(static_cast<unsigned char>(line[0])) && line[1] == ':';
+    if (line.empty() || line[0] == '%' || field) continue;
+    // A note is its letter; accidentals before it and octave marks after it belong to it.
+    for (char c : line) notes += (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g');
+  }
+  return notes;
+}
+
+std::string NotesLostByAbc2midi(const std::vector<WrittenTune>& tunes, const std::string& folder) {
+  std::string complaints;
+  for (const WrittenTune& tune : tunes) {
+    std::string abc = folder + "/" + tune.name + ".abc";
+    std::string midi = folder + "/" + tune.name + ".mid";
+    WriteFile(abc, tune.abc_text);
+    RunResult to_midi = Run("/bin/sh", {"-c", "exec abc2midi \"$0\" -o \"$1\"", abc, midi});
+    size_t played = MidiNotes(midi).size();
+    size_t written = NotesInText(tune.abc_text);
+    if (played == written && written > 0) continue;
+    complaints += tune.name + ": abc2midi plays " + std::to_string(played) + " of the " +
+                  std::to_string(written) + " notes: " + to_midi.out + to_midi.err + "\n";
+  }
+  return complaints;
+}
+
+namespace {
+
+// Where `make test` installs abcjs: beside the build's bin folder.
+std::string AbcjsFolder() {
+  std::filesystem::path bin(TOOLKIT_BIN_DIR);
+  return (bin.parent_path() / "abcjs" / "node_modules" / "abcjs").string();
+}
+
+}  // namespace
+
+std::string AbcjsMissing() {
+  if (!HaveProgram("node"))
+    return "not installed: node (package nodejs); `make test` run as root installs it";
+  if (!std::filesystem::exists(AbcjsFolder() + "/package.json")) {
+    return "abcjs is not installed in " + AbcjsFolder() + "; `make test` installs it there";
+  }
+  return {};
+}
+
+std::string AbcjsComplaints(const std::vector<WrittenTune>& tunes, const std::string& folder) {
+  // The script stands beside this file in the source tree.
+  std::string script = (std::filesystem::path(__FILE__).parent_path() / "abcjs_check.js").string();
+  RunOptions options;
+  options.memory_limit = SIZE_MAX;  // node reserves far more address space than it uses
+  std::string complaints;
+  for (const WrittenTune& tune : tunes) {
+    std::string abc = folder + "/" + tune.name + ".abc";
+    WriteFile(abc, tune.abc_text);
+    RunResult check = Run("/bin/sh",
+                          {"-c", "exec node \"$0\" \"$1\" \"$2\" \"$3\"", script, AbcjsFolder(),
+                           abc, std::to_string(tune.tempo)},
+                          options);
+    if (check.status == 0 && check.out.empty() && check.err.empty()) continue;
+    complaints += tune.name + ": abcjs (status " + std::to_string(check.status) +
+                  "): " + check.out + check.err;
+  }
   return complaints;
 }
 

@@ -14,6 +14,29 @@ std::string AbcToolsMissing();
 std::string AbcToolComplaints(const std::string& abc_text, const std::string& folder,
                               const std::string& name, std::string* midi_file = nullptr);
 
+// The notes in a tune's text, rests not counted: in the tune lines (neither fields like K: nor
+// comments), each accidental-letter-octave group, as the tune writers write them.
+size_t NotesInText(const std::string& abc_text);
+
+// A tune as a tune writer wrote it, with the tempo it was given.
+struct WrittenTune {
+  std::string name;
+  std::string abc_text;
+  int tempo = 0;
+};
+
+// Empty when abc2midi writes a MIDI file of each tune that holds every note of its text; else a
+// line for each tune that has no notes or loses some.
+std::string NotesLostByAbc2midi(const std::vector<WrittenTune>& tunes, const std::string& folder);
+
+// Empty when node and abcjs (installed by `make test` into the build folder) are there, else why
+// the abcjs checks are skipped.
+std::string AbcjsMissing();
+
+// What abcjs said about the tunes (tests/support/abcjs_check.js): empty when it parsed each tune
+// without a warning, saw every note and rest of every tune line, and read its tempo.
+std::string AbcjsComplaints(const std::vector<WrittenTune>& tunes, const std::string& folder);
+
 }  // namespace testing_support
 
 namespace testing_support {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/run.h"
+#include "tests/symtune/string_line_cases.h"
 
 namespace {
 
@@ -14,9 +15,9 @@ using testing_support::RunResult;
 using testing_support::TempDir;
 
 const char kHeader[] =
-    "X: 1\nT: Little study\nC: Anon\nZ: generated\nM: 4/4\nK: G\nQ: 120\nL: 1/8\n"
+    "X: 1\nT: Little study\nC: Anon\nZ: generated\nM: 4/4\nK: G\nQ: 1/4=120\nL: 1/8\n"
     "%%MIDI program 1\n";
-const char kTitleAndNotes[] = "Little study\nAnon\ngenerated\n5\nC D E G A\n";
+using symtune_cases::kTitleAndNotes;
 
 RunResult RunSymtune(const std::vector<std::string>& args) {
   RunOptions options;
@@ -32,11 +33,15 @@ RunResult RunOnLines(const std::string& lines) {
 }
 
 TEST(Symtune, WorkedExample) {
-  RunResult result =
-      RunSymtune({std::string(TOOLKIT_SOURCE_DIR) + "/examples/study.str", "1", "G", "120", "1/8"});
-  EXPECT_EQ(result.out, std::string(kHeader) + "C2D1E2G1A2\nC4E4C4E4\n\nE10C10C10\n");
+  // The empty string line becomes the comment line %, so the tune goes on after it.
+  RunResult result = RunOnLines("01234 21 1\na7 4 2\n\nBa0 a 1\n");
+  EXPECT_EQ(result.out, std::string(kHeader) + "C2D1E2G1A2\nC4E4C4E4\n%\nE10C10C10\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
+  // The example file ends with plain lengths, which every ABC tool takes.
+  result =
+      RunSymtune({std::string(TOOLKIT_SOURCE_DIR) + "/examples/study.str", "1", "G", "120", "1/8"});
+  EXPECT_EQ(result.out, std::string(kHeader) + "C2D1E2G1A2\nC4E4C4E4\n%\nE4C4C4\n");
 }
 
 TEST(Symtune, UsageNamesTheInvokedProgram) {
@@ -67,44 +72,44 @@ TEST(Symtune, FileThatCannotBeOpened) {
 TEST(Symtune, HeaderTakesTheArgumentsAsTheyCome) {
   TempDir dir;
   std::string file = dir.Write("t.str", "\n\n\n1 C\n");
-  RunResult result = RunSymtune({file, "-1", "D minor", "fast", "1/4", "ignored"});
+  RunResult result = RunSymtune({file, "0", "D minor", "1", "1/4", "ignored"});
   EXPECT_EQ(result.out,
-            "X: 1\nT: \nC: \nZ: \nM: 4/4\nK: D minor\nQ: 0\nL: 1/4\n"
-            "%%MIDI program -1\n");
+            "X: 1\nT: \nC: \nZ: \nM: 4/4\nK: D minor\nQ: 1/4=1\nL: 1/4\n"
+            "%%MIDI program 0\n");
   EXPECT_EQ(result.status, 0);
-  result = RunSymtune({file, "7x", "C", " 120bpm", ""});
-  EXPECT_EQ(result.out, "X: 1\nT: \nC: \nZ: \nM: 4/4\nK: C\nQ: 120\nL: \n%%MIDI program 7\n");
+  result = RunSymtune({file, "+7x", "C", " 120bpm", ""});
+  EXPECT_EQ(result.out, "X: 1\nT: \nC: \nZ: \nM: 4/4\nK: C\nQ: 1/4=120\nL: \n%%MIDI program 7\n");
+  result = RunSymtune({file, "127", "C", "2147483647", "1/8"});
+  EXPECT_EQ(result.out,
+            "X: 1\nT: \nC: \nZ: \nM: 4/4\nK: C\nQ: 1/4=2147483647\nL: 1/8\n"
+            "%%MIDI program 127\n");
+}
+
+// Refused before the file is opened: the file here does not even exist.
+TEST(Symtune, RefusesInstrumentsOutsideMidiAndTemposBelowOne) {
+  struct Case {
+    const char* inst;
+    const char* tempo;
+    const char* complaint;
+  };
+  const Case cases[] = {
+      {"-1", "120", "the instrument is -1, outside 0 to 127"},
+      {"128", "120", "the instrument is 128, outside 0 to 127"},
+      {"1000", "0", "the instrument is 1000, outside 0 to 127"},  // the instrument first
+      {"1", "0", "the tempo is 0, below 1"},
+      {"1", "fast", "the tempo is 0, below 1"},
+      {"1", "-5", "the tempo is -5, below 1"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = RunSymtune({"/nonexistent/t.str", c.inst, "G", c.tempo, "1/8"});
+    EXPECT_EQ(result.out, "") << c.complaint;
+    EXPECT_EQ(result.err, "symtune: " + std::string(c.complaint) + "\n");
+    EXPECT_EQ(result.status, 1);
+  }
 }
 
 TEST(Symtune, StringLinesBecomeTuneLines) {
-  struct Case {
-    const char* line;
-    const char* tune_line;
-  };
-  const Case cases[] = {
-      {"01234 21 1", "C2D1E2G1A2"},
-      {"", ""},
-      {" \t ", ""},
-      {",01 1 1", ""},  // a punctuation mark first: empty pitch word
-      {"01 1 0", ""},
-      {"01 1 -2", ""},
-      {"01 1", ""},  // no count
-      {" \t 01   1 \t 1", "C1D1"},
-      {"01,23;2", "C2D3C2D3"},
-      {"5a 1 1", "C1C1"},  // symbol values wrap around the note table
-      {"0 0 1", "C0"},
-      {"0 a 1", "C10"},
-      {"0 Z 1", "C61"},
-      {"012 7 1", "C7D7E7"},
-      {"0123 12345 1", "C1D2E3G4"},
-      {"0123 12 1", "C1D2E1G2"},
-      {"01 1 2x", "C1D1C1D1"},
-      {"01 1 +2", "C1D1C1D1"},
-      {"01 1 1\r", "C1D1"},
-      {"01,,1", "CD"},  // no rhythm word: the notes take the unit length
-      {"01 1 ;3", ""},  // a second separator in a row: no count
-  };
-  for (const Case& c : cases) {
+  for (const symtune_cases::StringLineCase& c : symtune_cases::kStringLines) {
     RunResult result = RunOnLines(std::string(c.line) + "\n");
     EXPECT_EQ(result.out, kHeader + std::string(c.tune_line) + "\n") << '"' << c.line << '"';
     EXPECT_EQ(result.status, 0);
@@ -113,14 +118,14 @@ TEST(Symtune, StringLinesBecomeTuneLines) {
 
 TEST(Symtune, ZeroByteEndsTheLineForParsing) {
   RunResult result = RunOnLines(std::string("01 1\0 3\n", 8));
-  EXPECT_EQ(result.out, kHeader + std::string("\n"));
+  EXPECT_EQ(result.out, kHeader + std::string("%\n"));
 }
 
 TEST(Symtune, OnlyOneCharacterIsSkippedAfterTheNoteNames) {
   TempDir dir;
   std::string file = dir.Write("t.str", "a\nb\nc\n2 C\n D  \n01 1 1\n01 2 1");
   RunResult result = RunSymtune({file, "1", "G", "120", "1/8"});
-  EXPECT_EQ(result.out.substr(result.out.find("%%MIDI program 1\n") + 17), "\nC1D1\nC2D2\n");
+  EXPECT_EQ(result.out.substr(result.out.find("%%MIDI program 1\n") + 17), "%\nC1D1\nC2D2\n");
 }
 
 TEST(Symtune, LongLinesArriveInPieces) {
@@ -167,6 +172,32 @@ TEST(Symtune, RefusesFilesThatCannotBecomeATune) {
     EXPECT_EQ(result.err, "symtune: " + file + ": " + c.complaint + "\n");
     EXPECT_EQ(result.status, 1);
   }
+}
+
+// A file that cannot be read to its end is reported as such, wherever the reading stopped: in
+// the title block, in the note count, in the note names, or in the string lines after the header.
+TEST(Symtune, ReadErrorsAreNamed) {
+  if (testing_support::UnderSanitizer()) {
+    GTEST_SKIP() << "the failing read is preloaded, and the sanitizers' runtime must come first";
+  }
+  TempDir dir;
+  const std::string content = "Little study\nAnon\ngenerated\n5\nC D E G A\n01234 21 1\na7 4 2\n";
+  std::string file = dir.Write("t.str", content);
+  for (size_t bytes : {size_t{0}, size_t{5}, size_t{30}, size_t{33}, size_t{37}}) {
+    RunOptions options = testing_support::FailingReadsAfter(bytes);
+    options.argv0 = "symtune";
+    RunResult result =
+        testing_support::Run(Bin("symtune"), {file, "1", "G", "120", "1/8"}, options);
+    EXPECT_EQ(result.out, "") << bytes;
+    EXPECT_EQ(result.err, "symtune: " + file + ": Input/output error\n") << bytes;
+    EXPECT_EQ(result.status, 1) << bytes;
+  }
+  RunOptions options = testing_support::FailingReadsAfter(content.size() - 7);  // a7 4 2 lost
+  options.argv0 = "symtune";
+  RunResult result = testing_support::Run(Bin("symtune"), {file, "1", "G", "120", "1/8"}, options);
+  EXPECT_EQ(result.out, kHeader + std::string("C2D1E2G1A2\n"));
+  EXPECT_EQ(result.err, "symtune: " + file + ": Input/output error\n");
+  EXPECT_EQ(result.status, 1);
 }
 
 TEST(Symtune, ClaimedNoteCountDoesNotAllocate) {

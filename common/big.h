@@ -1,0 +1,55 @@
+// Exact big integers for counts beyond enumeration, and uniform samples of ranks below them.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "common/draws.h"
+#include "common/output.h"
+
+namespace common {
+
+// Conversions that hold on any machine, whatever the width of its long.
+mpz_class FromUnsigned(uint64_t value);
+bool FitsUnsigned(const mpz_class& value);    // 0 to 2^64 - 1
+uint64_t ToUnsigned(const mpz_class& value);  // the value, which FitsUnsigned
+
+// Writes a number in decimal, with a minus sign when negative.
+void WriteBig(Output& out, const mpz_class& number);
+
+// A uniform integer in [0, bound), bound >= 1: as many of the draws' 64-bit words as bound - 1
+// has bits, least significant first, the top word cut to its bits; drawn again while not below
+// bound (fewer than two tries on average).
+mpz_class BigBelow(Draws& draws, const mpz_class& bound);
+
+// The ranks of a uniformly random subset of m of the ranks 0 to count - 1 (all of them when m is
+// at least count), handed out in increasing order: every subset of that size is equally likely,
+// and the ranks are a function of count, m and the draws alone.
+// When the subset is at least half of all ranks, they are decided one after another, each taken
+// with probability (ranks still wanted) / (ranks not yet considered), holding nothing; else m
+// distinct ranks are drawn and held, m numbers of the size of count.
+class RankSample {
+ public:
+  RankSample(const mpz_class& count, uint64_t m, Draws& draws);
+
+  // The next rank of the subset, in increasing order; false once every rank was handed out.
+  bool Next(mpz_class& rank);
+
+  // Whether the ranks still to hand out are in strictly increasing order, below count.
+  bool OK() const;
+
+ private:
+  void DrawDistinct(uint64_t m);
+
+  mpz_class count_;
+  Draws& draws_;
+  bool streaming_ = false;        // deciding rank after rank, rather than holding the ranks
+  uint64_t considered_ = 0;       // streaming: ranks considered so far
+  uint64_t wanted_ = 0;           // streaming: ranks still to take
+  std::vector<mpz_class> ranks_;  // held: the subset, increasing
+  size_t next_ = 0;               // held: the next of them to hand out
+};
+
+}  // namespace common

@@ -1,0 +1,38 @@
+// The options that come before a program's positional arguments, GNU style.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "common/program.h"
+#include "common/refusal.h"
+
+namespace common {
+
+// Which options a program takes.
+enum class OptionSet {
+  kSampling,  // --count, --sample=M, --seed=S: the enumerating programs
+  kSeed,      // --seed=S alone: randpick
+};
+
+struct Options {
+  bool count = false;              // --count: print the number of lines, not the lines
+  std::optional<uint64_t> sample;  // --sample=M: print M lines chosen uniformly at random
+  std::optional<uint64_t> seed;    // --seed=S: choose repeatably
+};
+
+// Takes the leading options off args: every argument that begins with "--", up to the first
+// that does not, or up to a bare "--", which is taken off too. A repeated option counts once,
+// the last value winning. An unknown option, a missing or malformed value (M and S are decimal
+// numbers of 0 to 2^64 - 1, digits only), or --count with --sample is refused; the caller then
+// prints its usage text and ends with the usage status.
+Refusal TakeOptions(Arguments& args, OptionSet set, Options& options);
+
+// The usage lines that describe the options of a set, after a program's own usage lines.
+std::string_view OptionsUsage(OptionSet set);
+
+// A decimal number of 0 to 2^64 - 1 written with digits alone; empty for anything else.
+std::optional<uint64_t> ParseUnsigned(std::string_view text);
+
+}  // namespace common

@@ -1,0 +1,143 @@
+// The tune writers against hostile sizes: note tables and grids of millions of names, and one
+// note name of 140 MiB. Each run has 256 MiB of address space and 20 s; each succeeds, and its
+// peak memory stays within a small multiple of what it reads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/run.h"
+
+namespace {
+
+using testing_support::Bin;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+constexpr size_t kMiB = size_t{1} << 20;
+
+RunResult RunBounded(const std::string& program, const std::vector<std::string>& args) {
+  RunOptions options;
+  options.argv0 = program;
+  options.memory_limit = 256 * kMiB;
+  options.timeout_seconds = 20;
+  return testing_support::Run(Bin(program), args, options);
+}
+
+// The arguments of a run of program on file: symtune 1 G 120 1/8, gridtune 0 D 160.
+std::vector<std::string> ArgumentsFor(const std::string& program, const std::string& file) {
+  if (program == "symtune") return {file, "1", "G", "120", "1/8"};
+  return {"0", "D", "160", file};
+}
+
+// The most peak memory a run may take: bytes_per_byte for every byte of its input and 4 MiB.
+// A sanitized run has no address-space limit, and so no 256 MiB either; there the sanitizers'
+// shadow memory adds an eighth to all the program holds, and their runtime's own memory (what a
+// run on a tiny file takes) stands in for the 4 MiB.
+size_t MostMemory(const std::string& program, double bytes_per_byte, size_t input_bytes) {
+  double held = bytes_per_byte * static_cast<double>(input_bytes);
+  if (!testing_support::UnderSanitizer()) return static_cast<size_t>(held) + 4 * kMiB;
+  TempDir dir;
+  std::string tiny = program == "symtune" ? "t\nc\nz\n1 C\n0 1 1\n" : "1 1 C\n0 0 r 1 1 z\n";
+  size_t base = RunBounded(program, ArgumentsFor(program, dir.Write("tiny", tiny))).peak_rss;
+  return static_cast<size_t>(held * 9 / 8) + base;
+}
+
+// A text made of a head, a unit repeated count times, and a tail; big texts are written and
+// compared in this form, so the test itself never holds them while a program runs (a child's
+// peak memory counts what the test held when it started the child).
+struct Repeated {
+  std::string head, unit;
+  size_t count = 0;
+  std::string tail;
+
+  size_t size() const { return head.size() + unit.size() * count + tail.size(); }
+};
+
+constexpr size_t kUnitsPerBlock = 4096;
+
+std::string Block(const std::string& unit) {
+  std::string block;
+  for (size_t i = 0; i < kUnitsPerBlock; ++i) block += unit;
+  return block;
+}
+
+std::string WriteRepeated(const TempDir& dir, const Repeated& text) {
+  std::string path = dir.Write("input", text.head);
+  std::ofstream file(path, std::ios::binary | std::ios::app);
+  const std::string block = Block(text.unit);
+  for (size_t left = text.count; left > 0;) {
+    size_t units = std::min(left, kUnitsPerBlock);
+    file.write(block.data(), static_cast<std::streamsize>(units * text.unit.size()));
+    left -= units;
+  }
+  file << text.tail;
+  return path;
+}
+
+// Whether out ends with the line end, text, and a line end.
+bool EndsWithLine(const std::string& out, const Repeated& text) {
+  std::string_view rest(out);
+  if (rest.size() < text.size() + 2 || rest.back() != '\n') return false;
+  rest.remove_suffix(1);
+  rest.remove_prefix(rest.size() - text.size() - 1);
+  if (rest.front() != '\n') return false;
+  rest.remove_prefix(1);
+  if (!rest.starts_with(text.head) || !rest.ends_with(text.tail)) return false;
+  rest = rest.substr(text.head.size(), rest.size() - text.head.size() - text.tail.size());
+  const std::string block = Block(text.unit);
+  while (rest.size() > block.size()) {
+    if (!rest.starts_with(block)) return false;
+    rest.remove_prefix(block.size());
+  }
+  return std::string_view(block).starts_with(rest) && rest.size() % text.unit.size() == 0;
+}
+
+struct Case {
+  std::string program;
+  Repeated file_text;
+  Repeated last_tune_line;  // without its line ends
+  double bytes_per_byte;    // the most peak memory per input byte
+};
+
+void ExpectLean(const Case& c) {
+  TempDir dir;
+  RunResult result =
+      RunBounded(c.program, ArgumentsFor(c.program, WriteRepeated(dir, c.file_text)));
+  size_t input_bytes = c.file_text.size();
+  std::string what = c.program + " on " + std::to_string(input_bytes) + " bytes";
+  EXPECT_FALSE(result.timed_out) << what;
+  EXPECT_EQ(result.status, 0) << what << ": " << result.err;
+  EXPECT_EQ(result.err, "") << what;
+  EXPECT_TRUE(EndsWithLine(result.out, c.last_tune_line)) << what;
+  result.out.clear();
+  result.out.shrink_to_fit();
+  std::printf("%s: peak memory %.2f bytes per input byte\n", what.c_str(),
+              static_cast<double>(result.peak_rss) / static_cast<double>(input_bytes));
+  EXPECT_LE(result.peak_rss, MostMemory(c.program, c.bytes_per_byte, input_bytes)) << what;
+}
+
+TEST(HostileTunes, NoteTableOfFiveMillionNames) {
+  ExpectLean(
+      {"symtune", {"t\nc\nz\n5000000\n", "C ", 4999999, "C\n0123 1 1\n"}, {"", "C1", 4, ""}, 3});
+}
+
+TEST(HostileTunes, GridOfThousandByFiveThousandNames) {
+  std::string row;
+  for (int i = 1; i < 1000; ++i) row += "C ";
+  ExpectLean(
+      {"gridtune", {"1000 5000\n", row + "C\n", 5000, "0 0 rrud 1 1 z\n"}, {"", "C1", 5, "z"}, 3});
+}
+
+TEST(HostileTunes, NoteNameOf140MiB) {
+  const size_t length = 140 * kMiB;
+  ExpectLean({"symtune", {"t\nc\nz\n1\n", "c", length, "\n0 1 1\n"}, {"", "c", length, "1"}, 1.2});
+  ExpectLean({"gridtune", {"1 1\n", "c", length, "\n0 0 r 1 0 z\n"}, {"", "c", length, "1z"}, 1.2});
+}
+
+}  // namespace
