@@ -5,10 +5,12 @@
 // reads, and head -c) when few are; GNU shuf -n beside them for reference. Then what each speed
 // mechanism buys: the time without it over the time with it, again as the median of pairs.
 //
-//   randpick_bench BIN WORKDIR [--pairs N] [--no-mechanisms]
+//   randpick_bench BIN WORKDIR [--pairs N] [--no-mechanisms] [--before OLD]
 //
 // BIN holds randpick and randpick_tuned (randpick with mechanisms turned off); the input file
-// is written into WORKDIR.
+// is written into WORKDIR. The timed randpick runs are seeded, so that how far each reads is
+// known; with --before, OLD/randpick (an earlier build) is timed beside BIN/randpick too, both
+// seeded by the clock.
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,8 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -117,22 +117,17 @@ Selected Measure(const Input& input, const std::vector<int64_t>& indexes) {
   return selected;
 }
 
-// How far a randpick run had to read: the end of its last selected line. The run seeded itself
-// with the clock's second, somewhere from `first` to `last`; the second whose selection has as
-// many bytes as the run printed is the one it used.
-int64_t EndOfSelection(const Input& input, int32_t n, int32_t m, time_t first, time_t last,
-                       uint64_t printed) {
-  for (time_t second = first; second <= last; ++second) {
-    randpick::Sampler sampler(static_cast<uint64_t>(second), n, m);
-    std::vector<int64_t> indexes;
-    for (int64_t i = sampler.Next(); i != randpick::Sampler::kNone; i = sampler.Next()) {
-      indexes.push_back(i);
-    }
-    const Selected selected = Measure(input, indexes);
-    if (selected.bytes == printed) return selected.end;
+// The seed of every timed randpick run, so that how far it reads is known in advance.
+constexpr uint64_t kSeed = 1;
+
+// How far randpick --seed=kSeed n m reads: the end of its last selected line.
+int64_t EndOfSelection(const Input& input, int32_t n, int32_t m) {
+  randpick::Sampler sampler(kSeed, n, m);
+  std::vector<int64_t> indexes;
+  for (int64_t i = sampler.Next(); i != randpick::Sampler::kNone; i = sampler.Next()) {
+    indexes.push_back(i);
   }
-  std::fprintf(stderr, "randpick_bench: no second's selection matches the run's output\n");
-  std::exit(1);
+  return Measure(input, indexes).end;
 }
 
 struct Workload {
@@ -146,35 +141,29 @@ const Workload kWorkloads[] = {
     {10, "copies ten lines, reads to the last of them"},
 };
 
-// A reference program for a workload, given how far the randpick run before it had to read.
+// A reference program for a workload.
 struct Reference {
-  const char* name;
-  std::function<std::vector<std::string>(int64_t end)> command;
-  bool target;     // randpick must stay within 1.2x of it
-  bool needs_end;  // the command depends on how far the randpick run had to read
+  std::string name;
+  std::vector<std::string> command;
+  bool target;  // randpick must stay within 1.2x of it
 };
 
 // Runs randpick beside a reference, pairs times each, and prints a row.
 void Compare(const std::vector<std::string>& ours, const Workload& w, const Reference& reference,
              const Input& input, int pairs) {
-  int64_t end = 0;
   size_t peak = 0;
   const bench::Comparison c = bench::MedianOfPairs(
       [&] {
-        const time_t first = std::time(nullptr);
         const bench::Timing t = Timed(ours, input);
-        if (reference.needs_end) {
-          end = EndOfSelection(input, kLines, w.m, first, std::time(nullptr), t.bytes);
-        }
         peak = std::max(peak, t.peak_rss);
         return t.seconds;
       },
-      [&] { return Timed(reference.command(end), input).seconds; }, pairs);
-  std::printf("  %-46s %-40s %8.2f ms %8.2f ms %6.2fx %7.0f KiB%s\n", w.what, reference.name,
-              c.ours * 1e3, c.theirs * 1e3, c.ratio, static_cast<double>(peak) / 1024,
-              reference.target
-                  ? (c.ratio <= 1.2 ? "  (target <= 1.2x: met)" : "  (target <= 1.2x: MISSED)")
-                  : "");
+      [&] { return Timed(reference.command, input).seconds; }, pairs);
+  std::printf(
+      "  %-46s %-40s %8.2f ms %8.2f ms %6.2fx %7.0f KiB%s\n", w.what, reference.name.c_str(),
+      c.ours * 1e3, c.theirs * 1e3, c.ratio, static_cast<double>(peak) / 1024,
+      reference.target ? (c.ratio <= 1.2 ? "  (target <= 1.2x: met)" : "  (target <= 1.2x: MISSED)")
+                       : "");
   std::fflush(stdout);
 }
 
@@ -184,15 +173,18 @@ const std::vector<std::string> kMechanisms = {"count-newlines", "tuned-count", "
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s BIN WORKDIR [--pairs N] [--no-mechanisms]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s BIN WORKDIR [--pairs N] [--no-mechanisms] [--before OLD]\n",
+                 argv[0]);
     return 2;
   }
   const std::string bin = argv[1];
   int pairs = 11;
   bool mechanisms = true;
+  std::string before;
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--pairs") == 0 && i + 1 < argc) pairs = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--no-mechanisms") == 0) mechanisms = false;
+    if (std::strcmp(argv[i], "--before") == 0 && i + 1 < argc) before = argv[++i];
   }
   const Input input = MakeInput(std::string(argv[2]) + "/randpick-bench-lines.txt");
   const std::string cat = OnPath("cat");
@@ -208,37 +200,31 @@ int main(int argc, char** argv) {
       "randpick", "beside", "ratio", "peak RSS");
   for (const Workload& w : kWorkloads) {
     const std::string m = std::to_string(w.m);
+    const int64_t end = EndOfSelection(input, kLines, w.m);
     std::vector<Reference> references;
     if (w.m > 10) {
       // The target holds where randpick copies as much as cat does.
-      references.push_back({"cat: copies the whole file",
-                            [&](int64_t) { return std::vector<std::string>{cat}; }, w.m == kLines,
-                            false});
+      references.push_back({"cat: copies the whole file", {cat}, w.m == kLines});
     } else {
       // Reading alone: dd writes what it read to /dev/null.
       references.push_back({"dd bs=128K: reads as far, discards it",
-                            [&](int64_t end) {
-                              return std::vector<std::string>{dd,
-                                                              "bs=128K",
-                                                              "count=" + std::to_string(end),
-                                                              "iflag=count_bytes",
-                                                              "status=none",
-                                                              "of=/dev/null"};
-                            },
-                            true, true});
-      references.push_back({"head -c: reads as far, writes it",
-                            [&](int64_t end) {
-                              return std::vector<std::string>{head, "-c", std::to_string(end)};
-                            },
-                            false, true});
+                            {dd, "bs=128K", "count=" + std::to_string(end), "iflag=count_bytes",
+                             "status=none", "of=/dev/null"},
+                            true});
+      references.push_back(
+          {"head -c: reads as far, writes it", {head, "-c", std::to_string(end)}, false});
     }
-    references.push_back({"shuf -n m: a shuffled sample",
-                          [&](int64_t) {
-                            return std::vector<std::string>{shuf, "-n", m};
-                          },
-                          false, false});
+    references.push_back({"shuf -n m: a shuffled sample", {shuf, "-n", m}, false});
+    if (!before.empty()) {
+      references.push_back({"the earlier build's randpick", {before + "/randpick", n, m}, false});
+    }
     for (const Reference& reference : references) {
-      Compare({bin + "/randpick", n, m}, w, reference, input, pairs);
+      const bool seeded = reference.command[0] != before + "/randpick";
+      const std::vector<std::string> ours =
+          seeded
+              ? std::vector<std::string>{bin + "/randpick", "--seed=" + std::to_string(kSeed), n, m}
+              : std::vector<std::string>{bin + "/randpick", n, m};
+      Compare(ours, w, reference, input, pairs);
     }
   }
 

@@ -3,9 +3,13 @@
 // of its line; and shows what each speed mechanism buys: the time without it over the time with
 // it, again as the median of interleaved pairs.
 //
-//   ringseq_bench BIN [--pairs N] [--no-mechanisms] [--only K N]
+//   ringseq_bench BIN [--pairs N] [--no-mechanisms] [--only K N] [--before OLD]
+//                 [--mechanism NAME] [--no-necklaces]
 //
-// BIN holds ringseq, fkm_debruijn and ringseq_tuned (ringseq with mechanisms turned off).
+// BIN holds ringseq, fkm_debruijn and ringseq_tuned (ringseq with mechanisms turned off). With
+// --before, OLD/ringseq (an earlier build) is timed against BIN/ringseq too, so that a change can
+// be seen not to slow the program down. --mechanism measures one mechanism alone, and
+// --no-necklaces leaves out the comparison with the necklace-prefix generator.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -89,11 +93,39 @@ bool CompareWithNecklaces(const std::string& bin, const Workload& w, int pairs) 
   return met;
 }
 
+// The earlier build's time over this one's, and both peaks, on the same workload.
+void CompareWithBefore(const std::string& bin, const std::string& before, const Workload& w,
+                       int pairs) {
+  const std::string k = std::to_string(w.k);
+  const std::string n = std::to_string(w.n);
+  size_t peak_now = 0;
+  size_t peak_before = 0;
+  const bench::Comparison c = bench::MedianOfPairs(
+      [&] {
+        const bench::Timing t = Timed({before + "/ringseq", k, n, "0"});
+        peak_before = std::max(peak_before, t.peak_rss);
+        return t.seconds;
+      },
+      [&] {
+        const bench::Timing t = Timed({bin + "/ringseq", k, n, "0"});
+        peak_now = std::max(peak_now, t.peak_rss);
+        return t.seconds;
+      },
+      pairs);
+  std::printf("  %-64s %8.3f s %8.3f s %6.2fx %8.1f MiB %8.1f MiB\n", Label(w).c_str(), c.ours,
+              c.theirs, c.ratio, static_cast<double>(peak_before) / 1048576.0,
+              static_cast<double>(peak_now) / 1048576.0);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s BIN [--pairs N] [--no-mechanisms] [--only K N]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s BIN [--pairs N] [--no-mechanisms] [--only K N] [--before OLD] "
+                 "[--mechanism NAME] [--no-necklaces]\n",
+                 argv[0]);
     return 2;
   }
   const std::string bin = argv[1];
@@ -101,9 +133,15 @@ int main(int argc, char** argv) {
   bool mechanisms = true;
   int only_k = 0;
   int only_n = 0;
+  std::string before;
+  std::string only_mechanism;
+  bool necklaces = true;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--pairs") == 0 && i + 1 < argc) pairs = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--no-mechanisms") == 0) mechanisms = false;
+    if (std::strcmp(argv[i], "--before") == 0 && i + 1 < argc) before = argv[++i];
+    if (std::strcmp(argv[i], "--mechanism") == 0 && i + 1 < argc) only_mechanism = argv[++i];
+    if (std::strcmp(argv[i], "--no-necklaces") == 0) necklaces = false;
     if (std::strcmp(argv[i], "--only") == 0 && i + 2 < argc) {
       only_k = std::atoi(argv[++i]);
       only_n = std::atoi(argv[++i]);
@@ -114,20 +152,34 @@ int main(int argc, char** argv) {
     if (only_k == 0 || (w.k == only_k && w.n == only_n)) workloads.push_back(w);
   }
 
-  std::printf(
-      "ringseq against the necklace-prefix generator, into a pipe, median of %d interleaved "
-      "pairs:\n  %-64s %10s %10s %7s %12s %13s\n",
-      pairs, "workload", "ringseq", "necklaces", "ratio", "peak RSS", "");
   bool all_met = true;
-  for (const Workload& w : workloads) all_met = CompareWithNecklaces(bin, w, pairs) && all_met;
+  if (necklaces) {
+    std::printf(
+        "ringseq against the necklace-prefix generator, into a pipe, median of %d interleaved "
+        "pairs:\n  %-64s %10s %10s %7s %12s %13s\n",
+        pairs, "workload", "ringseq", "necklaces", "ratio", "peak RSS", "");
+    for (const Workload& w : workloads) all_met = CompareWithNecklaces(bin, w, pairs) && all_met;
+  }
+
+  if (!before.empty()) {
+    std::printf(
+        "\nThe earlier build against this one, into a pipe, median of %d interleaved pairs:\n"
+        "  %-64s %10s %10s %7s %12s %12s\n",
+        pairs, "workload", "before", "now", "ratio", "peak before", "peak now");
+    for (const Workload& w : workloads) CompareWithBefore(bin, before, w, pairs);
+  }
 
   if (mechanisms) {
     std::vector<bench::BuysRow> rows;
     for (const Workload& w : workloads) {
       rows.push_back({Label(w), {std::to_string(w.k), std::to_string(w.n), "0"}});
     }
+    std::vector<std::string> measured;
+    for (const std::string& m : kMechanisms) {
+      if (only_mechanism.empty() || m == only_mechanism) measured.push_back(m);
+    }
     bench::PrintBuys([](const std::vector<std::string>& argv) { return Timed(argv).seconds; },
-                     bin + "/ringseq_tuned", kMechanisms, rows, pairs);
+                     bin + "/ringseq_tuned", measured, rows, pairs);
   }
   std::printf(all_met ? "\nAll targets met.\n" : "\nSome target MISSED.\n");
   return 0;
