@@ -11,15 +11,7 @@
 
 namespace randpick {
 
-void Source::BlockFree::operator()(char* block) const {
-  if (page_aligned) {
-    ::operator delete (block, std::align_val_t{kPage});
-  } else {
-    ::operator delete(block);
-  }
-}
-
-Source::Source(int fd, bool page_aligned) : fd_(fd), block_(nullptr, BlockFree{page_aligned}) {}
+Source::Source(int fd) : fd_(fd) {}
 
 Source::Source(std::string_view bytes, size_t piece)
     : memory_(bytes), piece_(std::max<size_t>(piece, 1)) {
@@ -37,11 +29,7 @@ bool Source::Refill() {
     return !ended_;
   }
   // The block is made on the first read, so a run that reads nothing allocates nothing.
-  if (block_ == nullptr) {
-    const bool page_aligned = block_.get_deleter().page_aligned;
-    block_.reset(static_cast<char*>(page_aligned ? ::operator new (kBlock, std::align_val_t{kPage})
-                                                 : ::operator new(kBlock)));
-  }
+  if (block_ == nullptr) block_.reset(new char[kBlock]);
   for (;;) {
     ssize_t got = ::read(fd_, block_.get(), kBlock);
     if (got < 0 && errno == EINTR) continue;
@@ -64,9 +52,7 @@ bool Source::OK() const {
   if (next_ > end_) return false;
   if (fd_ < 0) return true;
   if (block_ == nullptr) return next_ == nullptr && end_ == nullptr;
-  const auto start = reinterpret_cast<uintptr_t>(block_.get());
-  const bool aligned_as_asked = !block_.get_deleter().page_aligned || start % kPage == 0;
-  return aligned_as_asked && next_ >= block_.get() && end_ <= block_.get() + kBlock;
+  return next_ >= block_.get() && end_ <= block_.get() + kBlock;
 }
 
 int64_t LinePasser::CountNewlines(const char* from, bool tuned) {
@@ -163,7 +149,7 @@ void CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePas
 int SampleLines(int in, uint64_t seed, int32_t n, int32_t m, common::Output& out,
                 const Tuning& tuning) {
   Sampler sampler(seed, n, m);
-  Source source(in, tuning.page_aligned);
+  Source source(in);
   LinePasser passer(tuning);
   CopySelected(sampler, source, out, passer);
   source.GiveBackUnread();

@@ -15,8 +15,7 @@ namespace randpick {
 // randpick_tuned) and prints what it buys.
 struct Tuning {
   bool count_newlines = true;  // LinePasser passes long runs of lines a chunk at a time
-  bool tuned_count = true;   // ... counting a chunk's newlines in sums that the compiler vectorises
-  bool page_aligned = true;  // Source reads into a block that starts on a page
+  bool tuned_count = true;  // ... counting a chunk's newlines in sums that the compiler vectorises
   // Not a mechanism: every pass of LinePasser checked against a plain search, for the tests and
   // the fuzz target (LinePasser::OK).
   bool checked = false;
@@ -24,15 +23,12 @@ struct Tuning {
 
 // The bytes of the input, a block at a time: from a file descriptor read in large blocks, or
 // from bytes in memory handed out in pieces of a chosen size (so that tests and fuzz targets
-// can put block boundaries anywhere). Holds one block, never a whole line. The block starts on a
-// page when page_aligned: the system fills such a block faster, by what bench/randpick's
-// page-aligned column shows.
+// can put block boundaries anywhere). Holds one block, never a whole line.
 class Source {
  public:
   static constexpr size_t kBlock = size_t{1} << 17;
-  static constexpr size_t kPage = 4096;
 
-  explicit Source(int fd, bool page_aligned = true);
+  explicit Source(int fd);
   Source(std::string_view bytes, size_t piece);
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;
@@ -54,20 +50,14 @@ class Source {
   // used, so that whoever reads it next starts right after the last line taken.
   void GiveBackUnread();
 
-  // Whether the unread bytes lie within the current block, and a block read from a descriptor
-  // starts on a page when it was asked to.
+  // Whether the unread bytes lie within the current block.
   bool OK() const;
 
  private:
-  struct BlockFree {
-    bool page_aligned;
-    void operator()(char* block) const;
-  };
-
   int fd_ = -1;
-  std::unique_ptr<char, BlockFree> block_{nullptr, BlockFree{true}};  // made at the first read
-  std::string_view memory_;  // in-memory bytes not yet handed out
-  size_t piece_ = 0;         // largest block handed out from memory
+  std::unique_ptr<char[]> block_;  // made at the first read
+  std::string_view memory_;        // in-memory bytes not yet handed out
+  size_t piece_ = 0;               // largest block handed out from memory
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   bool ended_ = false;

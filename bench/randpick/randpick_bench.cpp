@@ -86,48 +86,25 @@ bench::Timing Timed(const std::vector<std::string>& argv, const Input& input) {
   return timing;
 }
 
-// The bytes of the lines with the given indexes (in increasing order), and where the last of
-// them ends. Read from the file, not kept in memory: a child of this driver starts with the
-// driver's resident memory, and that would count into its peak.
-struct Selected {
-  uint64_t bytes = 0;
-  int64_t end = 0;
-};
-
-Selected Measure(const Input& input, const std::vector<int64_t>& indexes) {
-  Selected selected;
-  std::FILE* file = std::fopen(input.path.c_str(), "r");
-  if (file == nullptr) return selected;
-  int64_t line = 0;
-  int64_t offset = 0;
-  int64_t line_start = 0;
-  size_t next = 0;
-  for (int c; next < indexes.size() && (c = std::getc(file)) != EOF;) {
-    ++offset;
-    if (c != '\n') continue;
-    if (line == indexes[next]) {
-      selected.bytes += static_cast<uint64_t>(offset - line_start);
-      selected.end = offset;
-      ++next;
-    }
-    ++line;
-    line_start = offset;
-  }
-  std::fclose(file);
-  return selected;
-}
-
 // The seed of every timed randpick run, so that how far it reads is known in advance.
 constexpr uint64_t kSeed = 1;
 
-// How far randpick --seed=kSeed n m reads: the end of its last selected line.
+// How far randpick --seed=kSeed n m reads: the end of its last selected line. Nothing is kept in
+// memory: a child of this driver starts with the driver's resident memory, and that would count
+// into its peak.
 int64_t EndOfSelection(const Input& input, int32_t n, int32_t m) {
   randpick::Sampler sampler(kSeed, n, m);
-  std::vector<int64_t> indexes;
-  for (int64_t i = sampler.Next(); i != randpick::Sampler::kNone; i = sampler.Next()) {
-    indexes.push_back(i);
+  int64_t last = -1;
+  for (int64_t i = sampler.Next(); i != randpick::Sampler::kNone; i = sampler.Next()) last = i;
+  std::FILE* file = std::fopen(input.path.c_str(), "r");
+  if (file == nullptr) return 0;
+  int64_t offset = 0;
+  for (int64_t line = 0, c = 0; line <= last && (c = std::getc(file)) != EOF;) {
+    ++offset;
+    line += c == '\n';
   }
-  return Measure(input, indexes).end;
+  std::fclose(file);
+  return offset;
 }
 
 struct Workload {
@@ -167,7 +144,7 @@ void Compare(const std::vector<std::string>& ours, const Workload& w, const Refe
   std::fflush(stdout);
 }
 
-const std::vector<std::string> kMechanisms = {"count-newlines", "tuned-count", "page-aligned"};
+const std::vector<std::string> kMechanisms = {"count-newlines", "tuned-count"};
 
 }  // namespace
 

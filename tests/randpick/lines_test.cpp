@@ -152,30 +152,26 @@ TEST(CopySelected, StopsDrawingSoonAfterAShortInputEnds) {
   }
 }
 
-// Blocks read from a descriptor start on a page when asked to, and every tuning of the program's
-// whole run copies the same lines.
+// Blocks read from a descriptor hold what was read, and every tuning of the program's whole run
+// copies the same lines.
 TEST(SampleLines, EveryTuningCopiesTheSameLinesFromADescriptor) {
   std::string text;
   for (int i = 0; i < 30000; ++i) text += std::string(static_cast<size_t>(i % 41), 'x') + "\n";
   const std::string expected = Expected(text, 9, 30000, 700);
-  for (int off = 0; off < 8; ++off) {
+  for (int off = 0; off < 4; ++off) {
     randpick::Tuning tuning;
     tuning.count_newlines = (off & 1) == 0;
     tuning.tuned_count = (off & 2) == 0;
-    tuning.page_aligned = (off & 4) == 0;
     FILE* file = tmpfile();
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(fwrite(text.data(), 1, text.size(), file), text.size());
     ASSERT_EQ(fflush(file), 0);
     ASSERT_EQ(lseek(fileno(file), 0, SEEK_SET), 0);
 
-    randpick::Source source(fileno(file), tuning.page_aligned);
+    randpick::Source source(fileno(file));
     ASSERT_TRUE(source.OK());
     ASSERT_TRUE(source.Refill());
     EXPECT_TRUE(source.OK());
-    if (tuning.page_aligned) {
-      EXPECT_EQ(reinterpret_cast<uintptr_t>(source.next()) % randpick::Source::kPage, 0u);
-    }
     ASSERT_EQ(lseek(fileno(file), 0, SEEK_SET), 0);
     std::string sink;
     common::Output out(&sink);
