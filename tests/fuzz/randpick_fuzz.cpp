@@ -1,4 +1,5 @@
-// randpick's line copier over arbitrary bytes. The first line of the input holds n, m, a seed,
+// randpick's line copier over arbitrary bytes. The first line of the input holds n, m, a seed (a
+// number, or an option as the command line takes it, --seed=S),
 // the size of the pieces in which the bytes arrive, a number whose low two bits turn speed
 // mechanisms off, and how many times more the rest is repeated to make standard input (so that
 // runs of lines long enough to be passed a chunk at a time come from short inputs). The output
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/decimal.h"
+#include "common/options.h"
 #include "randpick/lines.h"
 #include "randpick/sampler.h"
 #include "tests/fuzz/fuzz_check.h"
@@ -43,6 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   int32_t n = common::LenientInt(n_text) % kMostLines;
   int32_t m = common::LenientInt(m_text) % kMostLines;
   uint64_t seed = static_cast<uint32_t>(common::LenientInt(seed_text));
+  if (seed_text.starts_with("--")) {
+    char* option[] = {seed_text.data()};
+    common::Arguments args(option);
+    common::Options options;
+    const common::Refusal refusal = common::TakeOptions(args, common::OptionSet::kSeed, options);
+    FUZZ_CHECK(args.empty() && refusal.reason().find('\n') == std::string::npos);
+    FUZZ_CHECK(!options.count && !options.sample);
+    if (refusal || !options.seed) return 0;
+    FUZZ_CHECK(seed_text == "--seed=" + std::to_string(*options.seed) ||
+               seed_text.find_first_not_of("0123456789", 7) == std::string::npos);
+    seed = *options.seed;
+  }
   size_t piece = 1 + static_cast<uint32_t>(common::LenientInt(piece_text)) % kLargestPiece;
   const int32_t off = common::LenientInt(off_text);
   const uint32_t repeats = static_cast<uint32_t>(common::LenientInt(repeats_text)) % kMostRepeats;
