@@ -177,6 +177,29 @@ TEST(ScarceResources, SmallStackRunsEveryProgram) {
   }
 }
 
+// ringseq's longer lines leave the stack alone too: every kind of counts, and a line far longer
+// than the output's buffer.
+TEST(ScarceResources, SmallStackRunsRingseqsLongLines) {
+  struct Long {
+    std::vector<std::string> args;
+    size_t symbols;
+  };
+  const Long runs[] = {
+      {{"2", "20", "0"}, size_t{1} << 20},
+      {{"3", "11", "7"}, 177147},
+      {{"10", "5", "3"}, 100000},
+      {{"300", "2", "299"}, 90000},
+  };
+  for (const Long& run : runs) {
+    RunOptions options;
+    options.argv0 = "ringseq";
+    options.stack_limit = size_t{64} << 10;
+    RunResult result = testing_support::Run(Bin("ringseq"), run.args, options);
+    EXPECT_EQ(result.status, 0) << run.args[0] << ": " << result.err;
+    EXPECT_EQ(result.out.size(), run.symbols + 1) << run.args[0];
+  }
+}
+
 // What each program prints for its worked example, written to a full disk.
 TEST(FailingSinks, FullDiskIsReportedByEveryProgram) {
   TempDir dir;
