@@ -30,8 +30,7 @@ class Digits {
   // Whether k is a fixed power of two: then the look-ahead's spans are powers of two too.
   static constexpr bool kPowerOfTwo = K != 0 && std::has_single_bit(K);
 
-  Digits() = default;
-  Digits(uint32_t k, int32_t n) : k_(k), vertices_(1) {
+  Digits(uint32_t k, int32_t n) : k_(k), order_(n), vertices_(1) {
     for (int32_t i = 1; i < n; ++i) vertices_ *= k;
   }
 
@@ -39,8 +38,10 @@ class Digits {
     if constexpr (K != 0) return K;
     return k_;
   }
+  int32_t order() const { return order_; }         // n: a vertex has n-1 digits
   uint32_t vertices() const { return vertices_; }  // nv = k^(n-1)
   uint32_t groups() const { return vertices_ / k(); }
+  int64_t edges() const { return int64_t{vertices_} * k(); }  // k^n, the symbols of the line
 
   Vertex Of(uint32_t at) const { return {at, at / k(), at % k()}; }
 
@@ -62,15 +63,16 @@ class Digits {
     return x % d;
   }
 
-  // Whether the fixed k is the one given, and the vertices are a power of it.
+  // Whether the fixed k is the one given, and the vertices are its (n-1)th power.
   bool OK() const {
     uint64_t power = 1;
-    while (power < vertices_) power *= k();
-    return k() >= 2 && (K == 0 || k_ == K) && power == vertices_;
+    for (int32_t i = 1; i < order_ && power <= vertices_; ++i) power *= k();
+    return k() >= 2 && (K == 0 || k_ == K) && order_ >= 2 && power == vertices_;
   }
 
  private:
   uint32_t k_ = 2;
+  int32_t order_ = 2;
   uint32_t vertices_ = 1;
 };
 

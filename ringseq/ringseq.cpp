@@ -11,12 +11,6 @@ namespace ringseq {
 
 namespace {
 
-// The arguments and the sizes of the graph, set by Generate before the first pass.
-int32_t k;   // number of symbols (argument 1)
-int32_t n;   // order: the length of the words that occur once each (argument 2)
-int32_t nv;  // number of vertices, k^(n-1): the words of n-1 symbols as base-k numbers
-int32_t ls;  // length of the sequence and number of edges, nv*k
-
 Effort effort;  // what the latest Generate did
 
 // Takes the closed walk from start: at each vertex the edge whose symbol is the vertex's count in
@@ -30,7 +24,7 @@ Effort effort;  // what the latest Generate did
 template <typename Counts, typename Fetcher, typename Sym>
 int64_t cycle(Counts vec, Fetcher ahead, uint32_t start, Sym* cvl, int64_t room) {
   const auto digits = vec.digits();
-  const Sym* const lead = cvl - (n - 1);
+  const Sym* const lead = cvl - (digits.order() - 1);
   Vertex x = digits.Of(start);
   int64_t i = 0;
   do {
@@ -53,7 +47,7 @@ struct Splice {
 template <typename Counts, typename Sym>
 Splice FindSplice(Counts vec, uint32_t start, const Sym* cvl, int64_t L) {
   const auto digits = vec.digits();
-  const Sym* const lead = cvl - (n - 1);
+  const Sym* const lead = cvl - (digits.order() - 1);
   Vertex x = digits.Of(start);
   for (int64_t i = 1; i < L; ++i) {
     x = digits.Follow(x, lead[i - 1], cvl[i - 1]);
@@ -72,20 +66,20 @@ template <typename Counts, typename Fetcher>
 std::string Broken(const Counts& vec, const Fetcher& ahead, const Table& line, const Table& counts,
                    int64_t front, int64_t back) {
   if (!vec.OK()) return "counts";
-  if (!ahead.OK(vec, n)) return "lookahead";
+  if (!ahead.OK(vec, vec.digits().order())) return "lookahead";
   if (!line.OK() || !counts.OK()) return "tables";
-  if (front > back || front + (ls - back) != effort.edges) return "trail";
+  if (front > back || front + (vec.digits().edges() - back) != effort.edges) return "trail";
   return "";
 }
 
 // Runs passes until every edge is in the closed trail through v. Between passes the line's
-// positions [0, front) hold a trail from v to the pass's start, [back, ls) a trail from there
+// positions [0, front) hold a trail from v to the pass's start, [back, k^n) a trail from there
 // back to v, and the walk is written into the gap between them.
 template <typename Counts, typename Fetcher, typename Sym>
 common::Refusal SpliceWalks(Counts vec, Fetcher ahead, uint32_t v, Sym* line, const Tuning& tuning,
                             const Table& line_table, const Table& counts_table) {
   int64_t front = 0;
-  int64_t back = ls;
+  int64_t back = vec.digits().edges();
   uint32_t start = v;
   while (front < back) {
     Sym* const cvl = line + front;
@@ -125,23 +119,26 @@ void WriteLine(const Sym* symbols, int64_t count, common::Output& out) {
 
 // The order-1 sequence, which k = 1 shares for every n: the symbols 0 to k-1 in increasing
 // order, written as they are counted, without a table.
-void WriteOrderOne(common::Output& out) {
+void WriteOrderOne(int32_t k, common::Output& out) {
   for (int64_t symbol = 0; symbol < k; ++symbol) out.Put(static_cast<char>(48 + symbol));
   out.Put('\n');
 }
 
 // Allocates the two tables, runs the passes and writes the line. The line's table holds n-1
-// symbols that spell v, then the ls symbols of the line, in place: each pass's walk is written
+// symbols that spell v, then the k^n symbols of the line, in place: each pass's walk is written
 // into the gap between the front and the back part and serves as the walk's cvl, so no table of
 // vertices is needed.
 template <typename Counts, typename Sym, typename D>
 common::Refusal GenerateWith(const D& digits, uint32_t v, common::Output& out,
                              const Tuning& tuning) {
-  const Table line_table(static_cast<size_t>(n - 1 + ls) * sizeof(Sym), false, tuning.huge_pages);
+  const int32_t n = digits.order();
+  const int64_t length = digits.edges();
+  const Table line_table(static_cast<size_t>(n - 1 + length) * sizeof(Sym), false,
+                         tuning.huge_pages);
   const Table counts_table = Counts::Allocate(digits, tuning.huge_pages);
   Sym* const spelt = line_table.As<Sym>();
-  for (int32_t i = n - 2, rest = static_cast<int32_t>(v); i >= 0; --i, rest /= k) {
-    spelt[i] = static_cast<Sym>(rest % k);
+  for (uint32_t i = static_cast<uint32_t>(n - 1), rest = v; i-- > 0; rest /= digits.k()) {
+    spelt[i] = static_cast<Sym>(rest % digits.k());
   }
   Sym* const line = spelt + (n - 1);
   const Counts vec(digits, counts_table);
@@ -150,14 +147,15 @@ common::Refusal GenerateWith(const D& digits, uint32_t v, common::Output& out,
       tuning.prefetch && ahead.on()
           ? SpliceWalks(vec, ahead, v, line, tuning, line_table, counts_table)
           : SpliceWalks(vec, NoLookahead{}, v, line, tuning, line_table, counts_table);
-  if (!refusal) WriteLine(line, ls, out);
+  if (!refusal) WriteLine(line, length, out);
   return refusal;
 }
 
 // The counts for k: packed for k up to 16, a byte or 16 bits per vertex above.
 template <typename D>
-common::Refusal GenerateWithDigits(uint32_t v, common::Output& out, const Tuning& tuning) {
-  const D digits(static_cast<uint32_t>(k), n);
+common::Refusal GenerateWithDigits(const D& digits, uint32_t v, common::Output& out,
+                                   const Tuning& tuning) {
+  const uint32_t k = digits.k();
   if constexpr (D::kFixed != 0) {
     if (tuning.packed_counts) {
       return GenerateWith<SlotCounts<D, FieldBits(D::kFixed)>, uint8_t>(digits, v, out, tuning);
@@ -165,7 +163,7 @@ common::Refusal GenerateWithDigits(uint32_t v, common::Output& out, const Tuning
   } else {
     if (k > 256) return GenerateWith<WideCounts<D, uint16_t>, uint16_t>(digits, v, out, tuning);
     if (k <= kMostPackedSymbols && tuning.packed_counts) {
-      switch (FieldBits(digits.k())) {
+      switch (FieldBits(k)) {
         case 1:
           return GenerateWith<SlotCounts<D, 1>, uint8_t>(digits, v, out, tuning);
         case 2:
@@ -214,22 +212,19 @@ common::Refusal Generate(int32_t symbols, int32_t order, int32_t vertex, common:
   effort = Effort{};
   common::Refusal refusal = CheckArguments(symbols, order, vertex);
   if (refusal) return refusal;
-  k = symbols;
-  n = order;
-  if (k == 0) {
+  if (symbols == 0) {
     out.Put('\n');
     return {};
   }
-  if (k == 1 || n == 1) {
-    WriteOrderOne(out);
+  if (symbols == 1 || order == 1) {
+    WriteOrderOne(symbols, out);
     return {};
   }
-  nv = static_cast<int32_t>(SequenceLength(k, n - 1));
-  ls = nv * k;
+  const auto k = static_cast<uint32_t>(symbols);
   const auto v = static_cast<uint32_t>(vertex);
-  if (tuning.fixed_k && k == 2) return GenerateWithDigits<Digits<2>>(v, out, tuning);
-  if (tuning.fixed_k && k == 4) return GenerateWithDigits<Digits<4>>(v, out, tuning);
-  return GenerateWithDigits<Digits<0>>(v, out, tuning);
+  if (tuning.fixed_k && k == 2) return GenerateWithDigits(Digits<2>(k, order), v, out, tuning);
+  if (tuning.fixed_k && k == 4) return GenerateWithDigits(Digits<4>(k, order), v, out, tuning);
+  return GenerateWithDigits(Digits<0>(k, order), v, out, tuning);
 }
 
 Effort LastEffort() {

@@ -30,6 +30,8 @@ void ExpectDigitsFollowEdges(uint32_t k, int32_t n) {
   const D digits(k, n);
   SCOPED_TRACE("k = " + std::to_string(k) + ", n = " + std::to_string(n));
   ASSERT_TRUE(digits.OK());
+  ASSERT_EQ(digits.order(), n);
+  ASSERT_EQ(digits.edges(), int64_t{digits.vertices()} * k);
   std::mt19937 random(k * 100 + n);
   for (int i = 0; i < 1000; ++i) {
     const uint32_t x = random() % digits.vertices();
