@@ -1,11 +1,10 @@
 #include "fsmwords/automaton.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "common/decimal.h"
 
@@ -13,65 +12,81 @@ namespace fsmwords {
 
 Automaton aut;
 
-std::string_view LabelStore::Add(std::string_view label) {
-  if (used_ + kLabelReach > kChunk) {
-    // Left uninitialised: only the bytes a label can reach are ever touched, so a small file
-    // costs a few pages, not a whole chunk.
-    chunks_.emplace_back(new char[kChunk]);
-    used_ = 0;
-  }
-  char* text = chunks_.back().get() + used_;
-  std::memset(text, 0, kLabelReach);
-  label.copy(text, label.size());
-  used_ += label.size() + 1;
-  return std::string_view(text, label.size());
-}
-
 namespace {
 
-// A state line is read in pieces of this size until its line feed; the whole line is kept.
-constexpr size_t kPieceChars = 512;
+constexpr int kEnd = common::Input::kEnd;
 
-// The rest of the current line, its line feed included; empty at the end of the input.
-void ReadRestOfLine(common::Input& in, std::string& rest, std::string& piece) {
-  rest.clear();
-  while (in.ReadLinePiece(piece, kPieceChars)) {
-    rest += piece;
-    if (piece.back() == '\n') return;
+// The tables index transitions and label bytes with 32 bits; a file that needs more cannot be
+// held.
+uint32_t Index(size_t count) {
+  if (count >= UINT32_MAX) throw std::bad_alloc();
+  return static_cast<uint32_t>(count);
+}
+
+void SkipLine(common::Input& in) {
+  for (int c = in.Get(); c != kEnd && c != '\n'; c = in.Get()) {
   }
 }
 
-// The field that starts at pos and ends before the first stop character, which must come
-// within kFieldMax characters and on this line.
-std::optional<std::string_view> Field(std::string_view line, size_t pos, char stop) {
-  std::string_view field = line.substr(pos, kFieldMax + 1);
-  size_t end = field.find(stop);
-  if (end == std::string_view::npos) return std::nullopt;
-  return field.substr(0, end);
+// A field that ends before the stop character, which must come within kFieldMax characters and
+// on this line. A zero byte ends the line's text, as it ends any text a line buffer holds. A "("
+// in a field is refused: every "(" on a line opens a pair of its own, so the line would ask for
+// one pair more than it holds.
+std::optional<std::string_view> ReadField(common::Input& in, char stop, char (&field)[kFieldMax]) {
+  size_t size = 0;
+  for (;;) {
+    int c = in.Get();
+    if (c == stop) return std::string_view(field, size);
+    if (c == kEnd || c == '\n' || c == '\0' || c == '(' || size == kFieldMax) return std::nullopt;
+    field[size++] = static_cast<char>(c);
+  }
 }
 
-// Parses the pairs "(target,label)" of a state line's rest into record. Every "(" on the line
-// stands for one pair, and only space may stand before each pair.
-bool ParsePairs(std::string_view line, StateRecord& record, LabelStore& labels) {
-  size_t pairs = static_cast<size_t>(std::count(line.begin(), line.end(), '('));
-  if (pairs > static_cast<size_t>(INT32_MAX)) return false;
-  record.ntrans = static_cast<int32_t>(pairs);
-  record.label.reserve(pairs);
-  record.target.reserve(pairs);
-  size_t pos = 0;
-  for (size_t t = 0; t < pairs; ++t) {
-    while (pos < line.size() && common::IsSpace(line[pos])) ++pos;
-    if (pos == line.size() || line[pos] != '(') return false;
-    std::optional<std::string_view> target = Field(line, pos + 1, ',');
-    if (!target) return false;
-    pos += 1 + target->size() + 1;
-    std::optional<std::string_view> label = Field(line, pos, ')');
-    if (!label) return false;
-    pos += label->size() + 1;
-    record.target.push_back(common::LenientInt(*target));
-    record.label.push_back(labels.Add(*label));
+// One pair "(target,label)", its "(" already read, appended to the transition tables.
+bool ReadPair(common::Input& in) {
+  char field[kFieldMax];
+  std::optional<std::string_view> target = ReadField(in, ',', field);
+  if (!target) return false;
+  const int32_t state = common::LenientInt(*target);
+  std::optional<std::string_view> label = ReadField(in, ')', field);
+  if (!label) return false;
+  aut.transition.back().target = state;
+  aut.text.Append(label->data(), label->size());
+  aut.transition.push_back(Transition{0, Index(aut.text.size())});
+  return true;
+}
+
+// What follows the last pair: ignored, provided it holds no "(" before the line's text ends.
+bool ReadTail(common::Input& in) {
+  for (int c = in.Get(); c != kEnd && c != '\n'; c = in.Get()) {
+    if (c == '(') return false;
+    if (c == '\0') {
+      SkipLine(in);
+      return true;
+    }
   }
   return true;
+}
+
+// The rest of a state line after its number, its line end included: pairs, with only space before
+// each, then any text without "(". Every "(" stands for one pair.
+bool ReadPairs(common::Input& in) {
+  for (;;) {
+    int c = in.Peek();
+    if (c == kEnd) return true;
+    if (c == '\n' || c == '\0') {
+      SkipLine(in);
+      return true;
+    }
+    if (c == '(') {
+      in.Get();
+      if (!ReadPair(in)) return false;
+    } else if (common::IsSpace(static_cast<unsigned char>(c))) {
+      in.Get();
+    } else {
+      return ReadTail(in);
+    }
+  }
 }
 
 void WarnOutOfOrder(int32_t number, common::Output& out) {
@@ -103,23 +118,22 @@ int32_t ReadAutomaton(const char* path, common::Output& out) {
 
 int32_t ReadAutomaton(common::Input& in, common::Output& out) {
   aut = Automaton{};
+  aut.first.push_back(0);
+  aut.transition.push_back(Transition{0, 0});
   std::optional<int32_t> count = in.ReadInt();
   if (!count) return Refuse(in);
   in.SkipSpace();
   aut.ns = *count;
-  std::string rest;
-  std::string piece;  // kept across lines, so that its room is allocated once
   for (int32_t i = 0; i < aut.ns; ++i) {
     std::optional<int32_t> number = in.ReadInt();
     if (!number) return Refuse(in);
     if (*number != i) WarnOutOfOrder(*number, out);
-    ReadRestOfLine(in, rest, piece);
-    // A zero byte ends the line's text, as it ends any text the line buffer holds.
-    std::string_view line(rest.data(), std::min(rest.size(), rest.find('\0')));
-    StateRecord record;
-    if (!ParsePairs(line, record, aut.labels)) return Refuse(in);
-    aut.state.push_back(std::move(record));
+    if (!ReadPairs(in)) return Refuse(in);
+    aut.first.push_back(Index(aut.transitions()));
   }
+  // A read that failed may have cut the last line short.
+  if (in.ReadError() != 0) return Refuse(in);
+  aut.text.Reserve(aut.text.size() + kLabelReach);
   return 1;
 }
 

@@ -3,50 +3,63 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "common/input.h"
 #include "common/output.h"
+#include "fsmwords/page_array.h"
 
 namespace fsmwords {
 
 // The longest target or label field a pair may hold; one character more is refused.
 constexpr size_t kFieldMax = 63;
 
-// Bytes that may be read from the start of any stored label, so that the walk can copy a label
-// in one block of fixed size.
+// Bytes that may be read from the start of any stored label, so that a label can be copied in one
+// block of fixed size.
 constexpr size_t kLabelReach = 64;
 static_assert(kLabelReach >= kFieldMax + 1);
 
-// Owns the label texts, each zero-terminated and followed by room enough that kLabelReach bytes
-// from its start can be read. Texts never move once stored.
-class LabelStore {
- public:
-  std::string_view Add(std::string_view label);
-
- private:
-  static constexpr size_t kChunk = size_t{1} << 16;
-  std::vector<std::unique_ptr<char[]>> chunks_;
-  size_t used_ = kChunk;  // bytes taken in the last chunk
+// One transition: the pair it was read from.
+struct Transition {
+  int32_t target;        // the state it leads to
+  uint32_t label_start;  // where its label begins in the text; the next transition's start is
+                         // where it ends
 };
 
-// One state: its transitions, in the order of the pairs on its line.
-struct StateRecord {
-  int32_t ntrans = 0;                   // number of transitions: the "(" counted on its line
-  std::vector<std::string_view> label;  // label[t]: the label field of pair t, exactly as written
-  std::vector<int32_t> target;          // target[t]: the state pair t leads to
-};
-
+// The automaton as flat tables: the transitions of all states one after another, in the order of
+// the state lines and, within a line, of its pairs; the labels back to back in one text.
 struct Automaton {
-  int32_t ns = 0;                  // the state count of the first line, as read
-  std::vector<StateRecord> state;  // record i: the i-th state line, whatever number it bears
-  LabelStore labels;               // the texts that the records' labels refer to
+  int32_t ns = 0;                    // the state count of the first line, as read
+  PageArray<uint32_t> first;         // first[i]: state i's first transition, first[i + 1]
+                                     // the end of its transitions; one entry more than the
+                                     // states read
+  PageArray<Transition> transition;  // one entry more than the transitions: its label_start
+                                     // ends the last label
+  PageArray<char> text;              // the labels exactly as written, followed by room
+                                     // enough that kLabelReach bytes can be read from any
+                                     // label's start
+
+  // The states read: record i is the i-th state line, whatever number it bears.
+  size_t states() const { return first.empty() ? 0 : first.size() - 1; }
+  size_t transitions() const { return transition.empty() ? 0 : transition.size() - 1; }
+  uint32_t Begin(int32_t state) const { return first[static_cast<size_t>(state)]; }
+  uint32_t End(int32_t state) const { return first[static_cast<size_t>(state) + 1]; }
+  int32_t ntrans(int32_t state) const { return static_cast<int32_t>(End(state) - Begin(state)); }
+  int32_t target(uint32_t t) const { return transition[t].target; }
+  size_t LabelSize(uint32_t t) const {
+    return transition[t + 1].label_start - transition[t].label_start;
+  }
+  std::string_view label(uint32_t t) const {
+    return std::string_view(text.data() + transition[t].label_start, LabelSize(t));
+  }
 };
 
 // The automaton being walked: filled by ReadAutomaton, only read afterwards.
 extern Automaton aut;
+
+inline bool InTable(int32_t state) {
+  return state >= 0 && static_cast<size_t>(state) < aut.states();
+}
 
 // Reads the automaton file at path into aut. Prints "Error: cannot open <path>" when the file
 // cannot be opened, and an out-of-order warning for each state line whose number is not its
@@ -54,8 +67,9 @@ extern Automaton aut;
 // reason the open or a read failed, or 0 when the text itself was refused.
 int32_t ReadAutomaton(const char* path, common::Output& out);
 
-// The same on an input already open (a file or text in memory). aut is cleared first. The table
-// grows as state lines arrive, so a claimed count costs nothing until its lines exist.
+// The same on an input already open (a file or text in memory). aut is cleared first. The tables
+// grow as state lines arrive, so a claimed count costs nothing until its lines exist; a state line
+// is parsed as it is read, never held whole.
 int32_t ReadAutomaton(common::Input& in, common::Output& out);
 
 }  // namespace fsmwords

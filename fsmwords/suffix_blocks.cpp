@@ -2,139 +2,243 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace fsmwords {
 
 namespace {
 
-// Tallies stop growing here, far above any budget; a sum of two capped values, each multiplied
-// by at most a label's length, cannot overflow.
-constexpr uint64_t kTallyCap = uint64_t{1} << 40;
+// The one empty line of a path at its end state, padded for copies in pieces.
+const char kEndLineBytes[1 + kCopyPiece] = "\n";
+const uint32_t kEndLineStarts[2] = {0, 1};
 
-uint64_t CappedSum(uint64_t a, uint64_t b) {
-  return std::min(a + b, kTallyCap);
+// Writes count lines of a block from line first on, each behind word (readable for
+// kCopyPiece - 1 bytes beyond its end), from at on. Returns the end of the last line written; up
+// to kCopyPiece - 1 bytes beyond it are overwritten. Each line's place follows from its start
+// alone, not from the line before.
+char* CopyLines(char* at, std::string_view word, const char* bytes, const uint32_t* starts,
+                size_t longest, size_t first, size_t count) {
+  starts += first;
+  const uint32_t origin = starts[0];
+  const size_t word_size = word.size();
+  size_t shift = 0;
+  if (word_size <= kCopyPiece && longest <= kCopyPiece) {
+    // Short lines, the common case: one piece for the word and one for the line.
+    char piece[kCopyPiece];
+    std::memcpy(piece, word.data(), kCopyPiece);
+    for (size_t line = 0; line < count; ++line, shift += word_size) {
+      const uint32_t start = starts[line];
+      char* to = at + shift + (start - origin);
+      std::memcpy(to, piece, kCopyPiece);
+      std::memcpy(to + word_size, bytes + start, kCopyPiece);
+    }
+    return at + shift + (starts[count] - origin);
+  }
+  for (size_t line = 0; line < count; ++line, shift += word_size) {
+    const uint32_t start = starts[line];
+    char* to = at + shift + (start - origin);
+    CopyInPieces(to, word.data(), word_size);
+    CopyInPieces(to + word_size, bytes + start, starts[line + 1] - start);
+  }
+  return at + shift + (starts[count] - origin);
 }
-
-// Memory a block takes for each line: its start and its piece of the image.
-constexpr uint64_t kLineOverhead = sizeof(uint32_t) + 2 * sizeof(uint64_t);
-
-// Memory a block takes beyond its lines: its padding, its last start and its bookkeeping.
-constexpr uint64_t kBlockOverhead = sizeof(SuffixBlock) + kCopyPiece + sizeof(uint32_t) + 16;
 
 }  // namespace
 
-SuffixBlocks::SuffixBlocks(const ReachableStates& reachable, const FinishTable& table,
-                           int64_t transitions)
-    : reachable_(reachable), table_(table), levels_(ChooseLevels(transitions)) {
-  built_.assign(static_cast<size_t>(levels_), std::vector<SuffixBlock*>(reachable.count()));
-  end_line_.bytes.assign(1 + kCopyPiece, '\0');
-  end_line_.bytes[0] = '\n';
-  end_line_.starts = {0, 1};
-  end_line_.longest = 1;
+SuffixBlocks::SuffixBlocks(int64_t transitions, uint64_t budget, const EndStates& ends,
+                           const FinishRows* rows)
+    : budget_(budget),
+      ends_(ends),
+      rows_(rows),
+      levels_(static_cast<int32_t>(std::min<int64_t>(kMaxLevels, (transitions + 1) / 2))) {}
+
+SuffixBlocks::LineTable SuffixBlocks::LinesOf(int32_t r, int32_t block) const {
+  if (block == kEndLine) return LineTable{kEndLineBytes, kEndLineStarts, 1, 1};
+  const Head head = Info(r, block);
+  const uint32_t* starts = levels_of_[r].words.data() + block + kHeadWords;
+  return LineTable{reinterpret_cast<const char*>(starts + head.lines + 1), starts, head.lines,
+                   head.longest};
 }
 
-// Tallies level by level, one sum per transition, what the blocks of all reachable states would
-// take, and stops within the first level that would go beyond the budget.
-int32_t SuffixBlocks::ChooseLevels(int64_t transitions) const {
-  const int32_t most = static_cast<int32_t>(std::min<int64_t>(kMaxLevels, (transitions + 1) / 2));
-  // The tallies for one transition fewer, and for this many, by position. Reserved rather than
-  // filled, so that a level given up early touches little of them.
-  std::vector<Tally> below;
-  std::vector<Tally> here;
-  below.reserve(reachable_.count());
-  here.reserve(reachable_.count());
-  uint64_t total = 0;
-  for (int32_t r = 1; r <= most; ++r) {
-    here.clear();
-    for (int32_t state : reachable_.states()) {
-      Tally tally = TallyOf(state, r, below);
-      if (tally.lines > 0) {
-        total = CappedSum(total, tally.bytes + kLineOverhead * tally.lines + kBlockOverhead);
-      }
-      if (total > kBudget) return r - 1;
-      if (r < most) here.push_back(tally);
-    }
-    std::swap(below, here);
+uint32_t SuffixBlocks::ReferenceOf(int32_t state, int32_t r) const {
+  const Level& level = levels_of_[r];
+  const size_t s = static_cast<size_t>(state);
+  if (level.page_of.empty()) return kUndecided;
+  const uint32_t page = level.page_of[s / kPageStates];
+  if (page == 0) return kUndecided;
+  return level.references[(page - 1) * kPageStates + s % kPageStates];
+}
+
+void SuffixBlocks::SetReference(int32_t state, int32_t r, uint32_t reference) {
+  Level& level = levels_of_[r];
+  const size_t s = static_cast<size_t>(state);
+  if (level.page_of.empty()) level.page_of.resize((aut.states() + kPageStates - 1) / kPageStates);
+  uint32_t& page = level.page_of[s / kPageStates];
+  if (page == 0) {
+    level.references.resize(level.references.size() + kPageStates);
+    page = static_cast<uint32_t>(level.references.size() / kPageStates);
   }
-  return most;
+  level.references[(page - 1) * kPageStates + s % kPageStates] = reference;
 }
 
-// What the block of state for r transitions would hold, given the tallies for r - 1.
-SuffixBlocks::Tally SuffixBlocks::TallyOf(int32_t state, int32_t r,
-                                          const std::vector<Tally>& below) const {
-  const StateRecord& record = aut.state[static_cast<size_t>(state)];
-  Tally tally;
-  for (int32_t t = 0; t < record.ntrans; ++t) {
-    const int32_t target = record.target[static_cast<size_t>(t)];
-    Tally after;
-    if (r == 1) {
-      if (table_.IsEnd(target)) after = Tally{1, 1};
-    } else if (InTable(target)) {
-      after = below[reachable_.Position(target)];
-    }
-    tally.lines = CappedSum(tally.lines, after.lines);
-    tally.bytes = CappedSum(
-        tally.bytes, after.bytes + record.label[static_cast<size_t>(t)].size() * after.lines);
-  }
-  return tally;
+void SuffixBlocks::SetDead(int32_t state, int32_t r) {
+  PageArray<uint64_t>& dead = levels_of_[r].dead;
+  if (dead.empty()) dead.resize((aut.states() + 63) / 64);
+  dead[static_cast<uint32_t>(state) / 64] |= uint64_t{1} << (state % 64);
 }
 
-SuffixBlock& SuffixBlocks::Get(int32_t state, int32_t r) {
-  SuffixBlock*& block = built_[static_cast<size_t>(r - 1)][reachable_.Position(state)];
-  if (block == nullptr) {
-    block = &blocks_.emplace_back();
-    Build(state, r, *block);
-  }
-  return *block;
-}
-
-bool SuffixBlocks::CanFinish(int32_t target, int32_t r) const {
-  return table_.CanFinish(target, table_.Row(table_.RowIndex(r)), r);
+int32_t SuffixBlocks::Get(int32_t state, int32_t r) {
+  if (IsDead(state, r)) return kDead;
+  if (r > levels_) return kNotHeld;
+  const uint32_t reference = ReferenceOf(state, r);
+  if (reference >= kFirstBlock) return static_cast<int32_t>(reference - kFirstBlock);
+  if (reference == kTooLarge) return kNotHeld;
+  return Build(state, r);
 }
 
 // The lines of the transitions in order, each transition's label in front of the lines of the
 // block behind it.
-void SuffixBlocks::Build(int32_t state, int32_t r, SuffixBlock& block) {
-  const StateRecord& record = aut.state[static_cast<size_t>(state)];
-  std::vector<std::pair<std::string_view, const SuffixBlock*>> parts;
+int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
+  std::vector<Part>& parts = parts_[r];
+  parts.clear();
+  Head head{0, 0, 0};
   size_t lines = 0;
   size_t size = 0;
-  for (int32_t t = 0; t < record.ntrans; ++t) {
-    const int32_t target = record.target[static_cast<size_t>(t)];
-    if (!CanFinish(target, r - 1)) continue;
-    const SuffixBlock* behind = r == 1 ? &end_line_ : &Get(target, r - 1);
-    std::string_view label = record.label[static_cast<size_t>(t)];
-    parts.emplace_back(label, behind);
-    lines += behind->lines();
-    size += behind->size() + label.size() * behind->lines();
-    block.visits += 1 + behind->visits;
-  }
-  block.bytes.resize(size + kCopyPiece);
-  block.starts.resize(lines + 1);
-  char* at = block.bytes.data();
-  uint32_t* start = block.starts.data();
-  for (const auto& [label, behind] : parts) {
-    const uint32_t base = static_cast<uint32_t>(at - block.bytes.data());
-    for (size_t line = 0; line < behind->lines(); ++line) {
-      *start++ = base + static_cast<uint32_t>(line * label.size()) + behind->starts[line];
+  for (uint32_t t = aut.Begin(state); t < aut.End(state); ++t) {
+    ++work_;
+    const int32_t target = aut.target(t);
+    int32_t behind = kEndLine;
+    if (r == 1) {
+      if (!ends_.Contains(target)) continue;
+    } else {
+      if (!InTable(target)) continue;
+      if (rows_ != nullptr && rows_->Knows(r - 1) && !rows_->CanFinish(target, r - 1)) continue;
+      behind = Get(target, r - 1);
+      if (r > levels_) return kNotHeld;  // this level was dropped meanwhile
+      if (behind == kNotHeld) {
+        // The block behind would take more than kLargestBlock, and so would this one.
+        SetReference(state, r, kTooLarge);
+        return kNotHeld;
+      }
+      if (behind == kDead) continue;
     }
-    at = CopyLines(at, label, *behind, 0, behind->lines());
-    block.longest = std::max(block.longest, label.size() + behind->longest);
+    const std::string_view label = aut.label(t);
+    const LineTable below = LinesOf(r - 1, behind);
+    parts.push_back(Part{label, behind});
+    lines += below.lines;
+    size += below.starts[below.lines] + label.size() * below.lines;
+    head.longest =
+        std::max<uint32_t>(head.longest, static_cast<uint32_t>(label.size() + below.longest));
+    head.visits += 1 + (behind == kEndLine ? 0 : Info(r - 1, behind).visits);
   }
-  *start = static_cast<uint32_t>(size);
+  if (lines == 0) {
+    SetDead(state, r);
+    return kDead;
+  }
+  if (size > kLargestBlock) {
+    SetReference(state, r, kTooLarge);
+    return kNotHeld;
+  }
+  // The highest levels go first: their blocks are the largest and the least often printed.
+  const uint64_t cost = Cost(lines, size);
+  while (bytes_ + cost > budget_ && levels_ > r) Drop(levels_);
+  if (bytes_ + cost > budget_) {
+    Drop(r);
+    return kNotHeld;
+  }
+  bytes_ += cost;
+  head.lines = static_cast<uint32_t>(lines);
+  const int32_t block = Fill(r, parts, head, size);
+  SetReference(state, r, static_cast<uint32_t>(block) + kFirstBlock);
+  return block;
 }
 
-void DrawImage(SuffixBlock& block, size_t shift) {
-  // One piece more, which the last line's copy runs into.
-  block.image.resize(2 * block.lines() + 2);
-  char* pieces = reinterpret_cast<char*>(block.image.data());
-  for (size_t line = 0; line < block.lines(); ++line) {
-    char* piece = pieces + line * kCopyPiece;
-    std::memset(piece, 0, kCopyPiece);  // also what the line before ran into
-    std::memcpy(piece + shift, block.bytes.data() + block.starts[line], kCopyPiece);
+// The words a block of these lines takes in its level's table.
+size_t SuffixBlocks::Words(size_t lines, size_t size) {
+  const size_t bytes = size + kCopyPiece;
+  return kHeadWords + lines + 1 + (bytes + sizeof(uint32_t) - 1) / sizeof(uint32_t);
+}
+
+uint64_t SuffixBlocks::Cost(size_t lines, size_t size) {
+  return sizeof(uint32_t) * Words(lines, size);
+}
+
+int32_t SuffixBlocks::Fill(int32_t r, const std::vector<Part>& parts, const Head& head,
+                           size_t size) {
+  PageArray<uint32_t>& words = levels_of_[r].words;
+  const size_t lines = head.lines;
+  const size_t place = words.size();
+  words.resize(place + Words(lines, size));
+  std::memcpy(words.data() + place, &head, sizeof head);
+  uint32_t* start = words.data() + place + kHeadWords;
+  char* const first = reinterpret_cast<char*>(start + lines + 1);
+  char* at = first;
+  for (const Part& part : parts) {
+    const LineTable below = LinesOf(r - 1, part.behind);
+    const uint32_t base = static_cast<uint32_t>(at - first);
+    for (size_t line = 0; line < below.lines; ++line) {
+      *start++ = base + static_cast<uint32_t>(line * part.label.size()) + below.starts[line];
+    }
+    at = CopyLines(at, part.label, below.bytes, below.starts, below.longest, 0, below.lines);
   }
-  block.image_shift = shift;
+  *start = static_cast<uint32_t>(size);
+  return static_cast<int32_t>(place);
+}
+
+// Blocks of level r and above are no longer kept, nor asked for; the pairs found dead stay
+// known.
+void SuffixBlocks::Drop(int32_t r) {
+  for (int32_t level = r; level <= kMaxLevels; ++level) {
+    Level& dropped = levels_of_[level];
+    bytes_ -= sizeof(uint32_t) * dropped.words.size();
+    dropped.words = PageArray<uint32_t>();
+    dropped.page_of = PageArray<uint32_t>();
+    dropped.references = PageArray<uint32_t>();
+  }
+  levels_ = r - 1;
+}
+
+void SuffixBlocks::Print(common::Output& out, std::string_view word, int32_t r, int32_t block) {
+  const LineTable lines = LinesOf(r, block);
+  const size_t widest = word.size() + lines.longest;
+  if (widest > common::Output::kMostReserved) {
+    for (size_t line = 0; line < lines.lines; ++line) {
+      out.Write(word);
+      out.Write(std::string_view(lines.bytes + lines.starts[line],
+                                 lines.starts[line + 1] - lines.starts[line]));
+    }
+    return;
+  }
+  const size_t per_reservation = common::Output::kMostReserved / widest;
+  for (size_t next = 0; next < lines.lines;) {
+    const size_t count = std::min(per_reservation, lines.lines - next);
+    char* at = out.Reserve(count * widest);
+    at = CopyLines(at, word, lines.bytes, lines.starts, lines.longest, next, count);
+    out.Commit(at);
+    next += count;
+  }
+}
+
+bool SuffixBlocks::OK() const {
+  uint64_t bytes = 0;
+  for (int32_t r = 0; r <= kMaxLevels; ++r) {
+    const Level& level = levels_of_[r];
+    bytes += sizeof(uint32_t) * level.words.size();
+    if (r > levels_ && !level.words.empty()) return false;
+    for (size_t place = 0; place < level.words.size();) {
+      const int32_t block = static_cast<int32_t>(place);
+      const Head head = Info(r, block);
+      const LineTable lines = LinesOf(r, block);
+      const size_t size = lines.starts[head.lines];
+      place += Words(head.lines, size);
+      if (place > level.words.size() || lines.starts[0] != 0 || head.lines == 0) return false;
+      for (size_t line = 0; line < head.lines; ++line) {
+        const uint32_t length = lines.starts[line + 1] - lines.starts[line];
+        if (length == 0 || length > head.longest) return false;
+        if (lines.bytes[lines.starts[line + 1] - 1] != '\n') return false;
+      }
+    }
+  }
+  return bytes == bytes_ && bytes_ <= budget_ && levels_of_[1].references.OK();
 }
 
 }  // namespace fsmwords

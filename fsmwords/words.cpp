@@ -1,12 +1,10 @@
 #include "fsmwords/words.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 #include <string_view>
 #include <utility>
 
-#include "fsmwords/finish_table.h"
+#include "fsmwords/finish.h"
 #include "fsmwords/suffix_blocks.h"
 
 namespace fsmwords {
@@ -15,10 +13,7 @@ int32_t nstep = 0;
 int32_t nes = 0;
 std::vector<int32_t> endstate;
 WordBuffer aout;
-
-void WordBuffer::Grow(size_t more) {
-  text_.resize(std::max(2 * text_.size(), size_ + more + kRoom));
-}
+Mechanisms mechanisms;
 
 void SetWords(int32_t length, std::vector<int32_t> ends) {
   nstep = length;
@@ -28,181 +23,186 @@ void SetWords(int32_t length, std::vector<int32_t> ends) {
 
 namespace {
 
-bool IsEndState(int32_t state) {
-  return std::find(endstate.begin(), endstate.end(), state) != endstate.end();
-}
+// The rows of finishing states may look at one transition for every kRowsShare that the walk
+// looks at beyond the automaton's transitions: they cost little where they do not help, and
+// nothing on a walk smaller than the automaton (bench/fsmwords, without finish_rows); where they
+// help, on a huge length without a word, they repeat, and end the walk, once the walk has spent
+// a few times the automaton's transitions.
+constexpr int64_t kRowsShare = 8;
 
-// One depth of the path being walked.
-struct Frame {
-  const StateRecord* record;  // the transitions of the state reached at this depth
-  int32_t next;               // the next of them to try
-  int64_t left;               // transitions still to take after one from here
-  int64_t row;                // the table's row for `left`
-};
-
-// Leaves the deepest frame, taking back the label its parent took to reach it.
-void Pop(std::vector<Frame>& path) {
-  path.pop_back();
-  if (path.empty()) return;
-  const Frame& parent = path.back();
-  aout.Truncate(aout.size() - parent.record->label[static_cast<size_t>(parent.next - 1)].size());
-}
-
-// Collects the printed lines in a block of its own that goes to the output when full: a line
-// then costs a few copies of fixed size instead of calls to the output for each of its parts.
-class LineWriter {
- public:
-  explicit LineWriter(common::Output& out) : out_(out), block_(new char[kCapacity]) {}
-
-  // Each line of the suffix block behind the word.
-  void PrintBlock(std::string_view word, SuffixBlock& lines) {
-    if (word.size() > kLongestQuickWord) {
-      PrintBlockCarefully(word, lines);
-      return;
-    }
-    // Whole lines, as many as surely begin below kBlock, between flushes.
-    const size_t widest = word.size() + lines.longest;
-    for (size_t next = 0; next < lines.lines();) {
-      size_t room = (kBlock - used_) / widest;
-      if (room == 0) {
-        Flush();
-        continue;
-      }
-      size_t count = std::min(room, lines.lines() - next);
-      char* at = word.size() + lines.longest <= kCopyPiece
-                     ? CopyShortLines(block_.get() + used_, word, lines, next, count)
-                     : CopyLines(block_.get() + used_, word, lines, next, count);
-      used_ = static_cast<size_t>(at - block_.get());
-      next += count;
-    }
-  }
-
-  // The word alone as a line: where no blocks are used, or the visit bound keeps a block from
-  // being printed whole.
-  void PrintLine(std::string_view word) {
-    if (word.size() > kLongestQuickWord) {
-      Flush();
-      out_.Write(word);
-      out_.Put('\n');
-      return;
-    }
-    if (word.size() + 1 > kBlock - used_) Flush();
-    char* at = block_.get() + used_;
-    CopyInPieces(at, word.data(), word.size());
-    at[word.size()] = '\n';
-    used_ += word.size() + 1;
-  }
-
-  void Flush() {
-    out_.Write(std::string_view(block_.get(), used_));
-    used_ = 0;
-  }
-
- private:
-  void PrintBlockCarefully(std::string_view word, const SuffixBlock& lines) {
-    Flush();
-    for (size_t line = 0; line < lines.lines(); ++line) {
-      out_.Write(word);
-      out_.Write(std::string_view(lines.bytes.data() + lines.starts[line],
-                                  lines.starts[line + 1] - lines.starts[line]));
-    }
-  }
-
-  static constexpr size_t kBlock = size_t{1} << 14;
-  static constexpr size_t kLongestQuickWord = size_t{1} << 12;
-  static_assert(kCopyPiece <= WordBuffer::kRoom);
-  // Lines end by kBlock; their copies reach at most this far beyond.
-  static constexpr size_t kCapacity = kBlock + kCopyPiece;
-  // An empty block takes at least one line.
-  static_assert(kLongestQuickWord + SuffixBlocks::kLongestLine <= kBlock);
-
-  common::Output& out_;
-  std::unique_ptr<char[]> block_;
-  size_t used_ = 0;
-};
-
-// The walk below the root, which has at least one transition to take. The path holds the
-// frames of the states from which more than levels() transitions are left; below those, a
-// state's suffix block is printed whole, unless the visit bound would stop the walk within it.
+// The walk below the root, which has at least one transition to take. The path holds one entry
+// per state on it, the next of its transitions to try; the last levels of the path are printed
+// from suffix blocks, unless the visit bound would stop the walk within one.
 class Walker {
  public:
   Walker(int32_t start, int64_t transitions, common::Output& out, int64_t max_steps,
          WalkCounts& counts)
       : start_(start),
         transitions_(transitions),
-        reachable_(start),
-        table_(reachable_, transitions),
-        blocks_(reachable_, table_, transitions),
-        lines_(out),
+        out_(out),
         max_steps_(max_steps),
-        counts_(counts) {}
+        counts_(counts),
+        ends_(endstate),
+        rows_(start, transitions, ends_),
+        dead_(!mechanisms.dead_ends_where_met_twice),
+        blocks_(transitions, mechanisms.block_budget, ends_,
+                mechanisms.finish_rows ? &rows_ : nullptr) {}
 
   void Walk() {
     // A state outside the table has no transitions: the walk ends at the root.
-    if (InTable(start_)) Enter(start_, transitions_);
-    while (!path_.empty() && !counts_.cut_short) TakeNextTransition();
-    lines_.Flush();
+    if (!InTable(start_)) return;
+    next_.push_back(aut.Begin(start_));
+    state_ = start_;
+    while (!next_.empty() && !counts_.cut_short) TakeNextTransition();
+    if (mechanisms.check) {
+      counts_.mechanisms_ok = rows_.OK() && blocks_.OK() && dead_.OK() && next_.OK() && aout.OK();
+    }
   }
 
  private:
-  // The walk has just reached state, which can still finish in the `left` transitions still to
-  // take, and aout holds the word so far. Prints the state's block when left is within its
-  // levels and the visit bound allows the visits it stands for; else pushes a frame for state.
-  // Returns whether it pushed one.
-  bool Enter(int32_t state, int64_t left) {
-    if (left == 0) {
-      lines_.PrintLine(aout.View());
-      ++counts_.lines;
+  enum class Outlook { kDead, kPrinted, kEnter };
+
+  size_t depth() const { return next_.size() - 1; }
+
+  // The state reached at depth d of the path.
+  int32_t StateAt(size_t d) const { return d == 0 ? start_ : aut.target(next_[d - 1] - 1); }
+
+  // Counts one more visit, unless the bound is reached.
+  bool Visit() {
+    if (counts_.steps + counts_.probes == max_steps_) {
+      counts_.cut_short = true;
       return false;
     }
-    if (left <= blocks_.levels()) {
-      SuffixBlock& block = blocks_.Get(state, static_cast<int32_t>(left));
-      if (block.visits <= max_steps_ - counts_.steps) {
-        lines_.PrintBlock(aout.View(), block);
-        counts_.steps += block.visits;
-        counts_.lines += static_cast<int64_t>(block.lines());
-        return false;
-      }
-    }
-    path_.push_back(Frame{&RecordOf(state), 0, left - 1, table_.RowIndex(left - 1)});
+    ++counts_.steps;
     return true;
   }
 
+  // Everything on the path has printed a line.
+  void Found() { found_ = next_.size(); }
+
   void TakeNextTransition() {
-    Frame& here = path_.back();
-    const StateRecord& record = *here.record;
-    const uint64_t* row = table_.Row(here.row);
-    int32_t t = here.next;
-    while (t < record.ntrans &&
-           !table_.CanFinish(record.target[static_cast<size_t>(t)], row, here.left)) {
-      ++t;
+    const size_t d = depth();
+    const int64_t left = transitions_ - 1 - static_cast<int64_t>(d);
+    const uint32_t end = aut.End(state_);
+    for (uint32_t t = next_[d]; t < end; ++t) {
+      next_[d] = t + 1;
+      switch (Look(t, left)) {
+        case Outlook::kDead:
+        case Outlook::kPrinted:
+          if (counts_.cut_short) return;
+          continue;
+        case Outlook::kEnter:
+          aout.Append(aut.label(t));
+          state_ = aut.target(t);
+          next_.push_back(aut.Begin(state_));
+          return;
+      }
     }
-    if (t == record.ntrans) {
-      Pop(path_);
-      return;
+    Pop();
+  }
+
+  // Decides what to do with transition t from the deepest state, `left` transitions to take
+  // after it: print its line or block, step into it, or pass it by.
+  Outlook Look(uint32_t t, int64_t left) {
+    dead_.CatchUp(++work_);
+    const int32_t target = aut.target(t);
+    if (left == 0) {
+      if (!ends_.Contains(target) || !Visit()) return Outlook::kDead;
+      PrintLine(aut.label(t));
+      return Outlook::kPrinted;
     }
-    here.next = t + 1;
-    if (counts_.steps == max_steps_) {
-      counts_.cut_short = true;
-      return;
+    if (!InTable(target)) return Outlook::kDead;
+    bool finishes = false;
+    if (mechanisms.finish_rows) {
+      const int64_t work = work_ + blocks_.work() - static_cast<int64_t>(aut.transitions());
+      if (work > 0) rows_.CatchUp(work / kRowsShare);
+      if (rows_.Knows(left)) {
+        if (!rows_.CanFinish(target, left)) return Outlook::kDead;
+        finishes = true;
+      }
     }
-    ++counts_.steps;
-    const std::string_view label = record.label[static_cast<size_t>(t)];
+    if (mechanisms.suffix_blocks && left <= SuffixBlocks::kMaxLevels) {
+      const int32_t r = static_cast<int32_t>(left);
+      const int32_t block = blocks_.Get(target, r);
+      if (block == SuffixBlocks::kDead) return Outlook::kDead;
+      if (block != SuffixBlocks::kNotHeld) {
+        if (!Visit()) return Outlook::kDead;
+        if (blocks_.Visits(r, block) <= max_steps_ - counts_.steps - counts_.probes) {
+          PrintBlock(aut.label(t), r, block);
+          return Outlook::kPrinted;
+        }
+        return Outlook::kEnter;
+      }
+    }
+    if (!finishes && !dead_.empty() && dead_.MayHold(state_, target) &&
+        dead_.Contains(target, left)) {
+      return Outlook::kDead;
+    }
+    return Visit() ? Outlook::kEnter : Outlook::kDead;
+  }
+
+  void PrintLine(std::string_view label) {
     aout.Append(label);
-    if (!Enter(record.target[static_cast<size_t>(t)], here.left)) {
-      aout.Truncate(aout.size() - label.size());
+    const size_t size = aout.size();
+    if (size + 1 <= common::Output::kMostReserved) {
+      char* at = out_.Reserve(size + 1);
+      CopyInPieces(at, aout.data(), size);
+      at[size] = '\n';
+      out_.Commit(at + size + 1);
+    } else {
+      out_.Write(aout.View());
+      out_.Put('\n');
+    }
+    aout.Truncate(size - label.size());
+    ++counts_.lines;
+    Found();
+  }
+
+  void PrintBlock(std::string_view label, int32_t r, int32_t block) {
+    aout.Append(label);
+    blocks_.Print(out_, aout.View(), r, block);
+    aout.Truncate(aout.size() - label.size());
+    counts_.steps += blocks_.Visits(r, block);
+    counts_.lines += static_cast<int64_t>(blocks_.Lines(r, block));
+    Found();
+  }
+
+  // Leaves the deepest state. If nothing was printed below it, it was a probe, and its pair is
+  // kept as dead where the walk may meet it again.
+  void Pop() {
+    const size_t d = depth();
+    const bool found = d < found_;
+    next_.pop_back();
+    if (d == 0) return;
+    const int32_t state = state_;
+    const uint32_t parent_transition = next_[d - 1] - 1;
+    aout.Truncate(aout.size() - aut.LabelSize(parent_transition));
+    state_ = StateAt(d - 1);
+    if (found) {
+      found_ = d;
+      return;
+    }
+    --counts_.steps;
+    ++counts_.probes;
+    if (dead_.MayHold(state_, state)) {
+      dead_.Add(state, transitions_ - static_cast<int64_t>(d));
     }
   }
 
   const int32_t start_;
   const int64_t transitions_;
-  ReachableStates reachable_;
-  FinishTable table_;
-  SuffixBlocks blocks_;
-  LineWriter lines_;
-  std::vector<Frame> path_;  // an explicit stack: the path can be far deeper than the call stack
-  int64_t max_steps_;
+  common::Output& out_;
+  const int64_t max_steps_;
   WalkCounts& counts_;
+  EndStates ends_;
+  FinishRows rows_;
+  DeadEnds dead_;
+  SuffixBlocks blocks_;
+  PageArray<uint32_t> next_;  // next_[d]: the next transition to try from the state at depth d;
+                              // an explicit stack, far deeper than the call stack can be
+  int32_t state_ = 0;         // the state at the path's deepest level
+  size_t found_ = 0;          // the states at depths below this have printed a line
+  int64_t work_ = 0;          // transitions looked at
 };
 
 }  // namespace
@@ -219,7 +219,7 @@ WalkCounts step(int32_t state, int32_t depth, common::Output& out, int64_t max_s
   if (depth < nstep) {
     const int64_t transitions = int64_t{nstep} - depth;
     Walker(state, transitions, out, max_steps, counts).Walk();
-  } else if (IsEndState(state)) {
+  } else if (std::find(endstate.begin(), endstate.end(), state) != endstate.end()) {
     out.Put('\n');
     ++counts.lines;
   }

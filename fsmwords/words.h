@@ -10,6 +10,7 @@
 
 #include "common/output.h"
 #include "fsmwords/automaton.h"
+#include "fsmwords/page_array.h"
 
 namespace fsmwords {
 
@@ -17,27 +18,27 @@ namespace fsmwords {
 // appended, and the word be copied out, in blocks of fixed size.
 class WordBuffer {
  public:
-  static constexpr size_t kRoom = 2 * kLabelReach;  // bytes behind the word, always there
+  // Bytes behind the word, always there: Append's fixed-size copy of a label writes into them,
+  // and a copy of the word in pieces of kCopyPiece bytes (at most kLabelReach) reads them.
+  static constexpr size_t kRoom = 2 * kLabelReach;
+  static_assert(kRoom >= kLabelReach, "Append's copy must stay within the room");
 
   const char* data() const { return text_.data(); }
   size_t size() const { return size_; }
   std::string_view View() const { return std::string_view(text_.data(), size_); }
-  // Empties the word; the room behind it is made here, in the run, not before the program runs.
-  void Clear() {
-    size_ = 0;
-    if (text_.empty()) text_.assign(kRoom, '\0');
-  }
+  void Clear() { size_ = 0; }
   void Truncate(size_t size) { size_ = size; }
-  // label must be one of aut's labels, which may be read for kLabelReach bytes.
+  // label must be one of aut's labels, which may be read for kLabelReach bytes from their start.
   void Append(std::string_view label) {
-    if (size_ + label.size() + kRoom > text_.size()) Grow(label.size());
+    if (size_ + kRoom > text_.capacity()) text_.Reserve(size_ + kRoom);
     std::memcpy(text_.data() + size_, label.data(), kLabelReach);
     size_ += label.size();
   }
+  // Whether the room behind the word is there.
+  bool OK() const { return size_ == 0 || size_ + kRoom <= text_.capacity(); }
 
  private:
-  void Grow(size_t more);
-  std::vector<char> text_;
+  PageArray<char> text_;  // used as room only; grown on the first Append
   size_t size_ = 0;
 };
 
@@ -47,13 +48,30 @@ extern std::vector<int32_t> endstate;  // the end states, in command-line order
 extern WordBuffer aout;                // the labels of the path being walked, joined; grows
                                        // with the depth the walk reaches
 
+// The speed mechanisms that the walk can do without, all on in the program. Only the benchmark's
+// build of the program turns them off, one at a time, to show what each buys (bench/fsmwords).
+struct Mechanisms {
+  bool suffix_blocks = true;  // the last levels of every path printed from blocks
+  bool finish_rows = true;    // rows of the states that can finish, bought with the walk's work
+  bool dead_ends_where_met_twice = true;  // else every dead pair is kept, not only where the
+                                          // walk can meet it again
+  // Tests and fuzz runs only: a smaller budget for the suffix blocks, so that levels are dropped
+  // on small automata too; and each mechanism's OK() checked when the walk ends.
+  uint64_t block_budget = uint64_t{32} << 20;
+  bool check = false;
+};
+extern Mechanisms mechanisms;  // the walk's mechanisms
+
 // Sets nstep, endstate and nes for the next walk.
 void SetWords(int32_t length, std::vector<int32_t> ends);
 
 struct WalkCounts {
-  int64_t steps = 0;       // states visited, the root included (one per call of a plain walk)
-  int64_t lines = 0;       // words printed
-  bool cut_short = false;  // the visit bound ended the walk early
+  int64_t steps = 0;          // visits of pairs (state, transitions left) that print a line, the
+                              // root included (one per call of a plain walk that leads to a line)
+  int64_t probes = 0;         // visits of pairs that turned out to print nothing
+  int64_t lines = 0;          // words printed
+  bool cut_short = false;     // the visit bound ended the walk early
+  bool mechanisms_ok = true;  // with mechanisms.check: every mechanism's OK() held at the end
 };
 
 constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();
@@ -61,13 +79,13 @@ constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();
 // Prints, one per line, the word of every path that starts in state at the given depth and
 // reaches an end state after exactly nstep transitions, in depth-first order (a state's pairs in
 // line order), duplicates kept; a path whose last state is listed twice prints once. A state
-// outside the table has no transitions. No transition is entered unless an end state can still
-// be reached in exactly the transitions left, so the visits are at most
-// (nstep - depth + 1) x lines + 1; the last few levels of every path are printed from suffix
-// blocks built once per state (see suffix_blocks.h), which count the visits they stand for.
-// Before the walk, the table of the states that can still finish costs
-// min(nstep - depth, rows until its rows repeat) x the reachable transitions; the path's memory
-// grows with the depth it reaches. Stops after max_steps visits.
+// outside the table has no transitions.
+// Whether a pair (state, transitions left) can still finish is decided when the walk first meets
+// it, by walking below it, and kept where the walk can meet it again, so each pair that prints
+// nothing is visited once: the steps are at most (nstep - depth + 1) x lines + 1, the probes at
+// most the pairs below the root, and the work is the visits times the transitions of the states
+// visited, plus the output. Memory: a few bytes per level of the deepest path and per pair kept,
+// and the suffix blocks' fixed budget. Stops after max_steps visits, probes included.
 WalkCounts step(int32_t state, int32_t depth, common::Output& out, int64_t max_steps = kNoBound);
 
 }  // namespace fsmwords

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/options.h"
 #include "common/output.h"
 #include "common/program.h"
 
@@ -19,7 +20,6 @@ extern int32_t nc;                  // highest column index: columns - 1, or -1 
 extern int32_t b;                   // target row
 extern int32_t nr;                  // highest row index: rows - 1, or -1 when there are none
 extern char walkstr[kMaxWalk + 1];  // the walk so far: letter i is step i + 1, zero at walklen
-extern uint64_t calls;              // `walk` calls made by the last enumeration
 
 // The only thing in which the three programs differ (besides their usage texts).
 enum class StepRule {
@@ -43,20 +43,43 @@ bool SetArguments(std::span<const std::string_view> args, Point& start, common::
 // walks below a point that near the end depend only on the point (and the step before it).
 constexpr int32_t kReplayedSteps = 6;
 
-// Prints every walk of walklen steps from start to (a, b) under rule, one per line, in the
-// depth-first order of the rule's steps. It never enters a step from which the target cannot be
-// reached in exactly the steps left, so it makes at most walklen x (walks printed) + 1 `walk`
-// calls, and what it keeps besides the variables above is bounded by walklen alone. replayed is
-// the number of final steps replayed, 2 to 8, or 0 to search every walk to its end (the tests
-// count the search's calls that way).
-void Enumerate(StepRule rule, Point start, common::Output& out, int32_t replayed = kReplayedSteps);
+// The enumerator's speed mechanisms, all on in the programs; bench/paths turns each off in turn
+// and prints what it buys.
+struct Tuning {
+  int32_t replayed = kReplayedSteps;  // final steps replayed from an EndingCache, 2 to 8; 0: none
+  bool piece_copies = true;           // walks copied into the output in whole 16-byte pieces
+};
 
-// One whole run of a path program: the usage text when fewer than seven arguments are given, else
-// the checks and the enumeration. The usage text is "Usage: ", name and the argument names, then
-// the program's own description lines and kUsageArguments. Returns the exit status: 0, or -1
-// after the usage text or an "Invalid value" line. Arguments after the seventh are ignored.
+class EndingCache;
+
+// Prints every walk of walklen steps from start to (a, b) under rule, one per line, in the
+// depth-first order of the rule's steps, and returns the number of `walk` calls made. It never
+// enters a step from which the target cannot be reached in exactly the steps left, so it makes
+// at most walklen x (walks printed) + 1 calls, and what it keeps besides the variables above is
+// bounded by walklen alone. The endings replayed are kept in cache when one is given (for the
+// tests to check), else in one of its own.
+uint64_t Enumerate(StepRule rule, Point start, common::Output& out, const Tuning& tuning = {},
+                   EndingCache* cache = nullptr);
+
+// One whole run of a path program, its options already taken: the usage text when fewer than
+// seven arguments are given, else the checks, then the walks, their number (--count) or a
+// uniform sample of them (--sample). Returns the exit status: 0, or -1 after the usage text or
+// an "Invalid value" line. Arguments after the seventh are ignored.
 int Run(std::string_view name, std::string_view description, StepRule rule,
-        std::span<const std::string_view> args, common::Output& out);
+        std::span<const std::string_view> args, const common::Options& options,
+        common::Output& out);
+
+// The usage text: "Usage: ", name and the argument names, then the program's own description
+// lines, kUsageArguments and the lines of the options.
+void WriteUsageText(std::string_view name, std::string_view description, common::Output& out);
+
+// Prints the number of walks that the plain run prints, in decimal, and a line end.
+void PrintCount(StepRule rule, Point start, common::Output& out);
+
+// Prints m of the walks that the plain run prints, every subset of m equally likely, in the
+// plain run's order; all of them when m is at least their number. The subset is a function of
+// the arguments, m and seed alone.
+void PrintSample(StepRule rule, Point start, uint64_t m, uint64_t seed, common::Output& out);
 
 // The usage lines that describe the arguments, the same in the three programs.
 constexpr std::string_view kUsageArguments =
@@ -69,7 +92,9 @@ constexpr std::string_view kUsageArguments =
     "  b = 0,1,...,nr-1\n"
     "  n = path length < 128\n";
 
-// Run over the arguments of the command line, for a program's entry module.
+// Run over the arguments of the command line, for a program's entry module: the options first.
+// A refused option is reported on standard error, followed by the usage text and the usage
+// status.
 int RunCommandLine(std::string_view name, std::string_view description, StepRule rule,
                    common::Arguments args, common::Output& out);
 

@@ -5,22 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 namespace randpick {
-
-namespace {
-
-// The kernel fills a block that starts off a page boundary about three times slower (measured
-// with 128 KiB reads from the page cache).
-constexpr std::align_val_t kPage{4096};
-
-}  // namespace
-
-void Source::PageFree::operator()(char* block) const {
-  ::operator delete(block, kPage);
-}
 
 Source::Source(int fd) : fd_(fd) {}
 
@@ -40,7 +29,7 @@ bool Source::Refill() {
     return !ended_;
   }
   // The block is made on the first read, so a run that reads nothing allocates nothing.
-  if (block_ == nullptr) block_.reset(static_cast<char*>(::operator new(kBlock, kPage)));
+  if (block_ == nullptr) block_.reset(new char[kBlock]);
   for (;;) {
     ssize_t got = ::read(fd_, block_.get(), kBlock);
     if (got < 0 && errno == EINTR) continue;
@@ -59,34 +48,30 @@ void Source::GiveBackUnread() {
   if (::lseek(fd_, -unread, SEEK_CUR) >= 0) next_ = end_;
 }
 
-namespace {
+bool Source::OK() const {
+  if (next_ > end_) return false;
+  if (fd_ < 0) return true;
+  if (block_ == nullptr) return next_ == nullptr && end_ == nullptr;
+  return next_ >= block_.get() && end_ <= block_.get() + kBlock;
+}
 
-// Lines the sampler considers between two looks at the input: a short input wastes at most this
-// many draws (about 10 microseconds) past its end, whatever n is.
-constexpr int64_t kStretch = 4096;
-
-// Newlines in a chunk whose size is a multiple of 128. Byte-wide sums over short stretches let
-// the compiler compare 16 bytes at a time: 60 GB/s, against 5 GB/s when summing into one wide
-// count (measured).
-int64_t CountNewlines(const char* from, size_t size) {
+int64_t LinePasser::CountNewlines(const char* from, bool tuned) {
+  if (!tuned) return std::count(from, from + kChunk, '\n');
   int64_t count = 0;
-  for (size_t i = 0; i < size; i += 128) {
-    unsigned char part = 0;  // at most 128
-    for (size_t j = 0; j < 128; ++j) part += from[i + j] == '\n';
-    count += part;
+  for (size_t i = 0; i < kChunk; i += kSum) {
+    unsigned char sum = 0;
+    for (size_t j = 0; j < kSum; ++j) sum += from[i + j] == '\n';
+    count += sum;
   }
   return count;
 }
 
-// Passes over at most `lines` newlines from `from` on, not beyond `end`, and takes the newlines
-// passed off `lines`; returns where it stopped: just after the last newline passed, or `end`.
-// Long stretches are counted a chunk at a time, several times faster than looking for each
-// newline; the lines in the last chunk are found one by one.
-const char* PassLines(const char* from, const char* end, int64_t& lines) {
-  constexpr size_t kChunk = 4096;
+const char* LinePasser::Pass(const char* from, const char* end, int64_t& lines) {
   constexpr int64_t kFewLines = 32;  // below this, counting a whole chunk costs more than it saves
-  while (lines > kFewLines && static_cast<size_t>(end - from) >= kChunk) {
-    int64_t found = CountNewlines(from, kChunk);
+  const char* const start = from;
+  const int64_t wanted = lines;
+  while (tuning_.count_newlines && lines > kFewLines && static_cast<size_t>(end - from) >= kChunk) {
+    int64_t found = CountNewlines(from, tuning_.tuned_count);
     if (found >= lines) break;
     lines -= found;
     from += kChunk;
@@ -94,30 +79,43 @@ const char* PassLines(const char* from, const char* end, int64_t& lines) {
   while (lines > 0) {
     const char* feed =
         static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
-    if (feed == nullptr) return end;
+    if (feed == nullptr) {
+      from = end;
+      break;
+    }
     from = feed + 1;
     --lines;
+  }
+  if (tuning_.checked) {
+    // The plain search: one newline after another, from the start.
+    const char* plain = start;
+    int64_t left = wanted;
+    for (; left > 0 && plain != end; ++plain) left -= *plain == '\n';
+    ok_ = ok_ && plain == from && left == lines;
   }
   return from;
 }
 
+namespace {
+
+// Lines the sampler considers between two looks at the input: a short input wastes at most this
+// many draws past its end, whatever n is.
+constexpr int64_t kStretch = 4096;
+
 // Skips count lines; false when the input ends first.
-bool SkipLines(Source& source, int64_t count) {
+bool SkipLines(Source& source, LinePasser& passer, int64_t count) {
   while (count > 0) {
     if (source.next() == source.end() && !source.Refill()) return false;
-    source.Advance(PassLines(source.next(), source.end(), count));
+    source.Advance(passer.Pass(source.next(), source.end(), count));
   }
   return true;
 }
 
 // Copies count lines, each with its newline when it has one; false when the input ends first.
-bool CopyLines(Source& source, common::Output& out, int64_t count) {
+bool CopyLines(Source& source, LinePasser& passer, common::Output& out, int64_t count) {
   while (count > 0) {
-    // Handing over what was copied before each refill lets a reader downstream work meanwhile
-    // and keeps the used part of both buffers in the cache: a quarter faster into a pipe.
-    if (source.next() == source.end()) out.Flush();
     if (source.next() == source.end() && !source.Refill()) return false;
-    const char* stop = PassLines(source.next(), source.end(), count);
+    const char* stop = passer.Pass(source.next(), source.end(), count);
     out.Write(std::string_view(source.next(), static_cast<size_t>(stop - source.next())));
     source.Advance(stop);
   }
@@ -126,12 +124,12 @@ bool CopyLines(Source& source, common::Output& out, int64_t count) {
 
 }  // namespace
 
-void CopySelected(Sampler& sampler, Source& source, common::Output& out) {
+void CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePasser& passer) {
   int64_t read = 0;  // read count: input lines consumed so far, skipped or copied
   for (;;) {
     // Once every line left is wanted they go out in whole runs, with no decision per line.
     if (sampler.WantsAllLeft()) {
-      CopyLines(source, out, sampler.Left());
+      CopyLines(source, passer, out, sampler.Left());
       return;
     }
     int64_t index = sampler.Next(read + kStretch);
@@ -140,12 +138,29 @@ void CopySelected(Sampler& sampler, Source& source, common::Output& out) {
     // is sure to be selected, and a short input shows its end before n draws are spent.
     int64_t skip_to = index == Sampler::kNotYet ? sampler.Considered() : index;
     // Past the end of the input every line is empty, so nothing more can come out.
-    if (!SkipLines(source, skip_to - read)) return;
+    if (!SkipLines(source, passer, skip_to - read)) return;
     read = skip_to;
     if (index == Sampler::kNotYet) continue;
-    if (!CopyLines(source, out, 1)) return;
+    if (!CopyLines(source, passer, out, 1)) return;
     read = index + 1;
   }
+}
+
+int SampleLines(int in, uint64_t seed, int32_t n, int32_t m, common::Output& out,
+                const Tuning& tuning) {
+  Sampler sampler(seed, n, m);
+  Source source(in);
+  LinePasser passer(tuning);
+  CopySelected(sampler, source, out, passer);
+  source.GiveBackUnread();
+  if (source.ReadError() == 0) return 0;
+  // A failed read cut the sample short; saying so beats passing a truncated sample off as whole.
+  // The message is put together without allocating: the input block is the one allocation.
+  out.Flush();
+  char message[160];
+  std::snprintf(message, sizeof message, "read error: %s", std::strerror(source.ReadError()));
+  common::Complain(message);
+  return 1;
 }
 
 }  // namespace randpick

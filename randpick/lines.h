@@ -11,6 +11,16 @@
 
 namespace randpick {
 
+// The speed mechanisms, all on in the program; bench/randpick turns each off in turn (through its
+// randpick_tuned) and prints what it buys.
+struct Tuning {
+  bool count_newlines = true;  // LinePasser passes long runs of lines a chunk at a time
+  bool tuned_count = true;  // ... counting a chunk's newlines in sums that the compiler vectorises
+  // Not a mechanism: every pass of LinePasser checked against a plain search, for the tests and
+  // the fuzz target (LinePasser::OK).
+  bool checked = false;
+};
+
 // The bytes of the input, a block at a time: from a file descriptor read in large blocks, or
 // from bytes in memory handed out in pieces of a chosen size (so that tests and fuzz targets
 // can put block boundaries anywhere). Holds one block, never a whole line.
@@ -40,25 +50,59 @@ class Source {
   // used, so that whoever reads it next starts right after the last line taken.
   void GiveBackUnread();
 
- private:
-  struct PageFree {
-    void operator()(char* block) const;
-  };
+  // Whether the unread bytes lie within the current block.
+  bool OK() const;
 
+ private:
   int fd_ = -1;
-  std::unique_ptr<char, PageFree> block_;  // page-aligned, made at the first read
-  std::string_view memory_;                // in-memory bytes not yet handed out
-  size_t piece_ = 0;                       // largest block handed out from memory
+  std::unique_ptr<char[]> block_;  // made at the first read
+  std::string_view memory_;        // in-memory bytes not yet handed out
+  size_t piece_ = 0;               // largest block handed out from memory
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   bool ended_ = false;
   int read_error_ = 0;
 };
 
+// Passes over lines in a block: one newline at a time, or, where many lines are to be passed,
+// whole 4 KiB chunks by counting their newlines (bench/randpick's count-newlines column), in
+// byte-wide sums over 128 bytes, which the compiler turns into comparisons of 16 bytes at once
+// (its tuned-count column; without it, std::count).
+class LinePasser {
+ public:
+  static constexpr size_t kChunk = 4096;
+  static constexpr size_t kSum = 128;  // bytes counted into one byte-wide sum
+  static_assert(kChunk % kSum == 0, "a chunk is counted in whole sums");
+  static_assert(kSum <= 255, "a byte-wide sum holds the count of its newlines");
+
+  explicit LinePasser(const Tuning& tuning = {}) : tuning_(tuning) {}
+
+  // Passes over at most `lines` newlines from `from` on, not beyond `end`, and takes the newlines
+  // passed off `lines`; returns where it stopped: just after the last newline passed, or `end`.
+  const char* Pass(const char* from, const char* end, int64_t& lines);
+
+  // Whether every pass so far stopped where a plain search for newlines stops. Looked at only
+  // with Tuning::checked, which makes each pass search a second time; always true without.
+  bool OK() const { return ok_; }
+
+ private:
+  static int64_t CountNewlines(const char* from, bool tuned);
+
+  Tuning tuning_;
+  bool ok_ = true;
+};
+
 // Copies the lines that the sampler selects, in input order and byte for byte (a last line
 // without a newline stays without), reading no further than the end of the last selected
 // line's block. Lines missing from a short input count as empty. Each input byte up to the
 // last selected line is looked at once; selected bytes are written once.
-void CopySelected(Sampler& sampler, Source& source, common::Output& out);
+void CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePasser& passer);
+
+// The program after its arguments: copies the selected lines of the file descriptor `in` with
+// the sampler that seed, n and m make, leaves a regular file's offset just after the last line
+// taken, and reports a failed read on standard error after the lines copied before it. Returns
+// the exit status: 0, or 1 after a read error.
+int SampleLines(int in, uint64_t seed, int32_t n, int32_t m, common::Output& out,
+                const Tuning& tuning = {});
 
 }  // namespace randpick

@@ -1,14 +1,13 @@
-// randpick n m: copies a uniformly random subset of m of the first n lines of standard input.
+// randpick [--seed=S] n m: copies a uniformly random subset of m of the first n lines of standard
+// input.
 #include <unistd.h>
 
-#include <cstring>
 #include <ctime>
-#include <string>
 
 #include "common/decimal.h"
+#include "common/options.h"
 #include "common/program.h"
 #include "randpick/lines.h"
-#include "randpick/sampler.h"
 
 namespace {
 
@@ -20,25 +19,28 @@ constexpr std::string_view kUsage =
     "  n = number of lines to read from stdin\n"
     "  m = subset size to sample\n";
 
+constexpr common::OptionSet kOptions = common::OptionSet::kSeed;
+
+// The usage text, the option's lines after the program's own; returns the usage status.
+int WriteUsageText(common::Output& out) {
+  common::WriteUsage(out, common::ProgramName(), kUsage);
+  out.Write(common::OptionsUsage(kOptions));
+  return common::kUsageStatus;
+}
+
 int Randpick(common::Arguments args, common::Output& out) {
-  if (args.size() < 2) {
-    common::WriteUsage(out, common::ProgramName(), kUsage);
-    return common::kUsageStatus;
+  common::Options options;
+  if (common::Refusal why = common::TakeOptions(args, kOptions, options)) {
+    common::Complain(why.reason());
+    return WriteUsageText(out);
   }
-  int32_t n = common::LenientInt(args[0]);
-  int32_t m = common::LenientInt(args[1]);
-  // Whole seconds: two runs in the same second with the same n and m pick the same lines.
-  randpick::Sampler sampler(static_cast<uint64_t>(std::time(nullptr)), n, m);
-  randpick::Source source(STDIN_FILENO);
-  randpick::CopySelected(sampler, source, out);
-  source.GiveBackUnread();
-  // A failed read cut the sample short; saying so beats passing a truncated sample off as whole.
-  if (source.ReadError() != 0) {
-    out.Flush();
-    common::Complain(std::string("read error: ") + std::strerror(source.ReadError()));
-    return 1;
-  }
-  return 0;
+  if (args.size() < 2) return WriteUsageText(out);
+  const int32_t n = common::LenientInt(args[0]);
+  const int32_t m = common::LenientInt(args[1]);
+  // The seed is the generator's state through common::Draws, the same on every machine. Without
+  // one, whole seconds: two runs in the same second with the same n and m pick the same lines.
+  const uint64_t seed = options.seed ? *options.seed : static_cast<uint64_t>(std::time(nullptr));
+  return randpick::SampleLines(STDIN_FILENO, seed, n, m, out);
 }
 
 }  // namespace

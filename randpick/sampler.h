@@ -2,18 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
+
+#include "common/draws.h"
 
 namespace randpick {
 
-// Turns a seed into a well-spread generator start, so that seeds one apart (runs one second
-// apart) give unrelated draws from the very first one.
-uint64_t MixSeed(uint64_t seed);
-
 // Decides line after line whether it is selected, with probability exactly
 // wanted / remaining, so that every subset of min(m, n) of the first n lines is equally likely.
-// The decisions are a function of seed, n and m alone: the generator and the bounded draw are
-// fixed here, not left to a library's distribution.
+// The decisions are a function of seed, n and m alone, the same on every machine: one draw of
+// common::Draws (seeded with seed itself) per line considered, bounded by the remaining count.
 class Sampler {
  public:
   static constexpr int64_t kNone = -1;
@@ -37,11 +34,8 @@ class Sampler {
   int64_t Left() const { return remaining_ > 0 ? remaining_ : 0; }
   bool WantsAllLeft() const { return wanted_ > 0 && wanted_ >= remaining_; }
 
-  // A uniform integer in [0, bound), bound >= 1, without bias.
-  uint64_t Below(uint64_t bound);
-
  private:
-  std::mt19937_64 generator_;
+  common::Draws draws_;
   int32_t n_;          // lines from which the subset is drawn
   int32_t wanted_;     // wanted count: lines still to select
   int32_t remaining_;  // remaining count: lines of the first n not yet considered

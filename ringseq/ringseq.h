@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "common/output.h"
+#include "common/refusal.h"
 
 namespace ringseq {
 
@@ -16,15 +16,27 @@ constexpr int64_t kLongest = INT32_MAX;
 // negative or k^n exceeds kLongest. Cheap, so a caller can bound the work before asking for it.
 int64_t SequenceLength(int32_t k, int32_t n);
 
-// Why these arguments are refused (a one-line text without line end), or an empty text when
-// their sequence can be printed: k = 0 with any n and v; k = 1 or n = 1 with v = 0; k >= 2,
-// n >= 2 and 0 <= v < k^(n-1); always with k^n at most kLongest.
-std::string Refusal(int32_t k, int32_t n, int32_t v);
+// Why these arguments are refused, or nothing when their sequence can be printed: k = 0 with any
+// n and v; k = 1 or n = 1 with v = 0; k >= 2, n >= 2 and 0 <= v < k^(n-1); always with k^n at
+// most kLongest.
+common::Refusal CheckArguments(int32_t k, int32_t n, int32_t v);
 
-// Writes the sequence that ends with the n-1 base-k digits of v, then a line end, and returns
-// 0. Refused arguments, and tables that cannot be allocated, write nothing and return -1 with
-// the reason in refusal.
-int Generate(int32_t k, int32_t n, int32_t v, common::Output& out, std::string& refusal);
+// The speed mechanisms, all on in the program; bench/ringseq turns each off in turn (through its
+// ringseq_tuned) and prints what it buys.
+struct Tuning {
+  bool packed_counts = true;  // counts for k up to 16 in SlotCounts, else a byte per vertex
+  bool fixed_k = true;     // Digits<2> and Digits<4>: k = 2 and 4 known when the program is built
+  bool prefetch = true;    // a Lookahead asks for the counts before the walk needs them
+  bool huge_pages = true;  // the tables in huge pages
+  // Not a mechanism: every part's invariant checked after every pass, for the tests and the fuzz
+  // target; a broken one is refused as "invariant broken: <part>".
+  bool checked = false;
+};
+
+// Writes the sequence that ends with the n-1 base-k digits of v, then a line end. Refused
+// arguments write nothing. Tables that cannot be allocated throw std::bad_alloc.
+common::Refusal Generate(int32_t k, int32_t n, int32_t v, common::Output& out,
+                         const Tuning& tuning = {});
 
 // What the latest Generate did, for checking that its work stays proportional to k^n.
 struct Effort {

@@ -19,10 +19,10 @@ int Ringseq(common::Arguments args, common::Output& out) {
   const int32_t k = common::LenientInt(args[0]);
   const int32_t n = common::LenientInt(args[1]);
   const int32_t v = common::LenientInt(args[2]);
-  std::string refusal;
-  const int status = ringseq::Generate(k, n, v, out, refusal);
-  if (status != 0) common::Complain(refusal);
-  return status;
+  const common::Refusal refusal = ringseq::Generate(k, n, v, out);
+  if (!refusal) return 0;
+  common::Complain(refusal.reason());
+  return -1;
 }
 
 }  // namespace

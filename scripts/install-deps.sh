@@ -1,29 +1,121 @@
 #!/bin/sh
-# Installs the Debian packages that the tests use, when they are missing and we may:
-# the ABC tools that check our tunes, and man for rendering the manual pages.
-# Without root the tests that need them report themselves as skipped, with the reason.
+# Installs what `make demo` or `make test` needs when it is missing, from Debian's packages:
+#   demo: GMP with gmpxx (the build needs it), abc2midi and abcm2ps (MIDI files, sheet music);
+#   test: the same, and GoogleTest, clang with its fuzzer runtime (the fuzz run), man, groff and
+#         mandoc (the manual pages), node and npm; then abcjs into each build folder with npm.
+# As root it installs only what is missing, and changes nothing else on the machine: where the
+# newest version of a package would upgrade or remove an installed one, it takes the version of
+# one release that needs no such change (the release the machine came from), or else leaves the
+# package out and says why.
+# Without root it says what is missing and which packages give it, and the build goes on with
+# what is there; the tests that need a missing tool report themselves as skipped, with the reason.
+# Usage: scripts/install-deps.sh demo
+#        scripts/install-deps.sh test BUILD_DIR...
 set -u
 
-missing=""
-command -v abc2midi >/dev/null 2>&1 || missing="$missing abcmidi"
-command -v abcm2ps >/dev/null 2>&1 || missing="$missing abcm2ps"
-command -v man >/dev/null 2>&1 || missing="$missing man-db"
-command -v nroff >/dev/null 2>&1 || missing="$missing groff-base"
+usage="usage: install-deps.sh demo | install-deps.sh test BUILD_DIR..."
+what=${1:?$usage}
+case $what in
+  demo) ;;
+  test) : "${2:?$usage}" ;;
+  *) echo "$usage" >&2; exit 2 ;;
+esac
 
-[ -z "$missing" ] && exit 0
+abcjs_version=6.7.2
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "install-deps: not root, so not installing:$missing (the tests that need them are skipped)"
-  exit 0
-fi
-if ! command -v apt-get >/dev/null 2>&1; then
-  echo "install-deps: no apt-get, so not installing:$missing (the tests that need them are skipped)"
-  exit 0
-fi
-
-echo "install-deps: installing$missing"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -q && apt-get install -y -q $missing || {
-  echo "install-deps: installing$missing failed (the tests that need them are skipped)"
-  exit 0
+has() { command -v "$1" >/dev/null 2>&1; }
+compiles() { printf '#include <%s>\nint main() {}\n' "$1" | ${CXX:-c++} -x c++ -fsyntax-only - 2>/dev/null; }
+fuzzer_links() {
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }\n' |
+    clang++ -fsanitize=fuzzer -x c++ - -o /dev/null 2>/dev/null
 }
+
+# needs CHECK PACKAGE PURPOSE: PACKAGE is missing when the command CHECK fails.
+missing=""
+notes=""
+needs() {
+  if ! eval "$1"; then
+    missing="$missing $2"
+    notes="$notes
+  $2: $3"
+  fi
+}
+
+needs "compiles gmpxx.h" libgmp-dev "GMP and gmpxx, which the build needs"
+needs "has abc2midi" abcmidi "abc2midi, for the MIDI files"
+needs "has abcm2ps" abcm2ps "abcm2ps, for the sheet music"
+if [ "$what" = test ]; then
+  needs "compiles gtest/gtest.h" libgtest-dev "GoogleTest, for the test suites"
+  needs "has clang++" clang "clang, for the fuzz run"
+  needs fuzzer_links libclang-rt-dev "libFuzzer, for the fuzz run"
+  needs "has man" man-db "man, for the manual page checks"
+  needs "has nroff" groff-base "groff, for the manual page checks"
+  needs "has mandoc" mandoc "mandoc, for the manual page checks"
+  needs "has node" nodejs "node, to run abcjs on the tunes"
+  needs "has npm" npm "npm, to install abcjs"
+fi
+
+# apt_install [-t RELEASE] PACKAGE...: installs them when that upgrades or removes no installed
+# package; otherwise says why not in $changed, and fails.
+apt_install() {
+  plan=$(apt-get install -s -y --no-upgrade --no-install-recommends "$@" 2>&1) ||
+    { changed="apt has no such package"; return 1; }
+  changed=$(printf '%s\n' "$plan" | sed -n 's/^\(Inst\|Remv\) \([^ ]*\) \[.*/\2/p' | tr '\n' ' ')
+  [ -z "$changed" ] || { changed="it would also upgrade or remove $changed"; return 1; }
+  apt-get install -y -q --no-upgrade --no-install-recommends "$@" >> "$log" 2>&1 ||
+    { tail -n 20 "$log"; changed="apt-get install failed"; return 1; }
+}
+
+# One package at a time: its newest version, or else one from a single release (say the one the
+# machine was installed from, when a newer version would need newer libraries than it has).
+install_one_by_one() {
+  releases=$(apt-cache policy | sed -n 's/.*,n=\([^,]*\),.*/\1/p' | sort -u)
+  for package in $missing; do
+    apt_install "$package" && continue
+    why=$changed
+    for release in $releases; do
+      apt_install -t "$release" "$package" && continue 2
+    done
+    echo "install-deps: not installing $package: $why"
+  done
+}
+
+install_missing() {
+  if [ "$(id -u)" -ne 0 ] || ! has apt-get; then
+    echo "install-deps: missing, and not installed (that needs root and apt-get):$notes"
+    echo "install-deps: to install them, as root: apt-get install$missing"
+    return
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  log=$(mktemp)
+  echo "install-deps: installing what is missing:$notes"
+  apt-get update -q > "$log" 2>&1 ||
+    echo "install-deps: apt-get update failed; going on with the package lists there are"
+  apt_install $missing || install_one_by_one
+  rm -f "$log"
+}
+
+# install_abcjs BUILD_DIR: abcjs at its pinned version in BUILD_DIR/abcjs/node_modules/abcjs,
+# where that build's tests look.
+install_abcjs() {
+  build=$1
+  mkdir -p "$build"
+  folder=$(cd "$build" && pwd)/abcjs
+  installed=$(node -p "require('$folder/node_modules/abcjs/package.json').version" 2>/dev/null)
+  [ "$installed" = "$abcjs_version" ] && return
+  if ! has node || ! has npm; then
+    echo "install-deps: abcjs not installed: it needs node and npm (Debian packages nodejs and npm)"
+    return
+  fi
+  echo "install-deps: installing abcjs $abcjs_version into $folder"
+  npm install --prefix "$folder" --no-save --no-audit --no-fund --no-update-notifier --loglevel=error \
+      "abcjs@$abcjs_version" > /dev/null ||
+    echo "install-deps: npm install abcjs@$abcjs_version failed; the tests that need it are skipped"
+}
+
+[ -n "$missing" ] && install_missing
+if [ "$what" = test ]; then
+  shift
+  for build in "$@"; do install_abcjs "$build"; done
+fi
+exit 0

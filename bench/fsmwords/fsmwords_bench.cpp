@@ -1,290 +1,231 @@
-// Side by side, on automata generated with a fixed seed: the fsmwords walk, the plain reference
-// walk, and the floor (the same bytes written to the same sink). Each run writes to one regular
-// file, emptied before every run; the figures are medians over interleaved rounds.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+// fsmwords side by side, on automata that make_automata.py writes from a fixed seed: against the
+// plain walk that follows every path (fsmwords_reference), against the floor of writing its
+// output (bench_floor), and against itself with each speed mechanism turned off in turn (the
+// benchmark's build of the program, fsmwords_switched). Every run writes into a pipe that the
+// driver drains; each figure is the median of interleaved pairs.
+//
+//   fsmwords_bench BIN_DIR make_automata.py [--program PATH] [--only TEXT] [--no-switches]
+//
+// --program measures another build of fsmwords in place of BIN_DIR/fsmwords (an older one, for
+// figures before and after); its output must be the same. --only keeps the workloads whose
+// description holds TEXT.
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <random>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "bench/fsmwords/reference.h"
-#include "common/output.h"
-#include "fsmwords/automaton.h"
-#include "fsmwords/words.h"
-
-extern char** environ;
+#include "bench/support/harness.h"
 
 namespace {
 
-constexpr int kRounds = 15;
-constexpr int kStates = 20;
-constexpr int kTransitions = 3;
+// The mechanisms of the walk that the switched build can turn off (see fsmwords/words.h).
+const char* const kMechanisms[] = {"suffix_blocks", "finish_rows", "dead_ends_where_met_twice"};
+
+constexpr double kPlainBound = 20;     // seconds given to a plain walk that cannot finish sooner
+constexpr double kSwitchedBound = 60;  // seconds given to a run without one mechanism
+constexpr size_t kSwitchedMemory = size_t{4} << 30;  // its address space
 
 struct Workload {
-  std::string name;
-  std::string automaton;  // the file's text
-  int32_t n;
-  int32_t start;
-  std::vector<int32_t> ends;
-  bool plain_walk_feasible;  // the reference walks every path: 3^25 of them are too many
+  std::string what;
+  std::string file;
+  std::string n;
+  std::string start;
+  std::vector<std::string> ends;
+  bool plain_feasible;
 };
-
-class Generator {
- public:
-  explicit Generator(uint32_t seed) : random_(seed) {}
-  int32_t Below(int32_t bound) { return static_cast<int32_t>(random_() % uint32_t(bound)); }
-  std::string Pair(int32_t target) {
-    return " (" + std::to_string(target) + "," + std::string(1, char('a' + Below(26))) + ")";
-  }
-
- private:
-  std::mt19937 random_;
-};
-
-std::vector<int32_t> EvenStates() {
-  std::vector<int32_t> even;
-  for (int32_t s = 0; s < kStates; s += 2) even.push_back(s);
-  return even;
-}
-
-// The first pair of every state leads to an end state, so every state can finish in any number
-// of transitions.
-Workload EveryStateCanFinish(Generator& random) {
-  Workload work{
-      "every state can finish", std::to_string(kStates) + "\n", 12, 0, EvenStates(), true};
-  for (int32_t s = 0; s < kStates; ++s) {
-    work.automaton += std::to_string(s);
-    work.automaton += random.Pair(2 * random.Below(kStates / 2));
-    for (int t = 1; t < kTransitions; ++t) work.automaton += random.Pair(random.Below(kStates));
-    work.automaton += "\n";
-  }
-  return work;
-}
-
-// States 0 to 4 are the end states and each leads to one of them; states 5 to 19 lead only
-// among themselves, so none of them can reach an end state.
-Workload FifteenDeadEnds(Generator& random) {
-  const int32_t live = 5;
-  Workload work{"15 of 20 states dead ends", std::to_string(kStates) + "\n", 12, 0, {}, true};
-  for (int32_t s = 0; s < live; ++s) work.ends.push_back(s);
-  for (int32_t s = 0; s < kStates; ++s) {
-    work.automaton += std::to_string(s);
-    bool dead = s >= live;
-    work.automaton += random.Pair(dead ? live + random.Below(kStates - live) : random.Below(live));
-    for (int t = 1; t < kTransitions; ++t) {
-      work.automaton +=
-          random.Pair(dead ? live + random.Below(kStates - live) : random.Below(kStates));
-    }
-    work.automaton += "\n";
-  }
-  return work;
-}
-
-// Every transition changes the parity of the state, so an odd number of them never leads from
-// the even start to an even end state.
-Workload NoWordOfLength25(Generator& random) {
-  Workload work{"no word of length 25", std::to_string(kStates) + "\n", 25, 0, EvenStates(), false};
-  for (int32_t s = 0; s < kStates; ++s) {
-    work.automaton += std::to_string(s);
-    for (int t = 0; t < kTransitions; ++t) {
-      work.automaton += random.Pair(2 * random.Below(kStates / 2) + (s % 2 == 0 ? 1 : 0));
-    }
-    work.automaton += "\n";
-  }
-  return work;
-}
 
 [[noreturn]] void Fail(const std::string& what) {
-  std::perror(what.c_str());
+  std::fprintf(stderr, "fsmwords_bench: %s\n", what.c_str());
   std::exit(1);
 }
 
-// The regular file every contender writes to.
-class Sink {
- public:
-  explicit Sink(const std::string& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd_ < 0) Fail(path);
+std::vector<Workload> ReadWorkloads(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) Fail("cannot read " + path);
+  std::vector<Workload> workloads;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::stringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    if (fields.size() != 6) Fail("bad line in " + path + ": " + line);
+    Workload work{fields[0], fields[1], fields[2], fields[3], {}, fields[5] == "plain"};
+    std::stringstream ends(fields[4]);
+    for (std::string end; ends >> end;) work.ends.push_back(end);
+    workloads.push_back(work);
   }
-  ~Sink() {
-    ::close(fd_);
-    ::unlink(path_.c_str());
-  }
-  int fd() const { return fd_; }
-  void Empty() {
-    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) Fail("empty the sink");
-  }
-  std::string Content() const {
-    std::string content;
-    char block[1 << 16];
-    for (off_t at = 0;;) {
-      ssize_t got = ::pread(fd_, block, sizeof block, at);
-      if (got <= 0) return content;
-      content.append(block, static_cast<size_t>(got));
-      at += got;
-    }
-  }
+  return workloads;
+}
 
- private:
-  std::string path_;
-  int fd_;
+std::vector<std::string> Command(const std::string& program, const Workload& work) {
+  std::vector<std::string> argv = {program, work.file, work.n, work.start};
+  argv.insert(argv.end(), work.ends.begin(), work.ends.end());
+  return argv;
+}
+
+// The switched build, with one mechanism off ("none": all on), under an address-space limit (a
+// run without a mechanism may need far more memory), started the same way on both sides.
+std::vector<std::string> Switched(const std::string& bin, const std::string& without,
+                                  const Workload& work) {
+  std::vector<std::string> argv = {"/usr/bin/prlimit", "--as=" + std::to_string(kSwitchedMemory),
+                                   "/usr/bin/env", "FSMWORDS_WITHOUT=" + without};
+  std::vector<std::string> rest = Command(bin + "/fsmwords_switched", work);
+  argv.insert(argv.end(), rest.begin(), rest.end());
+  return argv;
+}
+
+// What the runs of one side showed.
+struct Side {
+  explicit Side(std::vector<std::string> command, double limit = 600)
+      : argv(std::move(command)), bound(limit) {}
+
+  std::vector<std::string> argv;
+  double bound;
+  size_t peak_rss = 0;   // the largest of its runs
+  bool complete = true;  // every run finished within the bound, printing what fsmwords did
+  bool stopped = false;  // a run reached the bound
+  std::string failure;   // how a run fell short
+  bool checked = true;   // whether its output must be fsmwords' (not for the floor)
 };
 
-void WriteFile(const std::string& path, const std::string& text) {
-  FILE* file = std::fopen(path.c_str(), "w");
-  if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) Fail(path);
-  std::fclose(file);
-}
-
-void RunFsmwords(const Workload& work, const std::string& path, common::Output& out) {
-  if (fsmwords::ReadAutomaton(path.c_str(), out) != 1) Fail("read " + path);
-  fsmwords::SetWords(work.n, work.ends);
-  fsmwords::step(work.start, 0, out);
-  out.Flush();
-}
-
-void RunReference(const Workload& work, const std::string& path, int sink) {
-  common::Output ignored(sink);  // the reader's warnings; the generated files have none
-  if (fsmwords::ReadAutomaton(path.c_str(), ignored) != 1) Fail("read " + path);
-  fsmwords::SetWords(work.n, work.ends);
-  FILE* file = ::fdopen(::dup(sink), "w");
-  if (file == nullptr) Fail("fdopen");
-  fsmwords_reference::PrintWords(work.start, file);
-  std::fclose(file);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-// The program with these arguments, its output in the sink; returns its exit status.
-int Spawn(std::vector<std::string> words, int sink) {
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, sink, STDOUT_FILENO);
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) Fail("spawn");
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) Fail("fsmwords run");
-  return WEXITSTATUS(status);
-}
-
-// The whole program, started as a user starts it.
-void RunProgram(const Workload& work, const std::string& path, int sink) {
-  std::vector<std::string> words = {FSMWORDS_PROGRAM, path, std::to_string(work.n),
-                                    std::to_string(work.start)};
-  for (int32_t end : work.ends) words.push_back(std::to_string(end));
-  if (Spawn(words, sink) != 0) Fail("fsmwords run");
-}
-
-// What starting the program costs: a run that only prints its usage text.
-double StartUpMs(const std::string& folder) {
-  Sink sink(folder + "/usage");
-  std::vector<double> times;
-  for (int round = 0; round < kRounds; ++round) {
-    auto begin = std::chrono::steady_clock::now();
-    if (Spawn({FSMWORDS_PROGRAM}, sink.fd()) != 255) Fail("usage run");
-    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
-    times.push_back(took.count());
+double RunSide(Side& side, const bench::Timing& expected) {
+  bench::RunSpec spec;
+  spec.time_bound = side.bound;
+  spec.count_lines = true;
+  const bench::Timing timing = bench::Run(side.argv, spec);
+  side.peak_rss = std::max(side.peak_rss, timing.peak_rss);
+  if (!timing.finished) {
+    side.complete = false;
+    side.stopped = true;
+    side.failure = "stopped after " + std::to_string(static_cast<int>(side.bound)) + " s";
+  } else if (timing.status != 0 || timing.bytes != expected.bytes ||
+             (side.checked && timing.lines != expected.lines)) {
+    side.complete = false;
+    side.failure = "status " + std::to_string(timing.status) + ", " + std::to_string(timing.lines) +
+                   " lines: " + timing.err;
+    while (!side.failure.empty() && side.failure.back() == '\n') side.failure.pop_back();
   }
-  return Median(times);
+  return timing.seconds;
 }
 
-struct Contender {
-  std::string name;
-  std::function<void()> run;
-  std::vector<double> times_ms;
+// Ours and theirs in interleaved pairs; a side that falls short is run once only.
+bench::Comparison Compare(Side& ours, Side& theirs, const bench::Timing& expected, int pairs) {
+  bench::Comparison once;
+  once.ours = RunSide(ours, expected);
+  once.theirs = RunSide(theirs, expected);
+  once.ratio = once.ours / once.theirs;
+  if (!ours.complete) Fail(ours.argv[0] + ": " + ours.failure);
+  if (!theirs.complete || pairs <= 1) return once;
+  return bench::MedianOfPairs([&] { return RunSide(ours, expected); },
+                              [&] { return RunSide(theirs, expected); }, pairs);
+}
+
+double Mib(size_t bytes) {
+  return static_cast<double>(bytes) / (1 << 20);
+}
+
+struct Options {
+  std::string bin;
+  std::string script;
+  std::string program;
+  std::string only;
+  bool switches = true;
 };
 
-void Measure(const Workload& work, const std::string& folder) {
-  const std::string path = folder + "/bench.aut2";
-  WriteFile(path, work.automaton);
-  Sink sink(folder + "/sink");
-
-  std::string expected;
-  {
-    common::Output out(&expected);
-    RunFsmwords(work, path, out);
+Options ParseOptions(int argc, char** argv) {
+  if (argc < 3) {
+    Fail(
+        "usage: fsmwords_bench BIN_DIR make_automata.py [--program PATH] [--only TEXT]"
+        " [--no-switches]");
   }
-  std::vector<Contender> contenders;
-  contenders.push_back({"fsmwords",
-                        [&] {
-                          common::Output out(sink.fd());
-                          RunFsmwords(work, path, out);
-                        },
-                        {}});
-  contenders.push_back({"floor",
-                        [&] {
-                          common::Output out(sink.fd());
-                          out.Write(expected);
-                          out.Flush();
-                        },
-                        {}});
-  if (work.plain_walk_feasible) {
-    contenders.push_back({"reference", [&] { RunReference(work, path, sink.fd()); }, {}});
-  }
-  contenders.push_back({"program", [&] { RunProgram(work, path, sink.fd()); }, {}});
-
-  for (Contender& contender : contenders) {
-    sink.Empty();
-    contender.run();
-    if (sink.Content() != expected) Fail(contender.name + " printed other bytes than fsmwords");
-  }
-  for (int round = 0; round < kRounds; ++round) {
-    for (Contender& contender : contenders) {
-      sink.Empty();
-      auto begin = std::chrono::steady_clock::now();
-      contender.run();
-      std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
-      contender.times_ms.push_back(took.count());
+  Options options{argv[1], argv[2], std::string(argv[1]) + "/fsmwords", "", true};
+  for (int i = 3; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (flag == "--program" && i + 1 < argc) {
+      options.program = argv[++i];
+    } else if (flag == "--only" && i + 1 < argc) {
+      options.only = argv[++i];
+    } else if (flag == "--no-switches") {
+      options.switches = false;
+    } else {
+      Fail("unknown option " + flag);
     }
   }
+  return options;
+}
 
-  size_t lines = static_cast<size_t>(std::count(expected.begin(), expected.end(), '\n'));
-  std::printf("%s: n = %d, %zu lines, %zu bytes\n", work.name.c_str(), work.n, lines,
-              expected.size());
-  double ours = Median(contenders[0].times_ms);
-  for (const Contender& contender : contenders) {
-    std::printf("  %-10s %9.3f ms\n", contender.name.c_str(), Median(contender.times_ms));
-  }
-  double floor = Median(contenders[1].times_ms);
-  if (!expected.empty()) std::printf("  fsmwords / floor: %.2fx\n", ours / floor);
-  if (work.plain_walk_feasible) {
-    std::printf("  reference / fsmwords: %.1fx\n", Median(contenders[2].times_ms) / ours);
+void Measure(const Options& options, const Workload& work) {
+  const std::vector<std::string> ours = Command(options.program, work);
+  bench::RunSpec spec;
+  spec.count_lines = true;
+  const bench::Timing first = bench::Run(ours, spec);
+  if (first.status != 0) Fail("fsmwords failed on " + work.what + ": " + first.err);
+  const int pairs = std::clamp(static_cast<int>(2.0 / std::max(first.seconds, 1e-3)), 3, 15);
+  std::printf("%s: %llu lines, %.1f MB; %d pairs\n", work.what.c_str(),
+              static_cast<unsigned long long>(first.lines), first.bytes / 1e6, pairs);
+
+  Side fsmwords(ours);
+  Side plain(Command(options.bin + "/fsmwords_reference", work));
+  if (!work.plain_feasible) plain.bound = kPlainBound;
+  const bench::Comparison walk = Compare(fsmwords, plain, first, work.plain_feasible ? pairs : 1);
+  if (plain.complete) {
+    std::printf(
+        "  fsmwords %9.4f s  peak %7.1f MiB | plain walk %9.4f s  peak %7.1f MiB | "
+        "fsmwords / plain %.4fx\n",
+        walk.ours, Mib(fsmwords.peak_rss), walk.theirs, Mib(plain.peak_rss), walk.ratio);
+  } else if (plain.stopped) {
+    std::printf("  fsmwords %9.4f s  peak %7.1f MiB | plain walk %s | fsmwords / plain < %.4fx\n",
+                walk.ours, Mib(fsmwords.peak_rss), plain.failure.c_str(), walk.ours / kPlainBound);
   } else {
-    std::printf("  reference: not run (it would follow all %d^%d paths)\n", kTransitions, work.n);
+    std::printf("  fsmwords %9.4f s  peak %7.1f MiB | plain walk fails (%s)\n", walk.ours,
+                Mib(fsmwords.peak_rss), plain.failure.c_str());
+  }
+  if (first.bytes > 0) {
+    Side again(ours);
+    Side floor(bench::FloorCommand(options.bin, first.bytes));
+    floor.checked = false;
+    const bench::Comparison written = Compare(again, floor, first, pairs);
+    std::printf("  output floor %9.4f s | fsmwords / floor %.2fx\n", written.theirs, written.ratio);
+  }
+  if (!options.switches) return;
+  for (const char* mechanism : kMechanisms) {
+    Side with(Switched(options.bin, "none", work));
+    Side without(Switched(options.bin, mechanism, work), kSwitchedBound);
+    const bench::Comparison bought = Compare(with, without, first, pairs);
+    if (without.complete) {
+      std::printf("  without %-26s %9.4f s  peak %7.1f MiB | it buys %.2fx time, %.2fx memory\n",
+                  mechanism, bought.theirs, Mib(without.peak_rss), 1 / bought.ratio,
+                  static_cast<double>(without.peak_rss) / static_cast<double>(with.peak_rss));
+    } else if (without.stopped) {
+      std::printf("  without %-26s %s | it buys more than %.0fx time\n", mechanism,
+                  without.failure.c_str(), bought.theirs / bought.ours);
+    } else {
+      std::printf("  without %-26s fails (%s) where fsmwords takes %.4f s\n", mechanism,
+                  without.failure.c_str(), bought.ours);
+    }
   }
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
   char folder[] = "/tmp/fsmwords-bench-XXXXXX";
-  if (::mkdtemp(folder) == nullptr) Fail("mkdtemp");
-  std::printf(
-      "fsmwords: %d states, %d transitions each, single-letter labels; median of %d runs"
-      " (the walk in process; \"program\" is the whole command)\n",
-      kStates, kTransitions, kRounds);
-  std::printf("starting fsmwords to print its usage text: %.3f ms\n", StartUpMs(folder));
-  Generator random(20240611);
-  for (const Workload& work :
-       {EveryStateCanFinish(random), FifteenDeadEnds(random), NoWordOfLength25(random)}) {
-    Measure(work, folder);
+  if (::mkdtemp(folder) == nullptr) Fail("cannot make a folder for the automata");
+  const std::string make = "python3 '" + options.script + "' " + folder;
+  if (std::system(make.c_str()) != 0) Fail("cannot write the automata: " + make);
+  std::printf("fsmwords %s; each figure the median of interleaved pairs, into a pipe\n",
+              options.program.c_str());
+  for (const Workload& work : ReadWorkloads(std::string(folder) + "/workloads.tsv")) {
+    if (work.what.find(options.only) == std::string::npos) continue;
+    Measure(options, work);
+    std::fflush(stdout);
   }
-  std::remove((std::string(folder) + "/bench.aut2").c_str());
-  ::rmdir(folder);
-  return 0;
+  const std::string clean = std::string("rm -rf '") + folder + "'";
+  return std::system(clean.c_str()) == 0 ? 0 : 1;
 }

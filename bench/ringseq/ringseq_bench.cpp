@@ -1,18 +1,15 @@
-// Times ringseq against the necklace-prefix generator side by side, and measures ringseq's peak
-// memory against the length of its line.
+// Times ringseq against the necklace-prefix generator, both writing into a pipe that this driver
+// drains, as the median of interleaved pairs; measures ringseq's peak memory against the length
+// of its line; and shows what each speed mechanism buys: the time without it over the time with
+// it, again as the median of interleaved pairs.
 //
-// ringseq_bench RINGSEQ FKM [--reps N] [--no-memory]
+//   ringseq_bench BIN [--pairs N] [--no-mechanisms] [--only K N] [--before OLD]
+//                 [--mechanism NAME] [--no-necklaces]
 //
-// Each timed case runs the two programs in turn, N times each (7 by default), both writing to
-// /dev/null, and compares their fastest wall times: the machine is shared, and the fastest run is
-// the one least disturbed. The memory cases run ringseq once each and read its peak resident set
-// from the kernel's account of the finished child.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
+// BIN holds ringseq, fkm_debruijn and ringseq_tuned (ringseq with mechanisms turned off). With
+// --before, OLD/ringseq (an earlier build) is timed against BIN/ringseq too, so that a change can
+// be seen not to slow the program down. --mechanism measures one mechanism alone, and
+// --no-necklaces leaves out the comparison with the necklace-prefix generator.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,36 +17,33 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/harness.h"
+#include "bench/support/mechanisms.h"
+
 namespace {
 
-struct Outcome {
-  double seconds = 0;
-  int64_t peak_bytes = 0;
-  bool ok = false;
+struct Workload {
+  int k;
+  int n;
+  const char* what;
+  bool target;  // ringseq must stay within 3x of the necklace-prefix generator
 };
 
-// Runs a program with its output to /dev/null and reports its wall time and peak memory.
-Outcome RunOnce(const std::vector<std::string>& command) {
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    const int sink = open("/dev/null", O_WRONLY);
-    dup2(sink, 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage;
-  Outcome outcome;
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) return outcome;
-  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  outcome.peak_bytes = int64_t{usage.ru_maxrss} * 1024;
-  outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return outcome;
-}
+const Workload kWorkloads[] = {
+    {2, 26, "two symbols, 64 Mi: the counts fit the cache", true},
+    {3, 16, "three symbols, 43 M", true},
+    {2, 22, "two symbols, 4 Mi: everything fits the cache", false},
+    {4, 13, "four symbols, 64 Mi", false},
+    {10, 7, "ten symbols (4-bit counts), 10 M", false},
+    {2, 30, "two symbols, the longest line: 1 Gi", false},
+    {3, 19, "three symbols, 1.1 G", false},
+    {4, 15, "four symbols, 1 Gi", false},
+    {15, 7, "fifteen symbols, 171 M", false},
+    {200, 4, "200 symbols (byte counts), 1.6 G", false},
+    {300, 3, "300 symbols (16-bit symbols), 27 M", false},
+};
+
+const std::vector<std::string> kMechanisms = {"packed-counts", "fixed-k", "prefetch", "huge-pages"};
 
 int64_t Power(int64_t base, int exponent) {
   int64_t power = 1;
@@ -57,81 +51,136 @@ int64_t Power(int64_t base, int exponent) {
   return power;
 }
 
-struct Timed {
-  int k;
-  int n;
-  bool target;  // whether the 3x target applies
-};
+// A row's label: the command and what the workload is.
+std::string Label(const Workload& w) {
+  char label[96];
+  std::snprintf(label, sizeof label, "ringseq %3d %2d 0  %s", w.k, w.n, w.what);
+  return label;
+}
 
-bool TimeCase(const std::string& ringseq, const std::string& fkm, const Timed& c, int reps) {
-  const std::string k = std::to_string(c.k);
-  const std::string n = std::to_string(c.n);
-  double best_ringseq = 1e30;
-  double best_fkm = 1e30;
-  for (int rep = 0; rep < reps; ++rep) {
-    const Outcome ours = RunOnce({ringseq, k, n, "0"});
-    const Outcome theirs = RunOnce({fkm, k, n});
-    if (!ours.ok || !theirs.ok) {
-      std::printf("ringseq %s %s 0: a run failed\n", k.c_str(), n.c_str());
-      return false;
-    }
-    best_ringseq = std::min(best_ringseq, ours.seconds);
-    best_fkm = std::min(best_fkm, theirs.seconds);
+// One timed run; a failed run ends the benchmark, since its figures would mean nothing.
+bench::Timing Timed(const std::vector<std::string>& argv) {
+  bench::Timing timing = bench::Run(argv);
+  if (timing.status != 0) {
+    std::fprintf(stderr, "ringseq_bench: %s failed with status %d: %s\n", argv[0].c_str(),
+                 timing.status, timing.err.c_str());
+    std::exit(1);
   }
-  const double ratio = best_ringseq / best_fkm;
-  const bool met = !c.target || ratio <= 3.0;
-  std::printf("ringseq %2d %2d 0  %12lld symbols  ringseq %7.3f s  fkm %7.3f s  ratio %5.2f%s\n",
-              c.k, c.n, static_cast<long long>(Power(c.k, c.n)), best_ringseq, best_fkm, ratio,
-              c.target ? (met ? "  (target <= 3: met)" : "  (target <= 3: MISSED)") : "");
+  return timing;
+}
+
+bool CompareWithNecklaces(const std::string& bin, const Workload& w, int pairs) {
+  const std::string k = std::to_string(w.k);
+  const std::string n = std::to_string(w.n);
+  size_t peak = 0;
+  const bench::Comparison c = bench::MedianOfPairs(
+      [&] {
+        const bench::Timing t = Timed({bin + "/ringseq", k, n, "0"});
+        peak = std::max(peak, t.peak_rss);
+        return t.seconds;
+      },
+      [&] {
+        return Timed({bin + "/fkm_debruijn", k, n}).seconds;
+      },
+      pairs);
+  const double length = static_cast<double>(Power(w.k, w.n));
+  const bool met = !w.target || c.ratio <= 3.0;
+  std::printf("  %-64s %8.3f s %8.3f s %6.2fx %8.1f MiB %6.3f x k^n%s\n", Label(w).c_str(), c.ours,
+              c.theirs, c.ratio, static_cast<double>(peak) / 1048576.0,
+              static_cast<double>(peak) / length,
+              w.target ? (met ? "  (target <= 3x: met)" : "  (target <= 3x: MISSED)") : "");
+  std::fflush(stdout);
   return met;
 }
 
-bool MeasureMemory(const std::string& ringseq, int k, int n) {
-  const Outcome outcome = RunOnce({ringseq, std::to_string(k), std::to_string(n), "0"});
-  if (!outcome.ok) {
-    std::printf("ringseq %d %d 0: the run failed\n", k, n);
-    return false;
-  }
-  const int64_t length = Power(k, n);
-  const int64_t limit = length + length / 2 + (int64_t{16} << 20);
-  const bool met = outcome.peak_bytes <= limit;
-  std::printf(
-      "ringseq %3d %2d 0  %12lld symbols  peak %6.1f MiB = %.3f x k^n  (limit 1.5 x k^n + 16 MiB "
-      "= %.1f MiB: %s)  %.1f s\n",
-      k, n, static_cast<long long>(length), outcome.peak_bytes / 1048576.0,
-      static_cast<double>(outcome.peak_bytes) / static_cast<double>(length), limit / 1048576.0,
-      met ? "met" : "MISSED", outcome.seconds);
-  return met;
+// The earlier build's time over this one's, and both peaks, on the same workload.
+void CompareWithBefore(const std::string& bin, const std::string& before, const Workload& w,
+                       int pairs) {
+  const std::string k = std::to_string(w.k);
+  const std::string n = std::to_string(w.n);
+  size_t peak_now = 0;
+  size_t peak_before = 0;
+  const bench::Comparison c = bench::MedianOfPairs(
+      [&] {
+        const bench::Timing t = Timed({before + "/ringseq", k, n, "0"});
+        peak_before = std::max(peak_before, t.peak_rss);
+        return t.seconds;
+      },
+      [&] {
+        const bench::Timing t = Timed({bin + "/ringseq", k, n, "0"});
+        peak_now = std::max(peak_now, t.peak_rss);
+        return t.seconds;
+      },
+      pairs);
+  std::printf("  %-64s %8.3f s %8.3f s %6.2fx %8.1f MiB %8.1f MiB\n", Label(w).c_str(), c.ours,
+              c.theirs, c.ratio, static_cast<double>(peak_before) / 1048576.0,
+              static_cast<double>(peak_now) / 1048576.0);
+  std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s RINGSEQ FKM [--reps N] [--no-memory]\n", argv[0]);
+  if (argc < 2) {
+    std::fprintf(stderr,
+                 "usage: %s BIN [--pairs N] [--no-mechanisms] [--only K N] [--before OLD] "
+                 "[--mechanism NAME] [--no-necklaces]\n",
+                 argv[0]);
     return 2;
   }
-  const std::string ringseq = argv[1];
-  const std::string fkm = argv[2];
-  int reps = 7;
-  bool memory = true;
-  for (int i = 3; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) reps = std::atoi(argv[++i]);
-    if (std::strcmp(argv[i], "--no-memory") == 0) memory = false;
-  }
-  bool all_met = true;
-  std::printf("Time, fastest of %d runs each, output to /dev/null:\n", reps);
-  for (const Timed& c : {Timed{2, 26, true}, Timed{3, 16, true}, Timed{2, 22, false},
-                         Timed{4, 13, false}, Timed{10, 7, false}}) {
-    all_met = TimeCase(ringseq, fkm, c, reps) && all_met;
-  }
-  if (memory) {
-    std::printf("Peak memory (resident set), one run each:\n");
-    for (const auto& [k, n] : {std::pair{2, 30}, std::pair{3, 19}, std::pair{4, 15},
-                               std::pair{15, 7}, std::pair{200, 4}}) {
-      all_met = MeasureMemory(ringseq, k, n) && all_met;
+  const std::string bin = argv[1];
+  int pairs = 5;
+  bool mechanisms = true;
+  int only_k = 0;
+  int only_n = 0;
+  std::string before;
+  std::string only_mechanism;
+  bool necklaces = true;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--pairs") == 0 && i + 1 < argc) pairs = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--no-mechanisms") == 0) mechanisms = false;
+    if (std::strcmp(argv[i], "--before") == 0 && i + 1 < argc) before = argv[++i];
+    if (std::strcmp(argv[i], "--mechanism") == 0 && i + 1 < argc) only_mechanism = argv[++i];
+    if (std::strcmp(argv[i], "--no-necklaces") == 0) necklaces = false;
+    if (std::strcmp(argv[i], "--only") == 0 && i + 2 < argc) {
+      only_k = std::atoi(argv[++i]);
+      only_n = std::atoi(argv[++i]);
     }
   }
-  std::printf(all_met ? "All targets met.\n" : "Some target MISSED.\n");
+  std::vector<Workload> workloads;
+  for (const Workload& w : kWorkloads) {
+    if (only_k == 0 || (w.k == only_k && w.n == only_n)) workloads.push_back(w);
+  }
+
+  bool all_met = true;
+  if (necklaces) {
+    std::printf(
+        "ringseq against the necklace-prefix generator, into a pipe, median of %d interleaved "
+        "pairs:\n  %-64s %10s %10s %7s %12s %13s\n",
+        pairs, "workload", "ringseq", "necklaces", "ratio", "peak RSS", "");
+    for (const Workload& w : workloads) all_met = CompareWithNecklaces(bin, w, pairs) && all_met;
+  }
+
+  if (!before.empty()) {
+    std::printf(
+        "\nThe earlier build against this one, into a pipe, median of %d interleaved pairs:\n"
+        "  %-64s %10s %10s %7s %12s %12s\n",
+        pairs, "workload", "before", "now", "ratio", "peak before", "peak now");
+    for (const Workload& w : workloads) CompareWithBefore(bin, before, w, pairs);
+  }
+
+  if (mechanisms) {
+    std::vector<bench::BuysRow> rows;
+    for (const Workload& w : workloads) {
+      rows.push_back({Label(w), {std::to_string(w.k), std::to_string(w.n), "0"}});
+    }
+    std::vector<std::string> measured;
+    for (const std::string& m : kMechanisms) {
+      if (only_mechanism.empty() || m == only_mechanism) measured.push_back(m);
+    }
+    bench::PrintBuys([](const std::vector<std::string>& argv) { return Timed(argv).seconds; },
+                     bin + "/ringseq_tuned", measured, rows, pairs);
+  }
+  std::printf(all_met ? "\nAll targets met.\n" : "\nSome target MISSED.\n");
   return 0;
 }

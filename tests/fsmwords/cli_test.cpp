@@ -26,7 +26,11 @@ std::string Usage(const std::string& name) {
          "  file.aut2  = automaton input file\n"
          "  n = length of words\n"
          "  s = start state\n"
-         "  ei = end state i\n";
+         "  ei = end state i\n"
+         "  Options, before the arguments:\n"
+         "  --count     print only the number of lines that the arguments give\n"
+         "  --sample=M  print M of those lines, chosen uniformly at random\n"
+         "  --seed=S    choose repeatably: the same S gives the same lines\n";
 }
 
 // The system's report of an unreadable file, with the description of the given error code.
@@ -96,6 +100,28 @@ TEST(Fsmwords, RefusesAMalformedFileWithoutPrintingWords) {
     EXPECT_EQ(run.err, ReadReport(0));  // no system call failed
     EXPECT_EQ(run.status, 255);
   }
+}
+
+// A read that fails, in the count, in a state line or at the very end of the last one, is
+// reported with the system's reason, not as refused text, and no word is printed.
+TEST(Fsmwords, ReportsAFailedReadWithTheSystemsReason) {
+  if (testing_support::UnderSanitizer()) {
+    GTEST_SKIP() << "the failing read is preloaded, which the sanitizers' runtime does not allow";
+  }
+  const std::string text = testing_support::ReadFile(kExample);
+  ASSERT_EQ(text.back(), '\n');
+  for (size_t bytes : {size_t{0}, size_t{1}, size_t{2}, size_t{9}, size_t{20}, text.size() - 1}) {
+    SCOPED_TRACE("reads fail after " + std::to_string(bytes) + " bytes");
+    RunResult run =
+        Fsmwords({kExample, "3", "0", "0", "2"}, testing_support::FailingReadsAfter(bytes));
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, ReadReport(EIO));
+    EXPECT_EQ(run.status, 255);
+  }
+  RunResult whole =
+      Fsmwords({kExample, "3", "0", "0", "2"}, testing_support::FailingReadsAfter(text.size()));
+  EXPECT_EQ(whole.out, "adbc\naabc\nbcbcbc\nbcdd\nbcda\n");
+  EXPECT_EQ(whole.status, 0);
 }
 
 TEST(Fsmwords, PrintsWarningsBeforeTheWords) {

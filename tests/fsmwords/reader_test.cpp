@@ -32,12 +32,13 @@ Read Load(const std::string& text) {
 }
 
 Transitions TransitionsOf(size_t state) {
-  const fsmwords::StateRecord& record = aut.state.at(state);
-  EXPECT_EQ(static_cast<size_t>(record.ntrans), record.label.size());
-  EXPECT_EQ(record.label.size(), record.target.size());
+  EXPECT_LT(state, aut.states());
+  if (state >= aut.states()) return {};
+  const int32_t s = static_cast<int32_t>(state);
+  EXPECT_EQ(aut.ntrans(s), static_cast<int32_t>(aut.End(s) - aut.Begin(s)));
   Transitions transitions;
-  for (size_t t = 0; t < record.label.size(); ++t) {
-    transitions.emplace_back(record.target[t], std::string(record.label[t]));
+  for (uint32_t t = aut.Begin(s); t < aut.End(s); ++t) {
+    transitions.emplace_back(aut.target(t), std::string(aut.label(t)));
   }
   return transitions;
 }
@@ -129,7 +130,7 @@ TEST(ReadAutomaton, ReadsTheCountAndTheStateLines) {
     EXPECT_EQ(read.result, c.accepted ? 1 : 0);
     EXPECT_EQ(read.out, "");
     if (!c.accepted) continue;
-    ASSERT_EQ(aut.state.size(), c.states.size());
+    ASSERT_EQ(aut.states(), c.states.size());
     for (size_t i = 0; i < c.states.size(); ++i) EXPECT_EQ(TransitionsOf(i), c.states[i]);
   }
 }
@@ -137,10 +138,10 @@ TEST(ReadAutomaton, ReadsTheCountAndTheStateLines) {
 TEST(ReadAutomaton, KeepsTheCountAsRead) {
   ASSERT_EQ(Load("-3\n").result, 1);
   EXPECT_EQ(aut.ns, -3);
-  EXPECT_TRUE(aut.state.empty());
+  EXPECT_EQ(aut.states(), 0u);
   ASSERT_EQ(Load("2\n0\n1\n").result, 1);
   EXPECT_EQ(aut.ns, 2);
-  EXPECT_EQ(aut.state.size(), 2u);
+  EXPECT_EQ(aut.states(), 2u);
 }
 
 TEST(ReadAutomaton, WarnsAboutStateNumbersOutOfOrderAndKeepsLineOrder) {

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/input.h"
@@ -33,23 +35,47 @@ void LoadAutomaton(const std::string& text) {
 struct Walk {
   std::string out;
   fsmwords::WalkCounts counts;
+  size_t pairs = 0;  // of the plain walk: the pairs (state, depth) it visits
 };
 
+// The walk with its mechanisms checked: each one's OK() must hold when it ends.
 Walk Words(int32_t n, int32_t start, std::vector<int32_t> ends,
            int64_t max_steps = fsmwords::kNoBound) {
   fsmwords::SetWords(n, std::move(ends));
   Walk walk;
   common::Output out(&walk.out);
+  fsmwords::mechanisms.check = true;
   walk.counts = fsmwords::step(start, 0, out, max_steps);
   out.Flush();
+  EXPECT_TRUE(walk.counts.mechanisms_ok);
   return walk;
+}
+
+// Each way to run the walk: all its mechanisms, each one turned off, and a block budget so small
+// that levels of blocks are dropped.
+std::vector<std::pair<std::string, fsmwords::Mechanisms>> MechanismChoices() {
+  fsmwords::Mechanisms all;
+  fsmwords::Mechanisms no_blocks;
+  no_blocks.suffix_blocks = false;
+  fsmwords::Mechanisms no_rows;
+  no_rows.finish_rows = false;
+  fsmwords::Mechanisms dead_ends_everywhere;
+  dead_ends_everywhere.dead_ends_where_met_twice = false;
+  fsmwords::Mechanisms small_budget;
+  small_budget.block_budget = 600;
+  return {{"all mechanisms", all},
+          {"no suffix blocks", no_blocks},
+          {"no finish rows", no_rows},
+          {"dead ends kept everywhere", dead_ends_everywhere},
+          {"a small block budget", small_budget}};
 }
 
 // The walk without pruning, written the plain way: every path is followed until it has n
 // transitions or meets a state without any.
 void PlainStep(int32_t state, int32_t depth, std::vector<std::string_view>& labels,
-               std::string& out, int64_t& calls) {
+               std::string& out, int64_t& calls, std::set<std::pair<int32_t, int32_t>>& pairs) {
   ++calls;
+  pairs.emplace(state, depth);
   if (depth > fsmwords::nstep) return;
   if (depth == fsmwords::nstep) {
     for (int32_t end : fsmwords::endstate) {
@@ -60,11 +86,10 @@ void PlainStep(int32_t state, int32_t depth, std::vector<std::string_view>& labe
     }
     return;
   }
-  if (state < 0 || static_cast<size_t>(state) >= aut.state.size()) return;
-  const fsmwords::StateRecord& record = aut.state[static_cast<size_t>(state)];
-  for (int32_t t = 0; t < record.ntrans; ++t) {
-    labels[static_cast<size_t>(depth)] = record.label[static_cast<size_t>(t)];
-    PlainStep(record.target[static_cast<size_t>(t)], depth + 1, labels, out, calls);
+  if (!fsmwords::InTable(state)) return;
+  for (uint32_t t = aut.Begin(state); t < aut.End(state); ++t) {
+    labels[static_cast<size_t>(depth)] = aut.label(t);
+    PlainStep(aut.target(t), depth + 1, labels, out, calls, pairs);
   }
 }
 
@@ -72,7 +97,9 @@ Walk PlainWords(int32_t n, int32_t start, std::vector<int32_t> ends) {
   fsmwords::SetWords(n, std::move(ends));
   std::vector<std::string_view> labels(n > 0 ? static_cast<size_t>(n) : 0);
   Walk walk;
-  PlainStep(start, 0, labels, walk.out, walk.counts.steps);
+  std::set<std::pair<int32_t, int32_t>> pairs;
+  PlainStep(start, 0, labels, walk.out, walk.counts.steps, pairs);
+  walk.pairs = pairs.size();
   return walk;
 }
 
@@ -191,12 +218,20 @@ TEST(Step, PrintsWhatThePlainWalkPrintsOnRandomAutomata) {
     for (int32_t e = 1 + below(3); e > 0; --e) ends.push_back(below(states + 2) - 1);
     SCOPED_TRACE(text + "n = " + std::to_string(n) + ", start = " + std::to_string(start));
     LoadAutomaton(text);
-    Walk walk = Words(n, start, ends);
-    ASSERT_EQ(walk.out, PlainWords(n, start, ends).out);
-    ASSERT_LE(walk.counts.steps, StepBound(n, walk.counts.lines));
-    printed += walk.counts.lines;
+    const Walk plain = PlainWords(n, start, ends);
+    for (const auto& [name, choice] : MechanismChoices()) {
+      SCOPED_TRACE(name);
+      fsmwords::mechanisms = choice;
+      Walk walk = Words(n, start, ends);
+      ASSERT_EQ(walk.out, plain.out);
+      ASSERT_LE(walk.counts.steps, StepBound(n, walk.counts.lines));
+      // Each pair that prints nothing is visited once at most.
+      ASSERT_LE(static_cast<size_t>(walk.counts.probes), plain.pairs);
+      printed += walk.counts.lines;
+    }
+    fsmwords::mechanisms = fsmwords::Mechanisms();
   }
-  EXPECT_GT(printed, 1000);  // the table must not be made of automata that print nothing
+  EXPECT_GT(printed, 5000);  // the table must not be made of automata that print nothing
 }
 
 // Larger automata and longer words: the last levels of their paths are printed from blocks many
@@ -211,12 +246,19 @@ TEST(Step, PrintsWhatThePlainWalkPrintsForLongerWords) {
     std::string text = RandomAutomaton(random, 8, 2, 3, label_sets[round % label_sets.size()]);
     int32_t n = 8 + round % 5;
     LoadAutomaton(text);
-    Walk walk = Words(n, 0, {0, 2, 4, 6, 9});
-    ASSERT_EQ(walk.out, PlainWords(n, 0, {0, 2, 4, 6, 9}).out) << text;
-    ASSERT_LE(walk.counts.steps, StepBound(n, walk.counts.lines));
-    printed += walk.counts.lines;
+    const Walk plain = PlainWords(n, 0, {0, 2, 4, 6, 9});
+    for (const auto& [name, choice] : MechanismChoices()) {
+      SCOPED_TRACE(name);
+      fsmwords::mechanisms = choice;
+      Walk walk = Words(n, 0, {0, 2, 4, 6, 9});
+      ASSERT_EQ(walk.out, plain.out) << text;
+      ASSERT_LE(walk.counts.steps, StepBound(n, walk.counts.lines));
+      ASSERT_LE(static_cast<size_t>(walk.counts.probes), plain.pairs);
+      printed += walk.counts.lines;
+    }
+    fsmwords::mechanisms = fsmwords::Mechanisms();
   }
-  EXPECT_GT(printed, 20000);  // many lines per block, not a table of near-empty walks
+  EXPECT_GT(printed, 100000);  // many lines per block, not a table of near-empty walks
 }
 
 TEST(Step, FinishesAtOnceWhenNoWordOfAHugeLengthExists) {

@@ -1,11 +1,16 @@
 // fsmwords's automaton reader and word walk. The first line of the input holds the command-line
 // values n, s and the end states; the rest is the automaton file. The walk's words must be
-// exactly those of a plain walk that follows every path.
+// exactly those of a plain walk that follows every path, whichever of its mechanisms are on:
+// n / 9 picks them (a bit each for turning off the suffix blocks and the finish rows, keeping
+// dead ends everywhere, and a block budget small enough that levels of blocks are dropped), and
+// each mechanism's OK() must hold at the end.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/decimal.h"
@@ -22,9 +27,11 @@ struct PlainWalk {
   std::string words;
   std::vector<std::string_view> labels;
   int64_t visits = 0;
+  std::set<std::pair<int32_t, int32_t>> pairs;  // (state, depth) visited
 
   void Step(int32_t state, int32_t depth) {
     if (++visits > kMostVisits) return;
+    pairs.emplace(state, depth);
     if (depth >= fsmwords::nstep) {
       for (int32_t end : fsmwords::endstate) {
         if (end != state || depth > fsmwords::nstep) continue;
@@ -34,11 +41,10 @@ struct PlainWalk {
       }
       return;
     }
-    if (state < 0 || static_cast<size_t>(state) >= fsmwords::aut.state.size()) return;
-    const fsmwords::StateRecord& record = fsmwords::aut.state[static_cast<size_t>(state)];
-    for (int32_t t = 0; t < record.ntrans; ++t) {
-      labels.push_back(record.label[static_cast<size_t>(t)]);
-      Step(record.target[static_cast<size_t>(t)], depth + 1);
+    if (!fsmwords::InTable(state)) return;
+    for (uint32_t t = fsmwords::aut.Begin(state); t < fsmwords::aut.End(state); ++t) {
+      labels.push_back(fsmwords::aut.label(t));
+      Step(fsmwords::aut.target(t), depth + 1);
       labels.pop_back();
     }
   }
@@ -63,6 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   while (values >> word && numbers.size() < 6) numbers.push_back(common::LenientInt(word));
   if (numbers.size() < 3) return 0;
   int32_t length = numbers[0] % (kLongestWord + 1);
+  const int32_t choice = (numbers[0] / (kLongestWord + 1)) % 16;
+  fsmwords::Mechanisms mechanisms;
+  mechanisms.suffix_blocks = (choice & 1) == 0;
+  mechanisms.finish_rows = (choice & 2) == 0;
+  mechanisms.dead_ends_where_met_twice = (choice & 4) == 0;
+  if ((choice & 8) != 0) mechanisms.block_budget = 300;
+  mechanisms.check = true;
+  fsmwords::mechanisms = mechanisms;
   int32_t start = numbers[1];
   std::vector<int32_t> ends(numbers.begin() + 2, numbers.end());
 
@@ -77,12 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FUZZ_CHECK(read == 0 || read == 1);
   FUZZ_CHECK(IsWarningLines(warnings));
   if (read == 0) return 0;
-  FUZZ_CHECK(static_cast<int64_t>(fsmwords::aut.state.size()) ==
+  FUZZ_CHECK(static_cast<int64_t>(fsmwords::aut.states()) ==
              std::max<int64_t>(0, fsmwords::aut.ns));
-  for (const fsmwords::StateRecord& record : fsmwords::aut.state) {
-    FUZZ_CHECK(record.label.size() == static_cast<size_t>(record.ntrans));
-    FUZZ_CHECK(record.target.size() == static_cast<size_t>(record.ntrans));
-    for (std::string_view label : record.label) FUZZ_CHECK(label.size() <= fsmwords::kFieldMax);
+  FUZZ_CHECK(fsmwords::aut.transition.size() == fsmwords::aut.transitions() + 1);
+  for (int32_t s = 0; s < static_cast<int32_t>(fsmwords::aut.states()); ++s) {
+    FUZZ_CHECK(fsmwords::aut.Begin(s) <= fsmwords::aut.End(s));
+    for (uint32_t t = fsmwords::aut.Begin(s); t < fsmwords::aut.End(s); ++t) {
+      FUZZ_CHECK(fsmwords::aut.label(t).size() <= fsmwords::kFieldMax);
+    }
   }
 
   fsmwords::SetWords(length, ends);
@@ -93,12 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     counts = fsmwords::step(start, 0, out, kMostVisits);
     out.Flush();
   }
+  FUZZ_CHECK(counts.mechanisms_ok);
   if (counts.cut_short) return 0;
-  // The pruned walk never strays: its visits are bounded by what it prints.
+  // The pruned walk never strays: its visits are bounded by what it prints, and it visits each
+  // pair that prints nothing once at most.
   FUZZ_CHECK(counts.steps <= (int64_t{std::max(length, 0)} + 1) * counts.lines + 1);
   PlainWalk plain;
   plain.Step(start, 0);
   if (plain.visits > kMostVisits) return 0;
   FUZZ_CHECK(words == plain.words);
+  FUZZ_CHECK(static_cast<size_t>(counts.probes) <= plain.pairs.size());
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/hostile/bounded.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -15,18 +16,10 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-constexpr size_t kMemoryLimit = size_t{256} << 20;
+using hostile_testing::RunBounded;
 
 std::string Example(const std::string& name) {
   return std::string(TOOLKIT_SOURCE_DIR) + "/examples/" + name;
-}
-
-RunResult RunBounded(const std::string& program, const std::vector<std::string>& args,
-                     RunOptions options = {}) {
-  options.argv0 = program;
-  options.memory_limit = kMemoryLimit;
-  options.timeout_seconds = 20;
-  return testing_support::Run(Bin(program), args, options);
 }
 
 struct Case {
@@ -72,6 +65,30 @@ TEST(HostileSizes, ClaimedCountsAllocateNothing) {
   for (const Case& c : cases) ExpectBounded(c);
 }
 
+// randpick's option: refused values print the usage with the usage status and one line on
+// standard error; options after the first argument are arguments; a seeded pick of every line
+// of a claimed 2^31 - 1 still ends at the end of its short input.
+TEST(HostileOptions, RandpickSeed) {
+  const Case cases[] = {
+      {"randpick", {"--seed=99999999999999999999", "3", "3"}, "one\n", 255, false},
+      {"randpick", {"--seed=-1", "3", "3"}, "one\n", 255, false},
+      {"randpick", {"--seed=1", "--seed=", "3", "3"}, "one\n", 255, false},
+      {"randpick", {"--seed=1", "--count", "3", "3"}, "one\n", 255, false},
+      {"randpick", {"2147483647", "2147483647", "--seed=-1"}, "one\ntwo\n", 0, true},
+      {"randpick",
+       {"--seed=18446744073709551615", "2147483647", "2147483647"},
+       "one\ntwo\n",
+       0,
+       true},
+      {"randpick", {"--seed=3", "2147483647", "1"}, "one\ntwo\n", 0, true},
+  };
+  for (const Case& c : cases) ExpectBounded(c);
+  RunOptions options;
+  options.input = "one\ntwo\n";
+  EXPECT_EQ(RunBounded("randpick", {"2147483647", "2147483647", "--seed=-1"}, options).out,
+            "one\ntwo\n");
+}
+
 TEST(HostileSizes, RingseqUnderTheLimitPrintsItsMillionSymbols) {
   RunResult result = RunBounded("ringseq", {"2", "20", "0"});
   EXPECT_EQ(result.status, 0);
@@ -109,6 +126,7 @@ std::vector<std::vector<std::string>> WorkedExamples() {
       {"fsmwords", Example("example.aut2"), "3", "0", "0", "2"},
       {"ringseq", "2", "3", "0"},
       {"randpick", "3", "3"},
+      {"randpick", "--seed=7", "3", "2"},
       {"symtune", Example("study.str"), "1", "G", "120", "1/8"},
       {"gridtune", "0", "D", "160", Example("tune.lat")},
   };
@@ -156,6 +174,29 @@ TEST(ScarceResources, SmallStackRunsEveryProgram) {
         Bin(run[0]), std::vector<std::string>(run.begin() + 1, run.end()), options);
     EXPECT_EQ(result.status, 0) << run[0] << ": " << result.err;
     EXPECT_FALSE(result.out.empty()) << run[0];
+  }
+}
+
+// ringseq's longer lines leave the stack alone too: every kind of counts, and a line far longer
+// than the output's buffer.
+TEST(ScarceResources, SmallStackRunsRingseqsLongLines) {
+  struct Long {
+    std::vector<std::string> args;
+    size_t symbols;
+  };
+  const Long runs[] = {
+      {{"2", "20", "0"}, size_t{1} << 20},
+      {{"3", "11", "7"}, 177147},
+      {{"10", "5", "3"}, 100000},
+      {{"300", "2", "299"}, 90000},
+  };
+  for (const Long& run : runs) {
+    RunOptions options;
+    options.argv0 = "ringseq";
+    options.stack_limit = size_t{64} << 10;
+    RunResult result = testing_support::Run(Bin("ringseq"), run.args, options);
+    EXPECT_EQ(result.status, 0) << run.args[0] << ": " << result.err;
+    EXPECT_EQ(result.out.size(), run.symbols + 1) << run.args[0];
   }
 }
 

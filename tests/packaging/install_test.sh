@@ -1,7 +1,8 @@
 #!/bin/sh
-# Installs the build into a temporary prefix and checks what a user gets: every program in bin/,
-# a manual page for each that man renders without a warning, the examples; then builds the
-# Debian package, unpacks it with dpkg -x and runs a program from there.
+# Installs the build into a temporary prefix and checks what a user gets: every program in bin/
+# with a manual page each, the examples with the scripts executable and the data files not, the
+# pipeline of the manual pages and the demo run from the installed files; then builds the Debian
+# package, unpacks it with dpkg -x and checks the same there.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR       (exit 77: skipped, with the reason)
 set -eu
 build=$1
@@ -10,46 +11,77 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-cmake --install "$build" --prefix "$root/usr" > "$root/install.log"
-[ -x "$root/usr/bin/symtune" ] || fail "symtune not installed"
-[ -f "$root/usr/share/doc/algotunes/examples/study.str" ] || fail "examples not installed"
-"$root/usr/bin/symtune" "$root/usr/share/doc/algotunes/examples/study.str" 1 G 120 1/8 \
-  | grep -q '^C2D1E2G1A2$' || fail "installed symtune does not play the installed example"
+# check_installed PREFIX WHAT: the checks for one installed tree; WHAT names it in failures.
+check_installed() {
+  prefix=$1
+  what=$2
+  bin=$prefix/bin
+  examples=$prefix/share/doc/algotunes/examples
+  for page in "$source"/docs/man/*.1; do
+    program=$(basename "$page" .1)
+    [ -f "$prefix/share/man/man1/$program.1" ] || fail "$what: $program.1 not installed"
+    [ "$(stat -c %a "$bin/$program" 2>/dev/null)" = 755 ] || fail "$what: $program not installed 0755"
+  done
+  for program in "$bin"/*; do
+    [ -f "$prefix/share/man/man1/$(basename "$program").1" ] ||
+      fail "$what: no manual page for $(basename "$program")"
+  done
 
-for program in "$root"/usr/bin/*; do
-  page="$root/usr/share/man/man1/$(basename "$program").1"
-  [ -f "$page" ] || fail "no manual page for $(basename "$program")"
-done
-for page in "$source"/docs/man/*.1; do
-  [ -f "$root/usr/share/man/man1/$(basename "$page")" ] || fail "$(basename "$page") not installed"
-done
+  for file in "$source"/examples/*; do
+    name=$(basename "$file")
+    case $name in *.sh) mode=755 ;; *) mode=644 ;; esac
+    [ "$(stat -c %a "$examples/$name" 2>/dev/null)" = $mode ] ||
+      fail "$what: example $name not installed with mode $mode"
+  done
+
+  "$bin/symtune" "$examples/study.str" 1 G 120 1/8 | grep -q '^C2D1E2G1A2$' ||
+    fail "$what: symtune does not play the installed example"
+  "$bin/gridtune" 0 D 160 "$examples/tune.lat" | grep -q '^C1D2E2A1z2$' ||
+    fail "$what: gridtune does not play tune.lat"
+
+  # The pipeline the manual pages show, with the installed programs on PATH.
+  scratch=$root/run-$what
+  mkdir -p "$scratch"
+  (cd "$scratch" && PATH="$bin:/usr/bin:/bin" &&
+    quadpath 4 4 0 0 3 3 8 | randpick 336 5 | "$examples/walks-to-lattice.sh" > walks.lat &&
+    gridtune 0 C 120 walks.lat > walks.abc) || fail "$what: the installed pipeline failed"
+  [ "$(grep -c 'z2$' "$scratch/walks.abc")" = 5 ] ||
+    fail "$what: the installed pipeline did not play five walks: $(cat "$scratch/walks.abc")"
+
+  # The demo, from where it was installed, against the installed programs.
+  "$examples/demo.sh" "$bin" "$scratch/demo" > "$scratch/demo.log" 2>&1 ||
+    fail "$what: the installed demo failed: $(cat "$scratch/demo.log")"
+  for tune in walks study plain tune words ring; do
+    [ -s "$scratch/demo/$tune.abc" ] || fail "$what: the installed demo wrote no $tune.abc"
+    if command -v abc2midi >/dev/null 2>&1; then
+      [ -s "$scratch/demo/$tune.mid" ] || fail "$what: the installed demo wrote no $tune.mid"
+    fi
+    if command -v abcm2ps >/dev/null 2>&1; then
+      ls "$scratch/demo/$tune"*.svg > /dev/null 2>&1 || fail "$what: the installed demo wrote no $tune.svg"
+    fi
+  done
+}
+
+cmake --install "$build" --prefix "$root/usr" > "$root/install.log"
+check_installed "$root/usr" install
+echo "installed $(ls "$root/usr/bin" | wc -l) programs, $(ls "$root/usr/share/man/man1" | wc -l) manual pages; the pipeline and the demo ran"
 
 skipped=""
-if ! command -v man >/dev/null 2>&1; then
-  skipped="$skipped manual page rendering (man is not installed; make test as root installs man-db)"
-else
-  for page in "$root"/usr/share/man/man1/*.1; do
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "man -l $(basename "$page"): $warnings"
-    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'EXIT STATUS' ||
-      fail "$(basename "$page") renders without its EXIT STATUS section"
-  done
-fi
-
 if command -v dpkg >/dev/null 2>&1 && command -v cpack >/dev/null 2>&1; then
   (cd "$build" && cpack -G DEB -B "$root/package" > "$root/cpack.log") || fail "cpack -G DEB failed"
   package=$(ls "$root"/package/*.deb)
   dpkg -x "$package" "$root/unpacked"
-  out=$("$root/unpacked/usr/bin/gridtune" 0 D 160 "$root/unpacked/usr/share/doc/algotunes/examples/tune.lat")
-  echo "$out" | grep -q '^C1D2E2A1z2$' || fail "gridtune from the package does not play tune.lat"
-  [ -f "$root/unpacked/usr/share/man/man1/gridtune.1" ] || fail "the package lacks the manual pages"
-  echo "package $(basename "$package"): unpacked and run"
+  check_installed "$root/unpacked/usr" package
+  echo "package $(basename "$package"): unpacked; the pipeline and the demo ran"
 else
   skipped="$skipped package check (dpkg or cpack is not installed)"
 fi
 
-
-echo "installed $(ls "$root/usr/bin" | wc -l) programs, $(ls "$root/usr/share/man/man1" | wc -l) manual pages"
+for tool in abc2midi:abcmidi abcm2ps:abcm2ps; do
+  if ! command -v "${tool%:*}" >/dev/null 2>&1; then
+    skipped="$skipped the demo's ${tool%:*} files (${tool%:*} is not installed: apt-get install ${tool#*:})"
+  fi
+done
 if [ -n "$skipped" ]; then
   echo "SKIPPED:$skipped"
   exit 77

@@ -1,14 +1,17 @@
 // The three path programs as a user runs them: arguments in, walks or a message out.
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "tests/paths/walk_lines.h"
 #include "tests/support/run.h"
 
 namespace {
 
+using paths_testing::SplitLines;
 using testing_support::Bin;
 using testing_support::RunOptions;
 using testing_support::Shell;
@@ -38,6 +41,13 @@ std::string Repeat(const std::string& piece, int times) {
   return text;
 }
 
+// The lines of the options that end every usage text.
+const std::string kOptionsUsage =
+    "  Options, before the arguments:\n"
+    "  --count     print only the number of lines that the arguments give\n"
+    "  --sample=M  print M of those lines, chosen uniformly at random\n"
+    "  --seed=S    choose repeatably: the same S gives the same lines\n";
+
 const std::string kQuadpathUsage =
     "Usage: quadpath nc nr x y a b n\n"
     "  Generates paths in a finite square lattice from (x,y) to (a,b).\n"
@@ -48,7 +58,8 @@ const std::string kQuadpathUsage =
     "  y = 0,1,...,nr-1\n"
     "  a = 0,1,...,nc-1\n"
     "  b = 0,1,...,nr-1\n"
-    "  n = path length < 128\n";
+    "  n = path length < 128\n" +
+    kOptionsUsage;
 
 const std::string kHexpathUsage =
     "Usage: hexpath nc nr x y a b n\n"
@@ -60,7 +71,8 @@ const std::string kHexpathUsage =
     "  y = 0,1,...,nr-1\n"
     "  a = 0,1,...,nc-1\n"
     "  b = 0,1,...,nr-1\n"
-    "  n = path length < 128\n";
+    "  n = path length < 128\n" +
+    kOptionsUsage;
 
 const std::string kQuadpath2Usage =
     "Usage: quadpath2 nc nr x y a b n\n"
@@ -73,7 +85,8 @@ const std::string kQuadpath2Usage =
     "  y = 0,1,...,nr-1\n"
     "  a = 0,1,...,nc-1\n"
     "  b = 0,1,...,nr-1\n"
-    "  n = path length < 128\n";
+    "  n = path length < 128\n" +
+    kOptionsUsage;
 
 struct Case {
   std::string program;
@@ -277,18 +290,10 @@ TEST(PathPrograms, PrintEveryWalkOfTheLargerCases) {
     EXPECT_EQ(result.out.size(), c.bytes) << command;
     EXPECT_EQ(FirstLine(result.out), c.first) << command;
     EXPECT_EQ(LastLine(result.out), c.last) << command;
+    std::vector<std::string> counting = {"--count"};
+    counting.insert(counting.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(RunProgram(Bin(c.program), counting).out, std::to_string(c.lines) + "\n") << command;
   }
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    size_t end = text.find('\n', begin);
-    lines.push_back(text.substr(begin, end - begin));
-    begin = end + 1;
-  }
-  return lines;
 }
 
 TEST(PathPrograms, Quadpath2PrintsQuadpathsLinesWithoutAStepBack) {
@@ -323,6 +328,175 @@ TEST(PathPrograms, RunInLittleMemoryOnTheLargestLattice) {
       RunProgram(Bin("quadpath2"), {max, max, "2147483646", "5", "2147483519", "6", "128"}, small);
   EXPECT_EQ(non_retracing.status, 0);
   EXPECT_EQ(non_retracing.out.size(), 128u * 129);
+}
+
+// With a count of the options: the arguments as the plain run takes them, then the options.
+std::vector<std::string> With(const std::vector<std::string>& options,
+                              const std::vector<std::string>& args) {
+  std::vector<std::string> all = options;
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
+}
+
+// Closed walks of n steps from the centre of a lattice whose edges they cannot reach: on the
+// square lattice C(n, n/2)^2, on the triangular one the sum over k of (-2)^(n-k) C(n, k) times
+// the sum over j of C(k, j)^3.
+std::string SquareClosedWalks(unsigned long n) {
+  if (n % 2 != 0) return "0";
+  mpz_class half;
+  mpz_bin_uiui(half.get_mpz_t(), n, n / 2);
+  return mpz_class(half * half).get_str();
+}
+
+std::string TriangularClosedWalks(unsigned long n) {
+  mpz_class walks = 0;
+  for (unsigned long k = 0; k <= n; ++k) {
+    mpz_class cubes = 0;
+    for (unsigned long j = 0; j <= k; ++j) {
+      mpz_class choose;
+      mpz_bin_uiui(choose.get_mpz_t(), k, j);
+      cubes += choose * choose * choose;
+    }
+    mpz_class term;
+    mpz_bin_uiui(term.get_mpz_t(), n, k);
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 2, n - k);
+    term *= power * cubes;
+    walks += (n - k) % 2 == 0 ? term : mpz_class(-term);
+  }
+  return walks.get_str();
+}
+
+TEST(PathPrograms, CountTheClosedWalksOfTheKnownSequences) {
+  const std::vector<std::string> square = {"1", "4", "36", "400", "4900", "63504", "853776"};
+  const std::vector<std::string> triangular = {"1",   "0",    "6",     "12",    "90",
+                                               "360", "2040", "10080", "54810", "290640"};
+  std::vector<Case> cases;
+  for (unsigned long n = 0; n <= 12; ++n) {
+    const std::string walks = n % 2 == 0 ? square[n / 2] : "0";
+    EXPECT_EQ(SquareClosedWalks(n), walks);
+    cases.push_back({"quadpath",
+                     {"--count", "31", "31", "15", "15", "15", "15", std::to_string(n)},
+                     walks + "\n",
+                     0});
+  }
+  for (unsigned long n = 0; n <= 9; ++n) {
+    EXPECT_EQ(TriangularClosedWalks(n), triangular[n]);
+    cases.push_back({"hexpath",
+                     {"--count", "31", "31", "15", "15", "15", "15", std::to_string(n)},
+                     triangular[n] + "\n",
+                     0});
+  }
+  // Far beyond what can be printed.
+  const std::vector<std::string> centre = {"1000", "1000", "500", "500", "500", "500"};
+  cases.push_back(
+      {"quadpath", With({"--count"}, With(centre, {"126"})), SquareClosedWalks(126) + "\n", 0});
+  cases.push_back(
+      {"hexpath", With({"--count"}, With(centre, {"127"})), TriangularClosedWalks(127) + "\n", 0});
+  Check(cases);
+}
+
+TEST(PathPrograms, CountAfterTheSameChecksAsThePlainRun) {
+  Check({
+      {"quadpath", {"--count", "4", "4", "0", "0", "3", "3", "8"}, "336\n", 0},
+      {"quadpath2", {"--count", "10", "10", "0", "0", "9", "9", "20"}, "572832\n", 0},
+      {"hexpath", {"--count", "3", "2", "1", "0", "2", "1", "5"}, "67\n", 0},
+      {"quadpath", {"--count", "3", "2", "1", "0", "2", "1", "5"}, "0\n", 0},
+      {"quadpath", {"--count", "3", "3", "1", "1", "1", "1", "0"}, "1\n", 0},
+      {"quadpath2", {"--count", "3", "3", "1", "1", "1", "2", "0"}, "0\n", 0},
+      {"hexpath", {"--count", "3", "3", "1", "1", "1", "1", "-1"}, "0\n", 0},
+      {"quadpath", {"--count", "1", "1", "0", "0", "0", "0", "128"}, "0\n", 0},
+      {"quadpath", {"--count", "3", "3", "3", "0", "0", "0", "2"}, "Invalid value: x = 3\n", 255},
+      {"hexpath",
+       {"--count", "3", "3", "0", "0", "0", "0", "129"},
+       "Invalid value: pl = 129\n",
+       255},
+      {"quadpath2",
+       {"--sample=2", "3", "3", "0", "0", "0", "3", "2"},
+       "Invalid value: b = 3\n",
+       255},
+      {"quadpath2", {"--count", "2", "2", "0", "0", "1", "1"}, kQuadpath2Usage, 255},
+      {"hexpath", {"--count"}, kHexpathUsage, 255},
+  });
+}
+
+TEST(PathPrograms, TakeOptionsOnlyBeforeTheArguments) {
+  const std::vector<std::string> args = {"2", "2", "0", "0", "1", "1", "2"};
+  const std::string walks = Lines({"ru", "ur"});
+  Check({
+      {"quadpath", With({"--"}, args), walks, 0},
+      {"quadpath", With({"--count", "--"}, args), "2\n", 0},
+      {"quadpath", With({"--count", "--count"}, args), "2\n", 0},
+      // After the first argument, "--count" is an argument: here the ignored eighth, then the
+      // length, which it gives as 0.
+      {"quadpath", With(args, {"--count"}), walks, 0},
+      {"quadpath", {"2", "2", "0", "0", "1", "1", "--count"}, "", 0},
+      {"quadpath", {"2", "2", "0", "0", "0", "0", "--count"}, "\n", 0},
+      // A seed alone changes nothing; no walk, or all of them, need no draw at all.
+      {"hexpath", With({"--seed=5"}, args), walks, 0},
+      {"quadpath", With({"--sample=0", "--seed=1"}, args), "", 0},
+      {"quadpath", With({"--sample=2"}, args), walks, 0},
+      {"quadpath", With({"--sample=18446744073709551615"}, args), walks, 0},
+  });
+}
+
+TEST(PathPrograms, RefuseAnUnknownOptionWithTheUsageText) {
+  testing_support::RunResult result = RunProgram(
+      Bin("hexpath"), {"--bogus", "2", "2", "0", "0", "0", "0", "2"}, InvokedAs("hexpath"));
+  EXPECT_EQ(result.out, kHexpathUsage);
+  EXPECT_EQ(result.err, "hexpath: unknown option: --bogus\n");
+  EXPECT_EQ(result.status, 255);
+}
+
+// One seeded sample of each program, pinned: a change in how samples are drawn shows here. The
+// first is the composer's five walks of 40 steps from corner to corner.
+TEST(PathPrograms, SampleTheSameWalksForTheSameSeed) {
+  Check({
+      {"quadpath",
+       {"--sample=5", "--seed=7", "10", "10", "0", "0", "9", "9", "40"},
+       Lines(
+           {"rrlrrruluuuuurudlrrrrduulrruddrlurlulurr", "rrudrluuluuudurddruuruudurrurrldrdulruru",
+            "rlrlrrruuldduuurruruuurudrlurrldduurdruu", "ruruuluduuuldurulruurddrudrrdrrrurludruu",
+            "ruudrudrrurlurrurulllulduurudurrrrdurlur"}),
+       0},
+      {"hexpath",
+       {"--seed=2026", "--sample=4", "6", "6", "0", "0", "5", "5", "12"},
+       Lines({"ruvduuudvvdv", "rvlvuvdeuvrv", "uurrduvrlvru", "vrueevruruvv"}),
+       0},
+      {"quadpath2",
+       {"--sample=4", "--seed=18446744073709551615", "6", "6", "0", "0", "5", "5", "20"},
+       Lines({"rruuulurdldrrrulurur", "ruruluruurrdldrrulur", "ururuulldrurrrurdlur",
+              "uuurdrdrdlurrruuulur"}),
+       0},
+  });
+}
+
+// The sample is m lines of the plain run, in its order; at least all of them is the plain run.
+TEST(PathPrograms, SampleASubsequenceOfThePlainRun) {
+  const std::vector<std::string> args = {"4", "4", "0", "0", "3", "3", "10"};
+  for (const std::string program : {"quadpath", "hexpath", "quadpath2"}) {
+    const std::string plain = RunProgram(Bin(program), args).out;
+    const std::vector<std::string> lines = SplitLines(plain);
+    ASSERT_GT(lines.size(), 100u) << program;
+    for (const std::string seed : {"--seed=0", "--seed=1"}) {
+      const std::vector<std::string> sample =
+          SplitLines(RunProgram(Bin(program), With({"--sample=50", seed}, args)).out);
+      ASSERT_EQ(sample.size(), 50u) << program << " " << seed;
+      EXPECT_TRUE(paths_testing::IsSubsequence(sample, lines)) << program << " " << seed;
+    }
+    const std::string all = std::to_string(lines.size());
+    EXPECT_EQ(RunProgram(Bin(program), With({"--sample=" + all}, args)).out, plain) << program;
+    EXPECT_EQ(RunProgram(Bin(program), With({"--seed=3", "--sample=" + all}, args)).out, plain);
+  }
+}
+
+// Without a seed, each run draws its own.
+TEST(PathPrograms, SampleAfreshWithoutASeed) {
+  const std::vector<std::string> args = {"--sample=3", "10", "10", "0", "0", "9", "9", "40"};
+  testing_support::RunResult first = RunProgram(Bin("quadpath"), args);
+  testing_support::RunResult second = RunProgram(Bin("quadpath"), args);
+  EXPECT_EQ(SplitLines(first.out).size(), 3u);
+  EXPECT_NE(first.out, second.out);
 }
 
 TEST(PathPrograms, EndQuietlyWhenTheReaderStops) {

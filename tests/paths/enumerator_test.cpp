@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/output.h"
+#include "paths/endings.h"
 #include "paths/paths.h"
 #include "tests/paths/reference_walks.h"
 
@@ -35,13 +36,16 @@ Outcome RunPaths(StepRule rule, const std::vector<int64_t>& numbers,
   Outcome outcome;
   paths::Point start;
   if (paths::SetArguments(args, start, out)) {
-    paths::Enumerate(rule, start, out, replayed);
+    paths::Tuning tuning;
+    tuning.replayed = replayed;
+    paths::EndingCache cache;
+    outcome.calls = paths::Enumerate(rule, start, out, tuning, &cache);
+    EXPECT_TRUE(cache.OK());
   } else {
     outcome.status = -1;
   }
   out.Flush();
   outcome.out = text;
-  outcome.calls = paths::calls;
   return outcome;
 }
 
@@ -49,41 +53,25 @@ size_t LineCount(const std::string& text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// The calls of a search that enters no dead branch and prints each walk from the level before
-// its end: the first call, and one per distinct beginning of a printed walk shorter than n.
-// Walks come in depth-first order, so each adds the beginnings longer than what it shares with
-// the walk before it.
-uint64_t ExactCalls(const std::string& lines, int32_t n) {
-  if (lines.empty() || n == 0) return 1;
-  uint64_t beginnings = 0;
+// The calls of a search that enters no dead branch: the first call, and one per distinct
+// nonempty beginning of a printed walk, the walks themselves included. Walks come in depth-first
+// order, so each adds the beginnings longer than what it shares with the walk before it.
+uint64_t ExactCalls(const std::string& lines) {
+  uint64_t calls = 1;
   std::string_view previous;
   size_t begin = 0;
   while (begin < lines.size()) {
     size_t end = lines.find('\n', begin);
     std::string_view walk(lines.data() + begin, end - begin);
-    if (previous.data() == nullptr) {
-      beginnings += static_cast<uint64_t>(n);
-    } else {
-      size_t shared = 0;
-      while (shared < walk.size() && walk[shared] == previous[shared]) ++shared;
-      beginnings += walk.size() - 1 - std::min(shared, walk.size() - 1);
+    size_t shared = 0;
+    while (shared < walk.size() && shared < previous.size() && walk[shared] == previous[shared]) {
+      ++shared;
     }
+    calls += walk.size() - shared;
     previous = walk;
     begin = end + 1;
   }
-  return beginnings;
-}
-
-const char* RuleName(StepRule rule) {
-  switch (rule) {
-    case StepRule::kSquare:
-      return "quadpath";
-    case StepRule::kTriangular:
-      return "hexpath";
-    case StepRule::kNonRetracing:
-      return "quadpath2";
-  }
-  return "?";
+  return calls;
 }
 
 constexpr StepRule kRules[] = {StepRule::kSquare, StepRule::kTriangular, StepRule::kNonRetracing};
@@ -101,7 +89,7 @@ bool MatchesReference(StepRule rule, int32_t columns, int32_t rows, int32_t x, i
       auto found =
           expected.find({static_cast<int32_t>(target_column), static_cast<int32_t>(target_row)});
       const std::string& want = found == expected.end() ? std::string() : found->second;
-      std::string command = std::string(RuleName(rule));
+      std::string command = std::string(paths_testing::ProgramOf(rule));
       for (int64_t arg : args) command.append(" ").append(std::to_string(arg));
       Outcome searched = RunPaths(rule, args, 0);
       if (searched.status != 0 || searched.out != want) {
@@ -109,9 +97,9 @@ bool MatchesReference(StepRule rule, int32_t columns, int32_t rows, int32_t x, i
                       << LineCount(want);
         return false;
       }
-      if (searched.calls != ExactCalls(want, n)) {
+      if (searched.calls != ExactCalls(want)) {
         ADD_FAILURE() << command << ": " << searched.calls << " calls, an exact search makes "
-                      << ExactCalls(want, n);
+                      << ExactCalls(want);
         return false;
       }
       if (n <= paths::kReplayedSteps) continue;  // nothing to replay
@@ -271,14 +259,14 @@ TEST(Enumerator, MakesAtMostOneCallPerStepOfEachPrintedWalk) {
   };
   for (const Counted& c : cases) {
     int32_t n = static_cast<int32_t>(c.args[6]);
-    SCOPED_TRACE(std::string(RuleName(c.rule)) + " n=" + std::to_string(n));
+    SCOPED_TRACE(std::string(paths_testing::ProgramOf(c.rule)) + " n=" + std::to_string(n));
     Outcome replayed = RunPaths(c.rule, c.args);
     EXPECT_EQ(replayed.status, 0);
     EXPECT_EQ(LineCount(replayed.out), c.walks);
     EXPECT_LE(replayed.calls, static_cast<uint64_t>(n + 1) * c.walks + 1);
     Outcome searched = RunPaths(c.rule, c.args, 0);
     EXPECT_EQ(searched.out, replayed.out);
-    EXPECT_EQ(searched.calls, ExactCalls(searched.out, n));
+    EXPECT_EQ(searched.calls, ExactCalls(searched.out));
     EXPECT_LE(searched.calls, static_cast<uint64_t>(n) * c.walks + 1);
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "randpick/sampler.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -27,7 +29,9 @@ std::string Usage(const std::string& name) {
          "  The size of the subset is m. All subsets of size m have the\n"
          "  same probability. Result is printed to stdout.\n"
          "  n = number of lines to read from stdin\n"
-         "  m = subset size to sample\n";
+         "  m = subset size to sample\n"
+         "  Option, before the arguments:\n"
+         "  --seed=S  choose repeatably: the same S gives the same lines\n";
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -179,6 +183,107 @@ TEST(RandpickCli, TwoRunsInTheSameSecondPickTheSameLines) {
     return;
   }
   GTEST_SKIP() << "no two runs fell within one second";
+}
+
+RunResult Seeded(const std::vector<std::string>& args, const std::string& input) {
+  RunOptions options;
+  options.input = input;
+  return testing_support::Run(Bin("randpick"), args, options);
+}
+
+// A seed fixes the pick: the same seed, n, m and input give the same lines, on any machine, so
+// these are pinned; another seed gives other lines.
+TEST(RandpickSeed, TheSameSeedPicksTheSameLinesEverywhere) {
+  const std::string input = NumberedLines(1000);
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<int> picked;  // the numbers of the lines picked
+  };
+  // clang-format off
+  const Case cases[] = {
+      {{"--seed=7", "1000", "5"}, {264, 334, 443, 600, 644}},
+      {{"--seed=0", "20", "3"}, {11, 13, 19}},
+      {{"--seed=18446744073709551615", "1000", "4"}, {30, 293, 573, 646}},
+      {{"--seed=7", "1000", "5", "--seed=8"}, {264, 334, 443, 600, 644}},  // a late option: ignored
+      {{"--", "4", "4"}, {0, 1, 2, 3}},  // a bare -- ends the options
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    RunResult r = Seeded(c.args, input);
+    std::string expected;
+    for (int line : c.picked) expected += Lines(input)[static_cast<size_t>(line)];
+    EXPECT_EQ(r.out, expected) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Seeded(c.args, input).out, r.out) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(RandpickSeed, DifferentSeedsPickDifferentLines) {
+  const std::string input = NumberedLines(1000);
+  std::set<std::string> picks;
+  for (int seed = 0; seed < 20; ++seed) {
+    RunResult r = Seeded({"--seed=" + std::to_string(seed), "1000", "5"}, input);
+    EXPECT_EQ(Lines(r.out).size(), 5u);
+    EXPECT_TRUE(IsOrderedSubset(r.out, input));
+    picks.insert(r.out);
+  }
+  // Two of 20 seeds picking the same 5 of 1000 lines would happen about once in 10^10 runs.
+  EXPECT_EQ(picks.size(), 20u);
+  // The last of repeated options wins.
+  EXPECT_EQ(Seeded({"--seed=1", "--seed=2", "1000", "5"}, input).out,
+            Seeded({"--seed=2", "1000", "5"}, input).out);
+}
+
+// --seed=S picks the lines of the sampler started from S, whose every subset is equally likely
+// over seeds in a row (Sampler.EverySubsetIsEquallyLikely).
+TEST(RandpickSeed, PicksTheSamplersSelectionForTheSeed) {
+  const std::string input = NumberedLines(300);
+  const std::vector<std::string> lines = Lines(input);
+  for (uint64_t seed = 0; seed < 40; ++seed) {
+    randpick::Sampler sampler(seed, 300, 7);
+    std::string expected;
+    for (int64_t i = sampler.Next(); i != randpick::Sampler::kNone; i = sampler.Next()) {
+      expected += lines[static_cast<size_t>(i)];
+    }
+    EXPECT_EQ(Seeded({"--seed=" + std::to_string(seed), "300", "7"}, input).out, expected) << seed;
+  }
+}
+
+// A refused option prints the usage text with the usage status and says why on standard error;
+// after the first argument, an option is an argument like any other.
+TEST(RandpickSeed, RefusedOptionsPrintTheUsage) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--seed=-1", "4", "2"},
+           {"--seed=", "4", "2"},
+           {"--seed=18446744073709551616", "4", "2"},
+           {"--seed=12abc", "4", "2"},
+           {"--seed", "4", "2"},
+           {"--sample=2", "4", "2"},
+           {"--count", "4", "2"},
+           {"--4", "2"},
+       }) {
+    RunOptions options;
+    options.input = kFour;
+    options.argv0 = "randpick";
+    RunResult r = testing_support::Run(Bin("randpick"), args, options);
+    EXPECT_EQ(r.out, Usage("randpick")) << testing::PrintToString(args);
+    EXPECT_EQ(r.status, 255) << testing::PrintToString(args);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << testing::PrintToString(args);
+    EXPECT_EQ(r.err.rfind("randpick: ", 0), 0u) << r.err;
+  }
+  // Options and nothing else: too few arguments.
+  RunOptions options;
+  options.argv0 = "randpick";
+  RunResult r = testing_support::Run(Bin("randpick"), {"--seed=3", "4"}, options);
+  EXPECT_EQ(r.out, Usage("randpick"));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 255);
+  // Late options are arguments: the third is ignored, and m = "--seed=3" reads as 0.
+  EXPECT_EQ(Seeded({"4", "4", "--seed=3"}, kFour).out, kFour);
+  r = Seeded({"4", "--seed=3"}, kFour);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(RandpickCli, ReportsReadAndWriteErrors) {

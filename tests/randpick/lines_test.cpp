@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,13 +39,19 @@ std::string Expected(const std::string& text, uint64_t seed, int32_t n, int32_t 
   return expected;
 }
 
-std::string Copied(const std::string& text, size_t piece, uint64_t seed, int32_t n, int32_t m) {
+// What the copier writes, with every pass over lines checked against a plain search.
+std::string Copied(const std::string& text, size_t piece, uint64_t seed, int32_t n, int32_t m,
+                   randpick::Tuning tuning = {}) {
+  tuning.checked = true;
   randpick::Sampler sampler(seed, n, m);
   randpick::Source source(text, piece);
+  randpick::LinePasser passer(tuning);
   std::string sink;
   common::Output out(&sink);
-  randpick::CopySelected(sampler, source, out);
+  randpick::CopySelected(sampler, source, out, passer);
   out.Flush();
+  EXPECT_TRUE(passer.OK());
+  EXPECT_TRUE(source.OK());
   return sink;
 }
 
@@ -91,11 +99,17 @@ TEST(CopySelected, SkipsAndCopiesLongRunsOfLinesExactly) {
   };
   const Case cases[] = {{20001, 3},     {20001, 20001}, {20001, 19990}, {15000, 40},
                         {15000, 14000}, {30000, 5},     {30000, 25000}, {4000, 4000}};
-  for (size_t piece : pieces) {
-    for (const Case& c : cases) {
-      for (uint64_t seed = 1; seed <= 3; ++seed) {
-        ASSERT_EQ(Copied(text, piece, seed, c.n, c.m), Expected(text, seed, c.n, c.m))
-            << "piece=" << piece << " n=" << c.n << " m=" << c.m << " seed=" << seed;
+  for (int off = 0; off < 4; ++off) {
+    randpick::Tuning tuning;
+    tuning.count_newlines = (off & 1) == 0;
+    tuning.tuned_count = (off & 2) == 0;
+    for (size_t piece : pieces) {
+      for (const Case& c : cases) {
+        for (uint64_t seed = 1; seed <= 3; ++seed) {
+          ASSERT_EQ(Copied(text, piece, seed, c.n, c.m, tuning), Expected(text, seed, c.n, c.m))
+              << "piece=" << piece << " n=" << c.n << " m=" << c.m << " seed=" << seed
+              << " mechanisms off: " << off;
+        }
       }
     }
   }
@@ -109,9 +123,10 @@ TEST(CopySelected, ReadsNothingWhenNothingIsWanted) {
     close(ends[1]);
     randpick::Sampler sampler(1, n, m);
     randpick::Source source(ends[0]);
+    randpick::LinePasser passer;
     std::string sink;
     common::Output out(&sink);
-    randpick::CopySelected(sampler, source, out);
+    randpick::CopySelected(sampler, source, out, passer);
     out.Flush();
     EXPECT_EQ(sink, "");
     char left[8];
@@ -127,12 +142,43 @@ TEST(CopySelected, StopsDrawingSoonAfterAShortInputEnds) {
     randpick::Sampler sampler(seed, 100000000, 2);
     std::string text = "a\nb\nc\n";
     randpick::Source source(text, 2);
+    randpick::LinePasser passer;
     std::string sink;
     common::Output out(&sink);
-    randpick::CopySelected(sampler, source, out);
+    randpick::CopySelected(sampler, source, out, passer);
     out.Flush();
     EXPECT_LE(sampler.Considered(), 3 + 2 * 4096);
     EXPECT_EQ(sink, "");  // each line had a chance of one in fifty million
+  }
+}
+
+// Blocks read from a descriptor hold what was read, and every tuning of the program's whole run
+// copies the same lines.
+TEST(SampleLines, EveryTuningCopiesTheSameLinesFromADescriptor) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += std::string(static_cast<size_t>(i % 41), 'x') + "\n";
+  const std::string expected = Expected(text, 9, 30000, 700);
+  for (int off = 0; off < 4; ++off) {
+    randpick::Tuning tuning;
+    tuning.count_newlines = (off & 1) == 0;
+    tuning.tuned_count = (off & 2) == 0;
+    FILE* file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(fwrite(text.data(), 1, text.size(), file), text.size());
+    ASSERT_EQ(fflush(file), 0);
+    ASSERT_EQ(lseek(fileno(file), 0, SEEK_SET), 0);
+
+    randpick::Source source(fileno(file));
+    ASSERT_TRUE(source.OK());
+    ASSERT_TRUE(source.Refill());
+    EXPECT_TRUE(source.OK());
+    ASSERT_EQ(lseek(fileno(file), 0, SEEK_SET), 0);
+    std::string sink;
+    common::Output out(&sink);
+    EXPECT_EQ(randpick::SampleLines(fileno(file), 9, 30000, 700, out, tuning), 0);
+    out.Flush();
+    EXPECT_EQ(sink, expected) << "mechanisms off: " << off;
+    fclose(file);
   }
 }
 

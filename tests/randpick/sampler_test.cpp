@@ -68,16 +68,19 @@ TEST(Sampler, EverySubsetIsEquallyLikely) {
   };
   const Case cases[] = {{2, 1, 2}, {3, 1, 3}, {5, 2, 10}, {6, 3, 20}, {7, 4, 35}};
   const int trials = 20000;
-  for (const Case& c : cases) {
-    std::map<std::vector<int64_t>, int> counts;
-    for (int t = 0; t < trials; ++t) ++counts[Selection(kFirstSeed + t, c.n, c.m)];
-    EXPECT_EQ(static_cast<int>(counts.size()), c.subsets) << "n=" << c.n << " m=" << c.m;
-    // Fixed seeds make this deterministic; the bound lies about six standard deviations above
-    // the statistic's mean (its degrees of freedom), far beyond chance yet well below what a
-    // bias of a few per cent on one subset gives.
-    double freedom = c.subsets - 1;
-    EXPECT_LT(ChiSquare(counts, c.subsets, trials), freedom + 6 * std::sqrt(2 * freedom))
-        << "n=" << c.n << " m=" << c.m;
+  // Seeds as the clock gives them, and as --seed gives them from 0.
+  for (uint64_t first : {kFirstSeed, uint64_t{0}}) {
+    for (const Case& c : cases) {
+      std::map<std::vector<int64_t>, int> counts;
+      for (int t = 0; t < trials; ++t) ++counts[Selection(first + t, c.n, c.m)];
+      EXPECT_EQ(static_cast<int>(counts.size()), c.subsets) << "n=" << c.n << " m=" << c.m;
+      // Fixed seeds make this deterministic; the bound lies about six standard deviations above
+      // the statistic's mean (its degrees of freedom), far beyond chance yet well below what a
+      // bias of a few per cent on one subset gives.
+      double freedom = c.subsets - 1;
+      EXPECT_LT(ChiSquare(counts, c.subsets, trials), freedom + 6 * std::sqrt(2 * freedom))
+          << "n=" << c.n << " m=" << c.m << " from seed " << first;
+    }
   }
 }
 
@@ -121,9 +124,10 @@ TEST(Sampler, ConsecutiveSeedsGiveUnrelatedSelections) {
   EXPECT_LT(same, pairs * 3 / 120);  // 1 in 120 by chance
 }
 
+// The sampler's bounded draw, which n up to 2^31 - 1 needs unbiased.
 TEST(Sampler, BoundedDrawIsUniformEvenForHugeBounds) {
   // Reducing a 64-bit draw modulo 3 * 2^62 would land below 2^62 half the time, not a third.
-  randpick::Sampler sampler(kFirstSeed, 1, 1);
+  common::Draws sampler(kFirstSeed);
   const uint64_t bound = uint64_t{3} << 62;
   const int draws = 30000;
   int low = 0;

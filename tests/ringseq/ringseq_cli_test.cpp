@@ -114,7 +114,7 @@ TEST(RingseqCli, RefusesOutOfRangeValuesWithOneLineOnStandardError) {
   }
 }
 
-TEST(RingseqCli, ReportsTablesThatCannotBeAllocated) {
+TEST(RingseqCli, TablesThatCannotBeAllocatedEndAsOutOfMemory) {
 #ifdef RINGSEQ_UNDER_SANITIZER
   GTEST_SKIP() << "the address-space limit is off under the sanitizer";
 #else
@@ -123,8 +123,8 @@ TEST(RingseqCli, ReportsTablesThatCannotBeAllocated) {
   options.memory_limit = size_t{64} << 20;  // the line alone needs 256 MiB
   const auto result = testing_support::Run(Bin("ringseq"), {"2", "28", "0"}, options);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "ringseq: cannot allocate memory for 268435456 symbols\n");
-  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.err, "ringseq: out of memory\n");
+  EXPECT_EQ(result.status, 1);
 #endif
 }
 

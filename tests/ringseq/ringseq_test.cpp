@@ -1,5 +1,6 @@
-// The generator called directly: the lean tables against the straightforward algorithm, the
-// de Bruijn property of every line, the work done, and the values that are refused.
+// The generator called directly: the lean tables against the straightforward algorithm, with every
+// speed mechanism on and off, the de Bruijn property of every line, the work done, and the values
+// that are refused.
 #include "ringseq/ringseq.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,14 @@ namespace {
 struct Generated {
   std::string text;
   std::string refusal;
-  int status = 0;
 };
 
-Generated Generate(int32_t k, int32_t n, int32_t v) {
+Generated Generate(int32_t k, int32_t n, int32_t v, const ringseq::Tuning& tuning = {}) {
   Generated generated;
   common::Output out(&generated.text);
-  generated.status = ringseq::Generate(k, n, v, out, generated.refusal);
+  const common::Refusal refusal = ringseq::Generate(k, n, v, out, tuning);
   out.Flush();
+  generated.refusal = refusal.reason();
   return generated;
 }
 
@@ -75,7 +76,7 @@ TEST(Ringseq, PrintsWhatTheStraightforwardAlgorithmPrintsInProportionalWork) {
       SCOPED_TRACE("k = " + std::to_string(order.k) + ", n = " + std::to_string(order.n) +
                    ", v = " + std::to_string(v));
       const Generated generated = Generate(order.k, order.n, v);
-      ASSERT_EQ(generated.status, 0) << generated.refusal;
+      ASSERT_EQ(generated.refusal, "");
       ASSERT_EQ(generated.text, ringseq_reference::Sequence(order.k, order.n, v) + "\n");
       if (order.k <= 256) {  // above, (48 + symbol) mod 256 no longer tells the symbols apart
         const std::string line = generated.text.substr(0, generated.text.size() - 1);
@@ -87,6 +88,37 @@ TEST(Ringseq, PrintsWhatTheStraightforwardAlgorithmPrintsInProportionalWork) {
       EXPECT_LE(effort.looked, length);
       EXPECT_LE(effort.moved, length);
       EXPECT_LE(effort.passes, length);
+    }
+  }
+}
+
+// Each mechanism on or off, and every part's invariant checked after every pass: the same line.
+// Orders small enough for the checks after every pass, and one whose tables span huge pages.
+TEST(Ringseq, EveryTuningPrintsTheSameLineAndKeepsEveryInvariant) {
+  struct Case {
+    int32_t k, n, v;
+    bool checked;
+  };
+  const Case cases[] = {
+      {2, 2, 1, true},     {2, 5, 9, true},       {2, 12, 77, true}, {3, 2, 2, true},
+      {3, 7, 100, true},   {4, 3, 5, true},       {4, 6, 1, true},   {5, 5, 3, true},
+      {10, 3, 99, true},   {16, 3, 200, true},    {17, 2, 16, true}, {64, 2, 1, true},
+      {300, 2, 299, true}, {2, 22, 12345, false},
+  };
+  for (const Case& c : cases) {
+    const std::string line = ringseq_reference::Sequence(c.k, c.n, c.v) + "\n";
+    for (int off = 0; off < 16; ++off) {
+      ringseq::Tuning tuning;
+      tuning.packed_counts = (off & 1) == 0;
+      tuning.fixed_k = (off & 2) == 0;
+      tuning.prefetch = (off & 4) == 0;
+      tuning.huge_pages = (off & 8) == 0;
+      tuning.checked = c.checked;
+      SCOPED_TRACE("k = " + std::to_string(c.k) + ", n = " + std::to_string(c.n) +
+                   ", mechanisms off: " + std::to_string(off));
+      const Generated generated = Generate(c.k, c.n, c.v, tuning);
+      ASSERT_EQ(generated.refusal, "");
+      ASSERT_EQ(generated.text, line);
     }
   }
 }
@@ -131,10 +163,9 @@ TEST(Ringseq, RefusesWhatHasNoSequenceAndWritesNothing) {
   };
   for (const Refused& c : cases) {
     const Generated generated = Generate(c.k, c.n, c.v);
-    EXPECT_EQ(generated.status, -1) << c.why;
     EXPECT_EQ(generated.refusal, c.why);
     EXPECT_EQ(generated.text, "") << c.why;
-    EXPECT_EQ(ringseq::Refusal(c.k, c.n, c.v), c.why);
+    EXPECT_EQ(ringseq::CheckArguments(c.k, c.n, c.v).reason(), c.why);
   }
 }
 

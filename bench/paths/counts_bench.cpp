@@ -1,0 +1,197 @@
+// Times --count and --sample of the path programs, and their peak memory:
+//  - the target workloads (walks far beyond enumeration on a 1000 x 1000 lattice), a sample of
+//    100 against the count of the same walks (sample/count: what drawing and walking down the
+//    table add to building it);
+//  - against the pipelines they replace, where those can run at all: `program ARGS | wc -l`
+//    and `program ARGS | randpick N M`, in interleaved pairs (pipeline/ours);
+//  - how the cost grows with the length, with the lattice, and with the size of the sample.
+// Every program writes into a pipe that the harness drains and discards.
+//   counts_bench <folder of the built programs>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/support/harness.h"
+
+namespace {
+
+constexpr int kPairs = 5;
+constexpr int kRuns = 5;
+
+struct Workload {
+  std::string program;
+  std::vector<std::string> args;  // nc nr x y a b n
+};
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
+std::vector<std::string> Command(const std::string& bin, const Workload& w,
+                                 const std::vector<std::string>& options) {
+  std::vector<std::string> argv = {bin + "/" + w.program};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.insert(argv.end(), w.args.begin(), w.args.end());
+  return argv;
+}
+
+std::vector<std::string> Pipeline(const std::string& bin, const Workload& w,
+                                  const std::string& reader) {
+  return {"/bin/sh", "-c", Joined(Command(bin, w, {})) + " | " + reader};
+}
+
+struct Measured {
+  double seconds = 0;   // median
+  size_t peak_rss = 0;  // the largest of the runs
+  bench::Timing last;
+};
+
+// Runs a command several times; a run that fails is reported.
+Measured Measure(const std::vector<std::string>& argv, int runs = kRuns) {
+  std::vector<double> times;
+  Measured measured;
+  for (int i = 0; i < runs; ++i) {
+    measured.last = bench::Run(argv);
+    if (measured.last.status != 0) {
+      std::fprintf(stderr, "counts_bench: %s ended with status %d\n", Joined(argv).c_str(),
+                   measured.last.status);
+    }
+    times.push_back(measured.last.seconds);
+    measured.peak_rss = std::max(measured.peak_rss, measured.last.peak_rss);
+  }
+  measured.seconds = bench::Median(times);
+  return measured;
+}
+
+double Seconds(const std::vector<std::string>& argv) {
+  return Measure(argv, 1).seconds;
+}
+
+double MiB(size_t bytes) {
+  return static_cast<double>(bytes) / (1 << 20);
+}
+
+std::string Digits(const bench::Timing& counted) {
+  return std::to_string(counted.bytes > 0 ? counted.bytes - 1 : 0);
+}
+
+Workload Centred(const std::string& program, int64_t side, int length) {
+  const std::string middle = std::to_string(side / 2);
+  return {program,
+          {std::to_string(side), std::to_string(side), middle, middle, middle, middle,
+           std::to_string(length)}};
+}
+
+// One row per workload: the count and a sample of 100, their times and peak memory, and the
+// sample's time over the count's, the median of interleaved pairs.
+void CountsAndSamples(const std::string& bin, const char* title,
+                      const std::vector<Workload>& rows) {
+  std::printf("%s Medians of %d runs; sample/count the median of %d interleaved pairs.\n", title,
+              kRuns, kPairs);
+  std::printf("%-48s %7s %9s %9s %10s %10s %12s\n", "workload", "digits", "count ms", "count MiB",
+              "sample ms", "sample MiB", "sample/count");
+  for (const Workload& w : rows) {
+    const std::vector<std::string> count = Command(bin, w, {"--count"});
+    const std::vector<std::string> sample = Command(bin, w, {"--sample=100", "--seed=1"});
+    const Measured counted = Measure(count);
+    const Measured sampled = Measure(sample);
+    const bench::Comparison pair = bench::MedianOfPairs([&] { return Seconds(sample); },
+                                                        [&] { return Seconds(count); }, kPairs);
+    std::printf("%-48s %7s %9.1f %9.1f %10.1f %10.1f %12.2f\n",
+                Joined(Command("", w, {})).c_str() + 1, Digits(counted.last).c_str(),
+                counted.seconds * 1e3, MiB(counted.peak_rss), sampled.seconds * 1e3,
+                MiB(sampled.peak_rss), pair.ratio);
+    std::fflush(stdout);
+  }
+  std::printf("\n");
+}
+
+void AgainstPipelines(const std::string& bin) {
+  std::printf(
+      "Against the pipelines, where they can run: medians of %d interleaved pairs, and the median "
+      "of their ratios (pipeline/ours). half: a sample of half the walks.\n",
+      kPairs);
+  std::printf("%-30s %9s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "workload", "walks", "count",
+              "|wc -l", "ratio", "100", "|rp 100", "ratio", "half", "|rp half", "ratio");
+  const std::vector<Workload> workloads = {
+      {"quadpath", {"4", "4", "0", "0", "3", "3", "16"}},
+      {"hexpath", {"6", "6", "0", "0", "5", "5", "12"}},
+      {"quadpath2", {"6", "6", "0", "0", "5", "5", "20"}},
+      {"quadpath", {"12", "12", "0", "0", "11", "11", "24"}},
+  };
+  for (const Workload& w : workloads) {
+    bench::RunSpec counting;
+    counting.count_lines = true;
+    const uint64_t walks = bench::Run(Command(bin, w, {}), counting).lines;
+    const std::string n = std::to_string(walks);
+    const std::string half = std::to_string(walks / 2);
+    std::printf("%-30s %9llu", Joined(Command("", w, {})).c_str() + 1,
+                static_cast<unsigned long long>(walks));
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> pairs = {
+        {Command(bin, w, {"--count"}), Pipeline(bin, w, "wc -l")},
+        {Command(bin, w, {"--sample=100", "--seed=1"}),
+         Pipeline(bin, w, bin + "/randpick " + n + " 100")},
+        {Command(bin, w, {"--sample=" + half, "--seed=1"}),
+         Pipeline(bin, w, bin + "/randpick " + n + " " + half)},
+    };
+    for (const auto& [ours, theirs] : pairs) {
+      const bench::Comparison c = bench::MedianOfPairs([&] { return Seconds(theirs); },
+                                                       [&] { return Seconds(ours); }, kPairs);
+      std::printf(" %7.1fms %7.1fms %8.1f", c.theirs * 1e3, c.ours * 1e3, c.ratio);
+      std::fflush(stdout);
+    }
+    std::printf("\n");
+  }
+  std::printf("\n");
+}
+
+void GrowthWithSample(const std::string& bin) {
+  std::printf(
+      "Growth with the sample M, n = 127 or 128 from the middle of a 1000 x 1000 lattice "
+      "back to it: medians of %d runs.\n",
+      kRuns);
+  std::printf("%-10s %8s %10s %10s\n", "program", "M", "sample ms", "sample MiB");
+  for (const Workload& w : {Centred("hexpath", 1000, 127), Centred("quadpath2", 1000, 128)}) {
+    for (int m : {1, 100, 10000, 100000}) {
+      const Measured sampled =
+          Measure(Command(bin, w, {"--sample=" + std::to_string(m), "--seed=1"}), 3);
+      std::printf("%-10s %8d %10.1f %10.1f\n", w.program.c_str(), m, sampled.seconds * 1e3,
+                  MiB(sampled.peak_rss));
+      std::fflush(stdout);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("usage: counts_bench <folder of the built programs>\n", stderr);
+    return 2;
+  }
+  const std::string bin = argv[1];
+  const std::vector<std::string> programs = {"quadpath", "hexpath", "quadpath2"};
+  CountsAndSamples(bin,
+                   "Targets, from the middle of a 1000 x 1000 lattice back to it: count < 1 s, "
+                   "sample of 100 < 2 s, 256 MiB.",
+                   {Centred("quadpath", 1000, 126), Centred("hexpath", 1000, 127),
+                    Centred("quadpath2", 1000, 126), Centred("quadpath2", 1000, 128)});
+  AgainstPipelines(bin);
+  std::vector<Workload> lengths;
+  std::vector<Workload> lattices;
+  for (const std::string& program : programs) {
+    for (int n : {16, 32, 64, 96, 128}) lengths.push_back(Centred(program, 1000, n));
+    for (int64_t side : {int64_t{4}, int64_t{16}, int64_t{64}, int64_t{256}, int64_t{2147483647}}) {
+      lattices.push_back(Centred(program, side, 128));
+    }
+  }
+  CountsAndSamples(bin, "Growth with the length n, from the middle of the lattice back to it.",
+                   lengths);
+  CountsAndSamples(bin, "Growth with the lattice, n = 128 from its middle back to it.", lattices);
+  GrowthWithSample(bin);
+  return 0;
+}

@@ -1,0 +1,406 @@
+// The rows of path counts and the samples drawn from them, against the plain walk: every count,
+// every rank, and how the samples are spread.
+#include "fsmwords/counts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/big.h"
+#include "common/draws.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "fsmwords/automaton.h"
+#include "fsmwords/words.h"
+
+namespace {
+
+using fsmwords::aut;
+
+const char kExample[] =
+    "3\n"
+    "0 (1,a) (2,bc)\n"
+    "1 (2,d) (0,a)\n"
+    "2 (0,bc) (1,d)\n";
+
+void LoadAutomaton(const std::string& text) {
+  std::string ignored;
+  common::Input in(text);
+  common::Output out(&ignored);
+  ASSERT_EQ(fsmwords::ReadAutomaton(in, out), 1) << text;
+}
+
+// What a call prints into an Output, as text.
+template <class Print>
+std::string Printed(Print print) {
+  std::string text;
+  common::Output out(&text);
+  print(out);
+  out.Flush();
+  return text;
+}
+
+std::string PlainWords(int32_t n, int32_t start, const std::vector<int32_t>& ends) {
+  fsmwords::SetWords(n, ends);
+  return Printed([&](common::Output& out) { fsmwords::step(start, 0, out); });
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    const size_t end = text.find('\n', begin);
+    lines.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return lines;
+}
+
+// Whether every one of some lines stands among all, in the same order, each at its own place.
+bool IsSubsequence(const std::vector<std::string>& some, const std::vector<std::string>& all) {
+  auto at = all.begin();
+  for (const std::string& line : some) {
+    at = std::find(at, all.end(), line);
+    if (at == all.end()) return false;
+    ++at;
+  }
+  return true;
+}
+
+std::string Command(int32_t n, int32_t start, const std::vector<int32_t>& ends) {
+  std::string command = "fsmwords FILE";
+  command += ' ' + std::to_string(n);
+  command += ' ' + std::to_string(start);
+  for (int32_t end : ends) command += ' ' + std::to_string(end);
+  return command;
+}
+
+// The lines of the plain walk's output with the ranks that a sample of m hands out for a seed.
+std::string LinesOfRanks(const std::vector<std::string>& plain, uint64_t m, uint64_t seed) {
+  common::Draws draws(seed);
+  common::RankSample ranks(plain.size(), m, draws);
+  std::string lines;
+  mpz_class rank;
+  while (ranks.Next(rank)) lines += plain[common::ToUnsigned(rank)] + "\n";
+  return lines;
+}
+
+// The words printed from a sample's ranks, with the rows held whole or, with a tiny budget,
+// only every K-th of them; each time the rows must hold their invariant.
+std::string WordsOfRanks(int32_t n, int32_t start, const std::vector<int32_t>& ends, uint64_t m,
+                         uint64_t seed, uint64_t budget) {
+  fsmwords::WordCounts counts(start, n, ends, budget);
+  const mpz_class total = counts.Fill(true);
+  EXPECT_TRUE(counts.OK());
+  common::Draws draws(seed);
+  common::RankSample ranks(total, m, draws);
+  return Printed([&](common::Output& out) { counts.PrintRanked(ranks, out); });
+}
+
+// A random automaton as a file's text: some states without transitions, targets also outside
+// the table, labels that repeat.
+std::string RandomAutomaton(std::mt19937& random, int32_t states, int32_t most_transitions) {
+  const char* labels[] = {"a", "b", "", "ab", "a"};
+  auto below = [&random](uint32_t bound) { return static_cast<int32_t>(random() % bound); };
+  std::string text = std::to_string(states) + "\n";
+  for (int32_t s = 0; s < states; ++s) {
+    text += std::to_string(s);
+    for (int32_t t = below(static_cast<uint32_t>(most_transitions) + 1); t > 0; --t) {
+      text += " (" + std::to_string(below(static_cast<uint32_t>(states) + 2) - 1) + "," +
+              labels[below(5)] + ")";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+struct Automaton {
+  std::string name;
+  std::string text;
+};
+
+std::vector<Automaton> SmallAutomata() {
+  std::vector<Automaton> automata = {
+      {"worked example", kExample},
+      {"equal labels to one state and to two", "2\n0 (1,x) (1,x) (0,x) (1,y)\n1 (0,x)\n"},
+      {"states without transitions", "4\n0 (1,a) (2,b) (3,c)\n1\n2 (2,c) (0,d)\n3\n"},
+      {"targets outside the table", "2\n0 (0,a) (9,b) (-4,c) (1,d)\n1 (5,e) (0,)\n"},
+      {"a state line out of order", "3\n2 (1,p) (0,q)\n0 (2,r)\n1 (1,s) (1,t)\n"},
+      {"no state table at all", "0\n"},
+  };
+  std::mt19937 random(14);
+  for (int i = 0; i < 6; ++i) {
+    automata.push_back(
+        {"random automaton " + std::to_string(i), RandomAutomaton(random, 2 + i % 3, 2 + i % 2)});
+  }
+  return automata;
+}
+
+// Every start and every set of one or two end states (doubled ones too, and states outside the
+// table), every length from -1 to 10: the count is the number of lines that the plain walk
+// prints, and the words printed from every rank (or 40 of them) are the lines of those ranks,
+// with all rows held and with only every K-th.
+TEST(WordCounts, CountAndRankEveryLineOfThePlainWalk) {
+  for (const Automaton& automaton : SmallAutomata()) {
+    SCOPED_TRACE(automaton.name);
+    LoadAutomaton(automaton.text);
+    const int32_t states = static_cast<int32_t>(aut.states());
+    std::vector<std::vector<int32_t>> end_sets;
+    for (int32_t e = -1; e <= states + 9; e += (e == states ? 9 : 1)) {
+      end_sets.push_back({e});
+      end_sets.push_back({e, e});
+      if (e + 1 < states) end_sets.push_back({e + 1, e});
+    }
+    for (int32_t start = -1; start <= states; ++start) {
+      for (const std::vector<int32_t>& ends : end_sets) {
+        for (int32_t n = -1; n <= 10; ++n) {
+          const std::string plain = PlainWords(n, start, ends);
+          const std::vector<std::string> lines = SplitLines(plain);
+          const std::string count =
+              Printed([&](common::Output& out) { fsmwords::PrintCount(start, out); });
+          ASSERT_EQ(count, std::to_string(lines.size()) + "\n") << Command(n, start, ends);
+          if (n <= 0 || lines.empty()) continue;
+          for (uint64_t budget : {fsmwords::WordCounts::kHeldBudget, uint64_t{0}}) {
+            const uint64_t m = std::min<uint64_t>(lines.size(), 40);
+            ASSERT_EQ(WordsOfRanks(n, start, ends, m, 3, budget), LinesOfRanks(lines, m, 3))
+                << Command(n, start, ends) << " budget " << budget;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The number of paths from start counted forwards over the whole table, one big number per
+// state, for counts far beyond any plain walk.
+mpz_class ForwardCount(int32_t n, int32_t start, const std::vector<int32_t>& ends) {
+  std::vector<mpz_class> here(aut.states());
+  here[static_cast<size_t>(start)] = 1;
+  mpz_class outside;  // paths whose last transition leads to an end state outside the table
+  for (int32_t depth = 0; depth < n; ++depth) {
+    std::vector<mpz_class> next(aut.states());
+    for (size_t s = 0; s < aut.states(); ++s) {
+      if (here[s] == 0) continue;
+      for (uint32_t t = aut.Begin(static_cast<int32_t>(s)); t < aut.End(static_cast<int32_t>(s));
+           ++t) {
+        const int32_t target = aut.target(t);
+        if (fsmwords::InTable(target)) {
+          next[static_cast<size_t>(target)] += here[s];
+        } else if (depth == n - 1 && std::count(ends.begin(), ends.end(), target) > 0) {
+          outside += here[s];
+        }
+      }
+    }
+    here = std::move(next);
+  }
+  std::vector<int32_t> distinct = ends;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  mpz_class total = outside;
+  for (int32_t end : distinct) {
+    if (fsmwords::InTable(end)) total += here[static_cast<size_t>(end)];
+  }
+  return total;
+}
+
+std::string Loops(int loops) {
+  std::string text = "1\n0";
+  for (int i = 0; i < loops; ++i) text += " (0,x)";
+  return text + "\n";
+}
+
+struct Counted {
+  std::string name;
+  std::string text;
+  int32_t n;
+  int32_t start;
+  std::vector<int32_t> ends;
+  int32_t period;  // of the rows, which a count alone finds
+};
+
+// Counts of many limbs, with rows that widen and rows that stay narrow, against the forward
+// count.
+TEST(WordCounts, CountBeyondEnumerationAsTheForwardCount) {
+  std::mt19937 random(7);
+  const std::string random_text = RandomAutomaton(random, 40, 6);
+  const Counted cases[] = {
+      {"worked example", kExample, 300, 0, {0, 2}, 0},
+      {"one state, 64 loops", Loops(64), 100, 0, {0}, 0},
+      {"random automaton of 40 states", random_text, 200, 0, {1, 5, 5, 41, -1}, 0},
+      {"random automaton of 40 states, from another start", random_text, 57, 3, {0}, 0},
+      {"a cycle: rows that repeat", "3\n0 (1,a)\n1 (2,b)\n2 (0,c)\n", 301, 0, {1}, 3},
+      {"a cycle with a tail", "4\n0 (1,a)\n1 (2,b)\n2 (3,c)\n3 (1,d)\n", 100, 0, {1, 3}, 3},
+      {"one loop", "1\n0 (0,a)\n", 90, 0, {0}, 1},
+      {"a chain that dies out", "3\n0 (1,a) (1,b)\n1 (2,c)\n2\n", 150, 0, {2}, 0},
+  };
+  for (const Counted& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadAutomaton(c.text);
+    const int32_t n = c.n;
+    fsmwords::WordCounts counts(c.start, n, c.ends);
+    const mpz_class total = counts.Fill(true);
+    EXPECT_EQ(total, ForwardCount(n, c.start, c.ends)) << Command(n, c.start, c.ends);
+    EXPECT_TRUE(counts.OK());
+    fsmwords::WordCounts alone(c.start, n, c.ends);
+    EXPECT_EQ(alone.Total(), total);
+    EXPECT_EQ(alone.Period(), c.period);
+    fsmwords::WordCounts checkpointed(c.start, n, c.ends, 0);
+    EXPECT_EQ(checkpointed.Fill(true), total);
+    EXPECT_FALSE(checkpointed.HoldsAll());
+    EXPECT_TRUE(checkpointed.OK());
+  }
+}
+
+// Only the states that the start reaches and that can still reach an end state take part.
+TEST(WordCounts, KeepsOnlyTheLiveStates) {
+  LoadAutomaton(
+      "6\n"
+      "0 (1,a) (2,b)\n"
+      "1 (1,c) (3,d)\n"
+      "2 (2,e)\n"
+      "3\n"
+      "4 (3,f)\n"
+      "5 (0,g)\n");
+  fsmwords::WordCounts counts(0, 5, {3});
+  EXPECT_EQ(counts.LiveStates(), 3u);  // 0, 1 and 3: not 2, which loops, nor 4 and 5, unreached
+  EXPECT_EQ(counts.Total(), 1);        // a c c c d
+  EXPECT_TRUE(counts.OK());
+}
+
+// Rows that repeat stand for all the rows above them, in a sample's descent as in a count.
+TEST(WordCounts, SamplesWhereTheRowsRepeat) {
+  LoadAutomaton("3\n0 (1,a) (2,b)\n1 (1,c)\n2 (2,d)\n");
+  const int32_t n = 1000;
+  const std::vector<int32_t> ends = {1, 2};
+  fsmwords::WordCounts counts(0, n, ends, 0);
+  EXPECT_EQ(counts.Fill(true), 2);
+  EXPECT_EQ(counts.Period(), 1);
+  EXPECT_TRUE(counts.OK());
+  std::string first(n, 'c');
+  first.front() = 'a';
+  first += '\n';
+  std::string second(n, 'd');
+  second.front() = 'b';
+  second += '\n';
+  std::map<std::string, int> seen;
+  for (uint64_t seed = 0; seed < 40; ++seed) {
+    const std::string words = WordsOfRanks(n, 0, ends, 1, seed, 0);
+    ASSERT_TRUE(words == first || words == second) << words.substr(0, 20);
+    ++seen[words];
+  }
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(WordsOfRanks(n, 0, ends, 2, 0, 0), first + second);
+}
+
+// The quantile of chi-square with df degrees of freedom that is exceeded with probability
+// 0.001 (Wilson and Hilferty's approximation, within a few per cent from df = 3).
+double ChiSquareBound(double df) {
+  const double z = 3.090;
+  const double s = 2.0 / (9.0 * df);
+  return df * std::pow(1.0 - s + z * std::sqrt(s), 3.0);
+}
+
+double ChiSquare(const std::map<std::string, int>& seen, size_t kinds, double runs) {
+  const double expected = runs / static_cast<double>(kinds);
+  double chi_square = 0;
+  for (const auto& [what, times] : seen) {
+    chi_square += (times - expected) * (times - expected) / expected;
+  }
+  chi_square += expected * static_cast<double>(kinds - seen.size());  // kinds never seen
+  return chi_square;
+}
+
+struct Spread {
+  std::string name;
+  std::string text;
+  int32_t n;
+  std::vector<int32_t> ends;
+  uint64_t m;
+};
+
+// Over fixed seeds, every line (m = 1) and every subset of two lines is drawn about equally
+// often, equal words on different paths apart: with the ranks held (m below half the lines) and
+// decided one after another (2 of 3). Every sample is a subsequence of the plain walk's lines.
+TEST(Sampling, EveryLineAndEverySubsetEquallyLikely) {
+  const std::string twins = "2\n0 (1,x) (1,x) (0,y) (1,z)\n1 (0,x) (1,x)\n";
+  const Spread cases[] = {
+      {"worked example, n = 6", kExample, 6, {0, 2}, 1},
+      {"equal words, n = 3", twins, 3, {1}, 1},
+      {"worked example, n = 4, pairs", kExample, 4, {0, 2}, 2},
+      {"equal words, n = 3, pairs", twins, 3, {1}, 2},
+      {"worked example, n = 2, two of three", kExample, 2, {0, 1}, 2},
+  };
+  for (const Spread& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadAutomaton(c.text);
+    const std::vector<std::string> plain = SplitLines(PlainWords(c.n, 0, c.ends));
+    // Lines told apart by their rank, since equal words stand for different paths.
+    const size_t subsets = c.m == 1 ? plain.size() : plain.size() * (plain.size() - 1) / 2;
+    std::map<std::string, int> seen;
+    const int runs = static_cast<int>(subsets) * 100;
+    for (int seed = 0; seed < runs; ++seed) {
+      fsmwords::SetWords(c.n, c.ends);
+      const std::string sample = Printed([&](common::Output& out) {
+        fsmwords::PrintSample(0, c.m, static_cast<uint64_t>(seed), out);
+      });
+      const std::vector<std::string> lines = SplitLines(sample);
+      ASSERT_EQ(lines.size(), c.m);
+      ASSERT_TRUE(IsSubsequence(lines, plain)) << sample;
+      // The ranks of the lines drawn, found again from the same seed.
+      common::Draws draws(static_cast<uint64_t>(seed));
+      common::RankSample ranks(plain.size(), c.m, draws);
+      std::string key;
+      mpz_class rank;
+      while (ranks.Next(rank)) key += rank.get_str() + " ";
+      ++seen[key];
+    }
+    EXPECT_EQ(seen.size(), subsets);
+    EXPECT_LT(ChiSquare(seen, subsets, runs), ChiSquareBound(static_cast<double>(subsets - 1)))
+        << " m = " << c.m;
+  }
+}
+
+// Where the count has many limbs, the first transitions of the sampled paths are spread as the
+// paths that begin with each.
+TEST(Sampling, FirstTransitionsOfAHugeCountFollowTheCounts) {
+  LoadAutomaton("3\n0 (0,a) (1,b) (2,c)\n1 (0,d) (1,e)\n2 (1,f) (2,g) (2,h) (0,i)\n");
+  const int32_t n = 400;
+  const std::vector<int32_t> ends = {0, 1, 2};
+  fsmwords::SetWords(n, ends);
+  const mpz_class total = fsmwords::WordCounts(0, n, ends).Total();
+  ASSERT_GT(mpz_sizeinbase(total.get_mpz_t(), 10), 150u);
+  const std::map<char, double> share = {
+      {'a', ForwardCount(n - 1, 0, ends).get_d() / total.get_d()},
+      {'b', ForwardCount(n - 1, 1, ends).get_d() / total.get_d()},
+      {'c', ForwardCount(n - 1, 2, ends).get_d() / total.get_d()},
+  };
+  std::map<char, int> seen;
+  int drawn = 0;
+  for (uint64_t seed = 0; seed < 10; ++seed) {
+    fsmwords::SetWords(n, ends);
+    const std::string sample =
+        Printed([&](common::Output& out) { fsmwords::PrintSample(0, 300, seed, out); });
+    std::string previous;
+    for (const std::string& line : SplitLines(sample)) {
+      ASSERT_EQ(line.size(), static_cast<size_t>(n));
+      ASSERT_LT(previous, line);  // the labels spell the transitions: the plain order, each once
+      ++seen[line[0]];
+      ++drawn;
+      previous = line;
+    }
+  }
+  ASSERT_EQ(drawn, 3000);
+  double chi_square = 0;
+  for (const auto& [letter, part] : share) {
+    const double expected = part * drawn;
+    chi_square += (seen[letter] - expected) * (seen[letter] - expected) / expected;
+  }
+  EXPECT_LT(chi_square, ChiSquareBound(2));
+}
+
+}  // namespace

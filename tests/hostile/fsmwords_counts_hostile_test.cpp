@@ -1,0 +1,187 @@
+// fsmwords' options under hostile values and scarce resources: every case ends with its status
+// within 256 MiB of address space and 20 s, or with the out-of-memory line, never by a signal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/hostile/bounded.h"
+#include "tests/support/run.h"
+
+namespace {
+
+using hostile_testing::RunBounded;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+const std::string kMax = "2147483647";
+
+std::string Described(const std::vector<std::string>& args) {
+  std::string what = "fsmwords";
+  for (const std::string& arg : args) what += " " + arg;
+  return what;
+}
+
+size_t Lines(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::vector<std::string> With(std::vector<std::string> first,
+                              const std::vector<std::string>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+// A refused option: one line on standard error, the usage text, and the usage status, whatever
+// follows it, the file not even opened.
+TEST(FsmwordsHostileOptions, RefusedWithOneLineAndTheUsageText) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"--sample=99999999999999999999"},
+      {"--seed=-1"},
+      {"--sample=-1"},
+      {"--sample="},
+      {"--sample"},
+      {"--seed=18446744073709551616"},
+      {"--count", "--sample=1"},
+      {"--sample=2", "--count"},
+      {"--count=1"},
+      {"---count"},
+      {"--sample=1e3"},
+      {"--Count"},
+      {"--sample=5", "--bogus"},
+  };
+  const std::string usage = RunBounded("fsmwords", {}).out;
+  for (const std::vector<std::string>& options : refused) {
+    const std::vector<std::string> args = With(options, {"/nonexistent.aut2", kMax, "0", "0"});
+    const RunResult result = RunBounded("fsmwords", args);
+    EXPECT_EQ(result.status, 255) << Described(args);
+    EXPECT_EQ(result.out, usage) << Described(args);
+    EXPECT_EQ(Lines(result.err), 1u) << Described(args);
+    EXPECT_EQ(result.err.rfind("fsmwords: ", 0), 0u) << Described(args);
+  }
+}
+
+// Repeated options count once, the last value winning; options after the first argument are
+// arguments, converted leniently.
+TEST(FsmwordsHostileOptions, RepeatedOrLateOptions) {
+  TempDir dir;
+  const std::string file =
+      dir.Write("ex.aut2", "3\n0 (1,a) (2,bc)\n1 (2,d) (0,a)\n2 (0,bc) (1,d)\n");
+  EXPECT_EQ(RunBounded("fsmwords", {"--count", "--count", file, "3", "0", "0", "2"}).out, "5\n");
+  const RunResult seeds =
+      RunBounded("fsmwords", {"--seed=1", "--sample=3", "--seed=2", file, "30", "0", "0", "2"});
+  const RunResult last =
+      RunBounded("fsmwords", {"--sample=3", "--seed=2", file, "30", "0", "0", "2"});
+  EXPECT_EQ(seeds.out, last.out);
+  EXPECT_EQ(Lines(seeds.out), 3u);
+  // A length of 0 from a start among the end states: one empty line.
+  const RunResult as_length =
+      RunBounded("fsmwords", {file, "--sample=99999999999999999999", "0", "0"});
+  EXPECT_EQ(as_length.out, "\n");
+  EXPECT_EQ(as_length.status, 0);
+  const RunResult as_end = RunBounded("fsmwords", {file, "2", "0", "--seed=-1", "--count"});
+  EXPECT_EQ(as_end.out, "aa\nbcbc\n");  // both end states read as 0
+  EXPECT_EQ(as_end.status, 0);
+  EXPECT_TRUE(as_length.err.empty() && as_end.err.empty());
+}
+
+// The longest lengths: rows that repeat end a count at once, whether it is 0, 1 or grows
+// no more; a count with no word at all ends as soon as the rows die out.
+TEST(FsmwordsHostileSizes, CountsOfTheLongestLengths) {
+  TempDir dir;
+  const std::string cycle = dir.Write("cycle.aut2", "3\n0 (1,a)\n1 (2,b)\n2 (0,c)\n");
+  const std::string swap = dir.Write("swap.aut2", "2\n0 (1,a)\n1 (0,b)\n");
+  const std::string loops = dir.Write("loops.aut2", "2\n0 (0,a) (1,b)\n1 (1,c)\n");
+  const std::string chain = dir.Write("chain.aut2", "3\n0 (1,a) (1,b)\n1 (2,c)\n2\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--count", cycle, kMax, "0", "1"}, "1\n"},  // 2^31 - 1 = 1 modulo 3
+      {{"--count", cycle, kMax, "0", "2"}, "0\n"},
+      {{"--count", swap, kMax, "0", "0"}, "0\n"},
+      {{"--count", chain, kMax, "0", "2"}, "0\n"},
+      {{"--count", loops, "2000000000", "0", "0"}, "1\n"},
+      {{"--sample=5", swap, kMax, "0", "0"}, ""},
+      {{"--sample=5", "--seed=1", chain, kMax, "0", "2"}, ""},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunBounded("fsmwords", c.args);
+    EXPECT_FALSE(result.timed_out) << Described(c.args);
+    EXPECT_EQ(result.out, c.out) << Described(c.args);
+    EXPECT_EQ(result.status, 0) << Described(c.args) << "\n" << result.err;
+  }
+}
+
+// A count of 30000 decimal digits, samples of words of 100000 letters from a count of 2^100000,
+// whose rows no longer fit the budget; and a sample whose paths cannot be held ends out of
+// memory.
+TEST(FsmwordsHostileSizes, HugeCountsAndSamplesEndWithinTheLimitOrOutOfMemory) {
+  TempDir dir;
+  const std::string two = dir.Write("two.aut2", "1\n0 (0,a) (0,b)\n");
+  const RunResult counted = RunBounded("fsmwords", {"--count", two, "100000", "0", "0"});
+  EXPECT_EQ(counted.status, 0) << counted.err;
+  EXPECT_EQ(counted.out.size(), 30103u + 1);
+  const RunResult sampled =
+      RunBounded("fsmwords", {"--sample=3", "--seed=4", two, "100000", "0", "0"});
+  EXPECT_EQ(sampled.status, 0) << sampled.err;
+  EXPECT_EQ(sampled.out.size(), 3u * 100001);
+  if (testing_support::UnderSanitizer()) return;  // no address-space limit there
+  // 2000 paths of 100000 transitions: 800 MB.
+  const RunResult held = RunBounded("fsmwords", {"--sample=2000", two, "100000", "0", "0"});
+  EXPECT_FALSE(held.timed_out);
+  EXPECT_EQ(held.status, 1);
+  EXPECT_EQ(held.err, "fsmwords: out of memory\n");
+  EXPECT_TRUE(held.out.empty());
+  // Ranks too many to hold.
+  const RunResult ranks =
+      RunBounded("fsmwords", {"--sample=18446744073709551615", two, "200", "0", "0"});
+  EXPECT_EQ(ranks.status, 1);
+  EXPECT_EQ(ranks.err, "fsmwords: out of memory\n");
+}
+
+// A random automaton of 10^5 states and 3 * 10^5 transitions: a count and a sample within the
+// limit.
+TEST(FsmwordsHostileSizes, CountAndSampleALargeAutomaton) {
+  TempDir dir;
+  std::mt19937 random(5);
+  const int states = 100000;
+  std::string text = std::to_string(states) + "\n";
+  for (int s = 0; s < states; ++s) {
+    text += std::to_string(s);
+    for (int t = 0; t < 3; ++t) {
+      text += " (" + std::to_string(random() % states) + "," +
+              static_cast<char>('a' + random() % 26) + ")";
+    }
+    text += "\n";
+  }
+  const std::string file = dir.Write("large.aut2", text);
+  const RunResult counted = RunBounded("fsmwords", {"--count", file, "200", "0", "1", "2"});
+  EXPECT_EQ(counted.status, 0) << counted.err;
+  EXPECT_GT(counted.out.size(), 80u);
+  const RunResult sampled =
+      RunBounded("fsmwords", {"--sample=5", "--seed=3", file, "200", "0", "1", "2"});
+  EXPECT_EQ(sampled.status, 0) << sampled.err;
+  EXPECT_EQ(Lines(sampled.out), 5u);
+  EXPECT_EQ(sampled.out.size(), 5u * 201);
+}
+
+// A reader that stops after one byte ends a sample at once.
+TEST(FsmwordsFailingSinks, ClosedPipeEndsASampleQuietly) {
+  TempDir dir;
+  const std::string two = dir.Write("two.aut2", "1\n0 (0,a) (0,b)\n");
+  RunOptions options;
+  options.timeout_seconds = 20;
+  const RunResult result = testing_support::Shell(
+      "{ " + testing_support::Bin("fsmwords") + " --sample=100000 --seed=1 " + two +
+          " 40 0 0; echo \"status $?\" >&2; } | head -c 1 >/dev/null",
+      options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.err, "status 141\n");
+}
+
+}  // namespace

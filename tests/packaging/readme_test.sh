@@ -1,0 +1,51 @@
+#!/bin/sh
+# Types the README's by-hand commands as a user would after `make demo`, in a folder laid out
+# like the top folder (build/ and examples/), and checks the files they write.
+# Usage: readme_test.sh BUILD_DIR SOURCE_DIR       (exit 77: skipped, with the reason)
+set -eu
+build=$1
+source=$(cd "$2" && pwd)
+top=$(mktemp -d)
+trap 'rm -rf "$top"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+commands=$(awk '
+  /By hand, after `make demo`/ { found = 1; next }
+  found && /^    / { print substr($0, 5); taken = 1; next }
+  taken { exit }
+' "$source/README.md")
+[ -n "$commands" ] || fail "the README has no by-hand commands after \"By hand, after \`make demo\`\""
+
+skipped=""
+if ! command -v abc2midi >/dev/null 2>&1 || ! command -v abcm2ps >/dev/null 2>&1; then
+  commands=$(printf '%s\n' "$commands" | grep -v -e abc2midi -e abcm2ps)
+  skipped=" the MIDI file and the sheet music (apt-get install abcmidi abcm2ps)"
+fi
+
+ln -s "$(cd "$build" && pwd)" "$top/build"
+ln -s "$source/examples" "$top/examples"
+printf '%s\n' "$commands"
+(cd "$top" && sh -eu -c "$commands") || fail "the README's commands failed"
+
+[ "$(grep -c ' 2112 1 z2$' "$top/walks.lat")" = 5 ] ||
+  fail "walks.lat does not hold five walks with the demo's rhythm: $(cat "$top/walks.lat")"
+[ "$(grep -c 'z2$' "$top/walks.abc")" = 5 ] || fail "walks.abc does not play five walks"
+if [ -z "$skipped" ]; then
+  [ -s "$top/walks.mid" ] || fail "no walks.mid"
+  ls "$top"/walks*.svg > /dev/null 2>&1 || fail "no sheet music"
+fi
+
+# The seeded sample of walks too many to print, as the tour shows it.
+sample=$(awk '/^    quadpath --sample=/ { print substr($0, 5); exit }' "$source/README.md")
+[ -n "$sample" ] || fail "the README shows no seeded sample of walks"
+printf '%s\n' "$sample"
+(cd "$top" && PATH="$top/build/bin:$PATH" sh -eu -c "$sample" > sample.abc) ||
+  fail "the README's sample pipeline failed"
+[ "$(grep -c 'z2$' "$top/sample.abc")" = 5 ] || fail "the sample pipeline does not play five walks"
+(cd "$top" && PATH="$top/build/bin:$PATH" sh -eu -c "$sample" | cmp -s - sample.abc) ||
+  fail "the same seed gave another sample"
+
+if [ -n "$skipped" ]; then
+  echo "SKIPPED:$skipped"
+  exit 77
+fi
