@@ -46,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   int32_t m = common::LenientInt(m_text) % kMostLines;
   uint64_t seed = static_cast<uint32_t>(common::LenientInt(seed_text));
   if (seed_text.starts_with("--")) {
+    // A command-line argument ends at its first zero byte.
+    seed_text = seed_text.c_str();
     char* option[] = {seed_text.data()};
     common::Arguments args(option);
     common::Options options;
