@@ -128,13 +128,13 @@ struct Measured {
 };
 
 Measured MeasureAnew(const std::vector<std::string>& argv, double bound) {
-  bench::RunSpec spec;
-  spec.time_bound = bound;
+  bench::RunSpec bounded;
+  bounded.time_bound = bound;
   std::vector<double> times;
   Measured measured;
   double spent = 0;
   while (measured.runs < kRuns && spent < kRunBudgetSeconds) {
-    const bench::Timing run = bench::Run(argv, spec);
+    const bench::Timing run = bench::Run(argv, bounded);
     ++measured.runs;
     measured.failure = Failure(run, bound);
     if (!measured.failure.empty()) return measured;
@@ -212,15 +212,15 @@ struct Paired {
 
 // Ours and theirs alternately, so that both meet the same machine load.
 Paired Interleaved(const std::vector<std::string>& ours, const std::vector<std::string>& theirs) {
-  bench::RunSpec spec;
-  spec.time_bound = kPipelineBoundSeconds;
+  bench::RunSpec bounded;
+  bounded.time_bound = kPipelineBoundSeconds;
   std::vector<double> our_times;
   std::vector<double> their_times;
   std::vector<double> ratios;
   Paired paired;
   for (int i = 0; i < kPairs; ++i) {
-    const bench::Timing our_run = bench::Run(ours, spec);
-    const bench::Timing their_run = bench::Run(theirs, spec);
+    const bench::Timing our_run = bench::Run(ours, bounded);
+    const bench::Timing their_run = bench::Run(theirs, bounded);
     const std::string our_failure = Failure(our_run, kPipelineBoundSeconds);
     const std::string their_failure = Failure(their_run, kPipelineBoundSeconds);
     if (!their_failure.empty()) paired.failure = "pipeline " + their_failure;
