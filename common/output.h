@@ -70,8 +70,8 @@ class Output {
 
   int fd_ = -1;
   std::string* sink_ = nullptr;
-  // Page-aligned: large copies into a buffer that starts just past a page boundary run several
-  // times slower on some machines.
+  // Page-aligned: on some machines large copies into a buffer that starts just past a page
+  // boundary run much slower.
   static constexpr std::align_val_t kAlignment{4096};
   struct AlignedDelete {
     void operator()(char* block) const { ::operator delete[](block, kAlignment); }
