@@ -13,12 +13,11 @@
 
 namespace common {
 
-// The speed mechanisms of the tune writers, each of which can be turned off: the programs keep
+// The speed mechanisms of TuneLineWriter, each of which can be turned off: the programs keep
 // them all on; bench/tunes turns them off one at a time and prints what each buys.
 struct TuneLineSwitches {
-  bool fixed_copies = true;   // short names and texts copied in pieces of one size, in stretches
-  bool copy_repeats = true;   // rounds that repeat are written once, then copied
-  bool offset_rounds = true;  // gridtune: a round's steps placed by their offsets from its start
+  bool fixed_copies = true;  // short names and texts copied in pieces of one size, in stretches
+  bool copy_repeats = true;  // rounds that repeat are written once, then copied
 };
 
 // Writes tune lines straight into the output's buffer, and rounds that repeat as copies.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
 
 #include "common/decimal.h"
 #include "common/tune_header.h"
@@ -174,101 +173,22 @@ std::string ReadGrid(common::Input& in, Grid& grid) {
   return {};
 }
 
-OffsetRounds::OffsetRounds(const Grid& grid)
-    : columns_(grid.columns),
-      rows_(grid.rows),
-      column_at_(static_cast<size_t>(grid.columns) + 2 * kMostSteps + 1),
-      row_start_at_(static_cast<size_t>(grid.rows) + 2 * kMostSteps + 1) {
-  const int32_t reach = static_cast<int32_t>(kMostSteps);
-  for (size_t i = 0; i < column_at_.size(); ++i) {
-    column_at_[i] = static_cast<uint32_t>(Wrap(static_cast<int32_t>(i) - reach, columns_));
-  }
-  for (size_t i = 0; i < row_start_at_.size(); ++i) {
-    row_start_at_[i] = grid.Index({0, Wrap(static_cast<int32_t>(i) - reach, rows_)});
-  }
-}
-
-void OffsetRounds::Load(std::string_view walk) {
-  int32_t column = static_cast<int32_t>(kMostSteps);
-  int32_t row = column;
-  steps_ = walk.size();
-  for (size_t p = 0; p < walk.size(); ++p) {
-    Step step = kSteps[static_cast<unsigned char>(walk[p])];
-    column += step.column;
-    row += step.row;
-    column_offsets_[p] = static_cast<uint8_t>(column);
-    row_offsets_[p] = static_cast<uint8_t>(row);
-  }
-}
-
-Position OffsetRounds::End(Position start) const {
-  const int32_t reach = static_cast<int32_t>(kMostSteps);
-  return {static_cast<int32_t>(
-              column_at_[static_cast<size_t>(start.column) + column_offsets_[steps_ - 1]]),
-          Wrap(start.row + row_offsets_[steps_ - 1] - reach, rows_)};
-}
-
-bool OffsetRounds::OK() const {
-  const int32_t reach = static_cast<int32_t>(kMostSteps);
-  bool sizes_hold = columns_ >= 1 && rows_ >= 1 && columns_ <= kMostSide && rows_ <= kMostSide &&
-                    column_at_.size() == static_cast<size_t>(columns_) + 2 * kMostSteps + 1 &&
-                    row_start_at_.size() == static_cast<size_t>(rows_) + 2 * kMostSteps + 1 &&
-                    steps_ <= kMostSteps;
-  for (size_t i = 0; sizes_hold && i < column_at_.size(); ++i) {
-    int64_t place = static_cast<int64_t>(i) - reach;
-    sizes_hold = column_at_[i] == static_cast<uint32_t>((place % columns_ + columns_) % columns_);
-  }
-  for (size_t i = 0; sizes_hold && i < row_start_at_.size(); ++i) {
-    int64_t place = static_cast<int64_t>(i) - reach;
-    sizes_hold = row_start_at_[i] == static_cast<size_t>((place % rows_ + rows_) % rows_) *
-                                         static_cast<size_t>(columns_);
-  }
-  for (size_t p = 0; sizes_hold && p < steps_; ++p) {
-    sizes_hold = column_offsets_[p] >= reach - static_cast<int32_t>(p) - 1 &&
-                 column_offsets_[p] <= reach + static_cast<int32_t>(p) + 1 &&
-                 row_offsets_[p] >= reach - static_cast<int32_t>(p) - 1 &&
-                 row_offsets_[p] <= reach + static_cast<int32_t>(p) + 1;
-  }
-  return sizes_hold;
-}
-
-namespace {
-
-// One round of the loaded walk from start, as PlayRound plays it.
-template <typename Notes>
-Position PlayOffsetRound(Position start, std::string_view beats, const OffsetRounds& rounds,
-                         Notes& notes) {
-  const OffsetRounds::Places places = rounds.PlacesFrom(start);
-  const size_t steps = rounds.Steps();
-  for (size_t p = 0; p < steps; ++p) {
-    notes.Note(places.Index(p));
-    notes.Put(beats[p]);
-  }
-  return rounds.End(start);
-}
-
-}  // namespace
-
-void PlayWalk(const WalkLine& line, const Grid& grid, common::TuneLineWriter& writer,
-              OffsetRounds* rounds) {
+void PlayWalk(const WalkLine& line, const Grid& grid, common::TuneLineWriter& writer) {
   const Position start{Wrap(line.column, grid.columns), Wrap(line.row, grid.rows)};
   Position at = start;
   writer.Note(grid.Index(at));
   writer.Put(line.rhythm[0]);
   // Step p takes rhythm character p + 1, cycled.
   std::string_view beats = writer.Cycled(line.rhythm, 1, line.walk.size());
-  if (rounds != nullptr) rounds->Load(line.walk);
   // Each round starts where the last one ended: once the walk is back at the start, the rounds
   // come again as they were.
   writer.Repeat(line.repeats > 0 ? static_cast<uint64_t>(line.repeats) : 0, [&] {
     const Lattice lattice{grid.columns, grid.rows};
     if (writer.AllSlotted()) {
       common::TuneLineWriter::Stretch stretch(writer, line.walk.size() * kMostStepBytes);
-      at = rounds != nullptr ? PlayOffsetRound(at, beats, *rounds, stretch)
-                             : PlayRound(at, line.walk, beats, lattice, stretch);
+      at = PlayRound(at, line.walk, beats, lattice, stretch);
     } else {
-      at = rounds != nullptr ? PlayOffsetRound(at, beats, *rounds, writer)
-                             : PlayRound(at, line.walk, beats, lattice, writer);
+      at = PlayRound(at, line.walk, beats, lattice, writer);
     }
     return at == start;
   });
@@ -289,8 +209,6 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
   common::WriteHeader({"gridtune\n", {}, {}, settings.key, settings.tempo, {}, settings.inst}, out);
   int status = 0;
   common::TuneLineWriter writer(grid.notes, grid.notes.size(), out, switches);
-  std::optional<OffsetRounds> rounds;
-  if (switches.offset_rounds && OffsetRounds::Fits(grid)) rounds.emplace(grid);
   std::string_view piece;
   WalkLine fields;
   int64_t last_complaint = 0;  // the line last complained about: one complaint per line
@@ -307,7 +225,7 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
       status = 1;
       continue;
     }
-    PlayWalk(fields, grid, writer, rounds ? &*rounds : nullptr);
+    PlayWalk(fields, grid, writer);
   }
   if (in.ReadError() != 0) {
     complain(std::string(file_name) + ": " + std::strerror(in.ReadError()));

@@ -1,12 +1,10 @@
 // Walks on a wrapping grid of note names become ABC tune lines.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/input.h"
 #include "common/output.h"
@@ -31,9 +29,6 @@ struct Position {
   bool operator==(const Position&) const = default;
 };
 
-// The most characters of a walk field.
-constexpr size_t kMostSteps = 64;
-
 // The note mapping: rows x columns names, row 0 first, column 0 first within a row.
 struct Grid {
   int32_t columns = 0;
@@ -47,58 +42,8 @@ struct Grid {
   }
 };
 
-// Plays the steps of a round as offsets from where the round starts, wrapped by lookup: the
-// places of a round's steps do not wait on one another. For grids of at most kMostSide columns
-// and rows, whose two lookup tables stay small.
-class OffsetRounds {
- public:
-  static constexpr int32_t kMostSide = int32_t{1} << 16;
-  static bool Fits(const Grid& grid) { return grid.columns <= kMostSide && grid.rows <= kMostSide; }
-
-  // grid fits.
-  explicit OffsetRounds(const Grid& grid);
-
-  // Takes the steps of a walk of 1 to kMostSteps letters.
-  void Load(std::string_view walk);
-
-  // The places of the steps of one round, held by value where the round is played, so that
-  // they stay in registers while notes are written.
-  struct Places {
-    const uint32_t* column_at;   // by column offset: the column
-    const size_t* row_start_at;  // by row offset: the index of the row's first note
-    const uint8_t* column_offsets;
-    const uint8_t* row_offsets;
-
-    // The index in the grid's notes of the place after step p.
-    size_t Index(size_t p) const {
-      return column_at[column_offsets[p]] + row_start_at[row_offsets[p]];
-    }
-  };
-  // Those of a round that starts at `start`.
-  Places PlacesFrom(Position start) const {
-    return {&column_at_[static_cast<size_t>(start.column)],
-            &row_start_at_[static_cast<size_t>(start.row)], column_offsets_.data(),
-            row_offsets_.data()};
-  }
-  // Where a round that starts at `start` ends.
-  Position End(Position start) const;
-  size_t Steps() const { return steps_; }
-
-  // Whether the tables hold: each offset place is the place wrapped into the grid, and each
-  // offset of the walk loaded lies within the walk's reach.
-  bool OK() const;
-
- private:
-  int32_t columns_;
-  int32_t rows_;
-  // Indexed by a place plus kMostSteps, for places kMostSteps either side of the grid.
-  std::vector<uint32_t> column_at_;   // the column wrapped into the grid
-  std::vector<size_t> row_start_at_;  // the index of the first note of the row wrapped into it
-  // Per step, kMostSteps plus how far the round has moved from its start.
-  std::array<uint8_t, kMostSteps> column_offsets_{};
-  std::array<uint8_t, kMostSteps> row_offsets_{};
-  size_t steps_ = 0;
-};
+// The most characters of a walk field.
+constexpr size_t kMostSteps = 64;
 
 // The six fields of a walk line; the texts view the line read.
 struct WalkLine {
@@ -124,9 +69,7 @@ std::string ReadGrid(common::Input& in, Grid& grid);
 
 // Plays one walk line on the grid: the starting note, then a note per step, repeats times,
 // then the rest and a newline. A starting point outside the grid wraps into it.
-// With rounds, the rounds are played through it (rounds built for grid).
-void PlayWalk(const WalkLine& line, const Grid& grid, common::TuneLineWriter& writer,
-              OffsetRounds* rounds = nullptr);
+void PlayWalk(const WalkLine& line, const Grid& grid, common::TuneLineWriter& writer);
 
 // The usage text after "Usage: " and the program's name; an empty line goes before it.
 constexpr std::string_view kUsage =

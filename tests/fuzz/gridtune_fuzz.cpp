@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,14 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     common::Output out(&written);
     {
       common::TuneLineWriter writer(same_grid.notes, same_grid.notes.size(), out);
-      std::optional<gridtune::OffsetRounds> rounds;
-      if (gridtune::OffsetRounds::Fits(same_grid)) rounds.emplace(same_grid);
       std::string_view line;
       while (again.ReadLinePiece(line, gridtune::kPieceChars)) {
         if (IsWhiteSpaceOnly(line) || gridtune::ReadWalkLine(line, fields) < 6) continue;
-        gridtune::PlayWalk(fields, same_grid, writer, rounds ? &*rounds : nullptr);
+        gridtune::PlayWalk(fields, same_grid, writer);
         FUZZ_CHECK(writer.OK());
-        FUZZ_CHECK(!rounds || rounds->OK());
       }
     }
     out.Flush();

@@ -38,8 +38,7 @@ Conversion ConvertTune(Convert convert, std::string_view data, std::string_view 
   };
   Conversion all_on = run({});
   for (common::TuneLineSwitches one_off :
-       {common::TuneLineSwitches{false, true, true}, common::TuneLineSwitches{true, false, true},
-        common::TuneLineSwitches{true, true, false}}) {
+       {common::TuneLineSwitches{false, true}, common::TuneLineSwitches{true, false}}) {
     Conversion other = run(one_off);
     FUZZ_CHECK(other.status == all_on.status && other.tune == all_on.tune &&
                other.complaints == all_on.complaints);
