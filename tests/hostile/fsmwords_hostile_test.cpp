@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "tests/hostile/bounded.h"
 #include "tests/support/run.h"
 
 namespace {
 
-using testing_support::Bin;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
@@ -25,11 +25,8 @@ constexpr size_t kMiB = size_t{1} << 20;
 
 RunResult RunFsmwords(const std::vector<std::string>& args, bool keep_output = false) {
   RunOptions options;
-  options.argv0 = "fsmwords";
-  options.memory_limit = 256 * kMiB;
-  options.timeout_seconds = 20;
   if (!keep_output) options.output_file = "/dev/null";
-  return testing_support::Run(Bin("fsmwords"), args, options);
+  return hostile_testing::RunBounded("fsmwords", args, options);
 }
 
 // The memory a run of fsmwords takes on a one-state automaton: the program itself, which the

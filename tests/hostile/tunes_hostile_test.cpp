@@ -10,24 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/hostile/bounded.h"
 #include "tests/support/run.h"
 
 namespace {
 
-using testing_support::Bin;
-using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
 constexpr size_t kMiB = size_t{1} << 20;
 
-RunResult RunBounded(const std::string& program, const std::vector<std::string>& args) {
-  RunOptions options;
-  options.argv0 = program;
-  options.memory_limit = 256 * kMiB;
-  options.timeout_seconds = 20;
-  return testing_support::Run(Bin(program), args, options);
-}
+using hostile_testing::RunBounded;
 
 // The arguments of a run of program on file: symtune 1 G 120 1/8, gridtune 0 D 160.
 std::vector<std::string> ArgumentsFor(const std::string& program, const std::string& file) {
