@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/lines.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -29,26 +30,8 @@ std::vector<std::string> With(std::vector<std::string> first,
   return first;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    const size_t end = text.find('\n', begin);
-    lines.push_back(text.substr(begin, end - begin));
-    begin = end + 1;
-  }
-  return lines;
-}
-
-bool IsSubsequence(const std::vector<std::string>& some, const std::vector<std::string>& all) {
-  auto at = all.begin();
-  for (const std::string& line : some) {
-    at = std::find(at, all.end(), line);
-    if (at == all.end()) return false;
-    ++at;
-  }
-  return true;
-}
+using testing_support::IsSubsequence;
+using testing_support::SplitLines;
 
 // What the plain run prints before its first word (the reader's warnings), with the lines it
 // prints after them counted.

@@ -17,6 +17,7 @@
 #include "common/output.h"
 #include "fsmwords/automaton.h"
 #include "fsmwords/words.h"
+#include "tests/support/lines.h"
 
 namespace {
 
@@ -50,27 +51,8 @@ std::string PlainWords(int32_t n, int32_t start, const std::vector<int32_t>& end
   return Printed([&](common::Output& out) { fsmwords::step(start, 0, out); });
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    const size_t end = text.find('\n', begin);
-    lines.push_back(text.substr(begin, end - begin));
-    begin = end + 1;
-  }
-  return lines;
-}
-
-// Whether every one of some lines stands among all, in the same order, each at its own place.
-bool IsSubsequence(const std::vector<std::string>& some, const std::vector<std::string>& all) {
-  auto at = all.begin();
-  for (const std::string& line : some) {
-    at = std::find(at, all.end(), line);
-    if (at == all.end()) return false;
-    ++at;
-  }
-  return true;
-}
+using testing_support::IsSubsequence;
+using testing_support::SplitLines;
 
 std::string Command(int32_t n, int32_t start, const std::vector<int32_t>& ends) {
   std::string command = "fsmwords FILE";
