@@ -225,21 +225,26 @@ void WordCounts::FillRowZero(Row& row) {
 }
 
 void WordCounts::FillRow(const Row& below, Row& row, bool trim) {
+  Sum(below, row, first_, target_, trim);
+}
+
+void WordCounts::Sum(const Row& below, Row& row, const std::vector<uint32_t>& first,
+                     const std::vector<uint32_t>& state, bool trim) {
   const size_t width_below = below.width();
   const size_t width = width_below + 1;  // a state has fewer than 2^64 transitions
   row.Map(RowStates() * width, width);
   mp_limb_t* count = row.Count(0);
   size_t used = 0;
-  const uint32_t edges = first_.back();
+  const uint32_t edges = first.back();
   const size_t lines = (width_below * sizeof(mp_limb_t) + 63) / 64;
   for (size_t i = 0; i < global_.size(); ++i, count += width) {
-    for (uint32_t e = first_[i]; e < first_[i + 1]; ++e) {
+    for (uint32_t e = first[i]; e < first[i + 1]; ++e) {
       if (count_mechanisms.prefetch && e + kAhead < edges) {
-        const char* ahead = reinterpret_cast<const char*>(below.Count(target_[e + kAhead]));
+        const char* ahead = reinterpret_cast<const char*>(below.Count(state[e + kAhead]));
         for (size_t line = 0; line < lines; ++line) __builtin_prefetch(ahead + 64 * line);
       }
       count[width_below] +=
-          mpn_add_n(count, count, below.Count(target_[e]), static_cast<mp_size_t>(width_below));
+          mpn_add_n(count, count, below.Count(state[e]), static_cast<mp_size_t>(width_below));
     }
     used = std::max(used, Significant(count, width));
   }
@@ -281,15 +286,14 @@ mpz_class WordCounts::Fill(bool for_sample) {
 // an earlier one the rows repeat with that period: the row below the start's is then one of
 // the rows of the period. An earlier row is kept at each power of two (Brent's search for a
 // cycle), so a period is found within twice its start and length.
-void WordCounts::CountOnly() {
-  Row below;
+bool WordCounts::CountBackwardTo(int64_t top, Row& below) {
   Row row;
   Row kept;
   FillRowZero(below);
   kept.CopyFrom(below);
   int64_t kept_at = 0;
   int64_t power = 1;
-  for (int64_t r = 1; r < length_ && !zero_; ++r) {
+  for (int64_t r = 1; r <= top && !zero_; ++r) {
     FillRow(below, row, false);
     below.Swap(row);
     if (below.SameAs(kept)) {
@@ -298,7 +302,7 @@ void WordCounts::CountOnly() {
         FillRow(below, row, false);
         below.Swap(row);
       }
-      break;
+      return true;
     }
     if (r - kept_at == power) {
       kept.CopyFrom(below);
@@ -306,7 +310,75 @@ void WordCounts::CountOnly() {
       power *= 2;
     }
   }
-  if (!zero_) TotalFrom(below);
+  return false;
+}
+
+// The start's sum over the row below its own; or, from both ends, the counts of the paths of
+// about half the length from the start to each state times those of the rest from it to an end.
+void WordCounts::CountOnly() {
+  const int64_t forward = count_mechanisms.meet_in_middle ? std::max(1, length_ / 2) : 1;
+  Row below;
+  const bool repeated = CountBackwardTo(length_ - forward, below);
+  if (zero_) return;
+  if (repeated || forward == 1) {
+    TotalFrom(below);
+  } else {
+    CountForwardAndMeet(forward, below);
+  }
+}
+
+// The transitions among the live states turned round, by the state they lead to.
+void WordCounts::FindIncoming() {
+  into_first_.assign(RowStates() + 1, 0);
+  const uint32_t live = static_cast<uint32_t>(global_.size());
+  for (uint32_t target : target_) {
+    if (target < live) ++into_first_[target + 1];
+  }
+  for (size_t i = 0; i + 1 < into_first_.size(); ++i) into_first_[i + 1] += into_first_[i];
+  source_.resize(into_first_.back());
+  std::vector<uint32_t> fill(into_first_.begin(), into_first_.end() - 1);
+  for (uint32_t i = 0; i < live; ++i) {
+    for (uint32_t e = first_[i]; e < first_[i + 1]; ++e) {
+      if (target_[e] < live) source_[fill[target_[e]]++] = i;
+    }
+  }
+}
+
+void WordCounts::CountForwardAndMeet(int64_t levels, const Row& backward) {
+  FindIncoming();
+  Row here;
+  Row next;
+  here.Map(RowStates(), 1);
+  *here.Count(static_cast<uint32_t>(local_[static_cast<size_t>(start_)])) = 1;
+  for (int64_t k = 0; k < levels && !zero_; ++k) {
+    Sum(here, next, into_first_, source_, false);
+    here.Swap(next);
+  }
+  source_ = {};
+  into_first_ = {};
+  if (!zero_) TotalOfProducts(here, backward);
+}
+
+// The sum over the live states of the paths that reach each times the paths that go on from it.
+void WordCounts::TotalOfProducts(const Row& forward, const Row& backward) {
+  std::vector<mp_limb_t> sum(forward.width() + backward.width() + 1, 0);
+  std::vector<mp_limb_t> product(forward.width() + backward.width());
+  for (uint32_t i = 0; i < global_.size(); ++i) {
+    const mp_limb_t* a = forward.Count(i);
+    const mp_limb_t* b = backward.Count(i);
+    mp_size_t a_size = static_cast<mp_size_t>(Significant(a, forward.width()));
+    mp_size_t b_size = static_cast<mp_size_t>(Significant(b, backward.width()));
+    if (a_size == 0 || b_size == 0) continue;
+    if (a_size < b_size) {
+      std::swap(a, b);
+      std::swap(a_size, b_size);
+    }
+    mpn_mul(product.data(), a, a_size, b, b_size);
+    // The sum of all the products fits: there are fewer than 2^64 of them.
+    mpn_add(sum.data(), sum.data(), static_cast<mp_size_t>(sum.size()), product.data(),
+            a_size + b_size);
+  }
+  mpz_import(total_.get_mpz_t(), sum.size(), -1, sizeof(mp_limb_t), 0, 0, sum.data());
 }
 
 // The rows that the descent will need again are held: all of them while they fit the budget,

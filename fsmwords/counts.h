@@ -18,9 +18,11 @@ namespace fsmwords {
 // The speed mechanisms of the counts, all on in the program; only the benchmark's build of the
 // program turns them off, one at a time (bench/fsmwords/counts_bench).
 struct CountMechanisms {
-  bool prefetch = true;    // the counts that a sum will read fetched ahead of it
-  bool huge_pages = true;  // rows asked to live in huge pages, whose few entries in the address
-                           // cache cover the random reads of a whole row
+  bool prefetch = true;        // the counts that a sum will read fetched ahead of it
+  bool huge_pages = true;      // rows asked to live in huge pages, whose few entries in the address
+                               // cache cover the random reads of a whole row
+  bool meet_in_middle = true;  // a count alone from both ends, half the length each, so that
+                               // its rows are half as wide
 };
 extern CountMechanisms count_mechanisms;
 
@@ -105,7 +107,19 @@ class WordCounts {
   size_t RowStates() const { return global_.size() + (sink_ ? 1 : 0); }
   void FillRowZero(Row& row);
   void FillRow(const Row& below, Row& row, bool trim);
+  // Row `row` as the sums over each live state's transitions in [first[i], first[i + 1]) of the
+  // counts in `below` of their states in `state`.
+  void Sum(const Row& below, Row& row, const std::vector<uint32_t>& first,
+           const std::vector<uint32_t>& state, bool trim);
   void CountOnly();
+  // Row `top` into `below`; or, once the rows repeat, the row that stands for row length - 1,
+  // and true.
+  bool CountBackwardTo(int64_t top, Row& below);
+  void FindIncoming();
+  // The forward rows of `levels` transitions from the start, met with the backward row of the
+  // other levels.
+  void CountForwardAndMeet(int64_t levels, const Row& backward);
+  void TotalOfProducts(const Row& forward, const Row& backward);
   void FillForSample();
   void Hold(int32_t r);  // computes row r from row r - 1, which is held
   void Release(int32_t r);
@@ -129,6 +143,8 @@ class WordCounts {
   std::vector<int32_t> global_;   // the live states in the order the search from start met them
   std::vector<uint32_t> first_;   // the transitions among live states, per live state; one more
   std::vector<uint32_t> target_;  // entry, whose start ends the last; target_ holds live numbers
+  std::vector<uint32_t> into_first_;  // the same transitions by the live state they lead to, and
+  std::vector<uint32_t> source_;      // the live states they leave, for the forward rows
   bool sink_ = false;  // a transition leads to an end state outside the table: the live number
                        // global_.size() stands for all of them, 1 in row 0 and 0 beyond
   std::map<int32_t, Row> rows_;  // the rows held for a sample, by transitions left
