@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "fsmwords/page_array.h"
@@ -24,6 +25,18 @@ static_assert(GMP_NAIL_BITS == 0, "counts use whole limbs");
 // than the caches, and their counts are read in the random order of the targets
 // (bench/fsmwords/counts_bench, without count_prefetch).
 constexpr uint32_t kAhead = 16;
+
+// Fewer transitions than this per thread are summed faster than the threads meet.
+constexpr size_t kEdgesPerPart = 8192;
+
+// The first live state of part `part` of `parts` with about as many transitions each.
+uint32_t Boundary(const std::vector<uint32_t>& first, uint32_t live, unsigned part,
+                  unsigned parts) {
+  if (part == parts) return live;
+  const uint64_t edge = uint64_t{first[live]} * part / parts;
+  return static_cast<uint32_t>(std::lower_bound(first.begin(), first.begin() + live, edge) -
+                               first.begin());
+}
 
 // The limbs that a count needs: none for zero.
 size_t Significant(const mp_limb_t* count, size_t width) {
@@ -43,10 +56,14 @@ size_t RoomBytes(size_t limbs) {
 }  // namespace
 
 void WordCounts::Row::Map(size_t limbs, size_t width) {
+  const bool reused = std::max<size_t>(limbs, 1) * sizeof(mp_limb_t) <= bytes_;
+  Shape(limbs, width);
+  if (reused) std::memset(limbs_, 0, size_ * sizeof(mp_limb_t));
+}
+
+void WordCounts::Row::Shape(size_t limbs, size_t width) {
   if (limbs == 0) limbs = 1;
-  if (limbs * sizeof(mp_limb_t) <= bytes_) {
-    std::memset(limbs_, 0, limbs * sizeof(mp_limb_t));
-  } else {
+  if (limbs * sizeof(mp_limb_t) > bytes_) {
     Release();
     const size_t bytes = RoomBytes(limbs);
     if (bytes < kMappedRow) {
@@ -60,6 +77,28 @@ void WordCounts::Row::Map(size_t limbs, size_t width) {
     bytes_ = bytes;
   }
   size_ = limbs;
+  width_ = width;
+}
+
+void WordCounts::Row::Widen(const std::vector<mp_limb_t>& tops) {
+  const size_t states = size_ / width_;
+  const size_t width = width_ + 1;
+  if (states * width * sizeof(mp_limb_t) > bytes_) {
+    Row wider;
+    wider.Shape(states * width, width);
+    for (size_t i = 0; i < states; ++i) {
+      std::memcpy(wider.limbs_ + i * width, limbs_ + i * width_, width_ * sizeof(mp_limb_t));
+      wider.limbs_[i * width + width_] = tops[i];
+    }
+    Swap(wider);
+    return;
+  }
+  // From the last count down, each moves up past the ones not moved yet.
+  for (size_t i = states; i-- > 0;) {
+    std::memmove(limbs_ + i * width, limbs_ + i * width_, width_ * sizeof(mp_limb_t));
+    limbs_[i * width + width_] = tops[i];
+  }
+  size_ = states * width;
   width_ = width;
 }
 
@@ -228,29 +267,68 @@ void WordCounts::FillRow(const Row& below, Row& row, bool trim) {
   Sum(below, row, first_, target_, trim);
 }
 
+// A sample's rows are made as wide as any of their sums can be and narrowed after; a count's
+// keep the width of the row below and widen only when a sum outgrows it, as few rows do, so that
+// most rows are written once.
 void WordCounts::Sum(const Row& below, Row& row, const std::vector<uint32_t>& first,
                      const std::vector<uint32_t>& state, bool trim) {
-  const size_t width_below = below.width();
-  const size_t width = width_below + 1;  // a state has fewer than 2^64 transitions
-  row.Map(RowStates() * width, width);
-  mp_limb_t* count = row.Count(0);
+  const size_t width = below.width() + (trim ? 1 : 0);
+  row.Shape(RowStates() * width, width);
+  if (!trim) tops_.assign(RowStates(), 0);
+  const uint32_t live = static_cast<uint32_t>(global_.size());
   size_t used = 0;
+  if (crew_ == nullptr) {
+    used = SumStates(0, live, below, row, first, state);
+  } else {
+    const unsigned parts = crew_->parts();
+    std::vector<size_t> used_by(parts, 0);
+    crew_->Run([&](unsigned part) {
+      used_by[part] = SumStates(Boundary(first, live, part, parts),
+                                Boundary(first, live, part + 1, parts), below, row, first, state);
+    });
+    used = *std::max_element(used_by.begin(), used_by.end());
+  }
+  if (sink_) std::fill(row.Count(live), row.Count(live) + width, 0);
+  if (used > row.width()) row.Widen(tops_);
+  // Every row as wide as its largest count, so that the widths follow the counts' growth.
+  row.Narrow(used, trim);
+  if (used == 0) zero_ = true;
+}
+
+size_t WordCounts::SumStates(uint32_t begin, uint32_t end, const Row& below, Row& row,
+                             const std::vector<uint32_t>& first,
+                             const std::vector<uint32_t>& state) {
+  const size_t width_below = below.width();
+  const bool tops_beyond = row.width() == width_below;
   const uint32_t edges = first.back();
   const size_t lines = (width_below * sizeof(mp_limb_t) + 63) / 64;
-  for (size_t i = 0; i < global_.size(); ++i, count += width) {
+  size_t used = 0;
+  for (uint32_t i = begin; i < end; ++i) {
+    mp_limb_t* count = row.Count(i);
+    std::fill(count, count + row.width(), 0);
+    mp_limb_t top = 0;
     for (uint32_t e = first[i]; e < first[i + 1]; ++e) {
       if (count_mechanisms.prefetch && e + kAhead < edges) {
         const char* ahead = reinterpret_cast<const char*>(below.Count(state[e + kAhead]));
         for (size_t line = 0; line < lines; ++line) __builtin_prefetch(ahead + 64 * line);
       }
-      count[width_below] +=
-          mpn_add_n(count, count, below.Count(state[e]), static_cast<mp_size_t>(width_below));
+      top += mpn_add_n(count, count, below.Count(state[e]), static_cast<mp_size_t>(width_below));
     }
-    used = std::max(used, Significant(count, width));
+    if (tops_beyond) {
+      tops_[i] = top;
+    } else {
+      count[width_below] = top;
+    }
+    used = std::max(used, top != 0 ? width_below + 1 : Significant(count, width_below));
   }
-  // Every row as wide as its largest count, so that the widths follow the counts' growth.
-  row.Narrow(used, trim);
-  if (used == 0) zero_ = true;
+  return used;
+}
+
+void WordCounts::StartCrew() {
+  if (!count_mechanisms.threads) return;
+  const unsigned parts =
+      std::min<uint64_t>(std::thread::hardware_concurrency(), target_.size() / kEdgesPerPart);
+  if (parts >= 2) crew_ = std::make_unique<Crew>(parts);
 }
 
 void WordCounts::Hold(int32_t r) {
@@ -317,14 +395,15 @@ bool WordCounts::CountBackwardTo(int64_t top, Row& below) {
 // about half the length from the start to each state times those of the rest from it to an end.
 void WordCounts::CountOnly() {
   const int64_t forward = count_mechanisms.meet_in_middle ? std::max(1, length_ / 2) : 1;
+  StartCrew();
   Row below;
   const bool repeated = CountBackwardTo(length_ - forward, below);
-  if (zero_) return;
-  if (repeated || forward == 1) {
+  if (!zero_ && (repeated || forward == 1)) {
     TotalFrom(below);
-  } else {
+  } else if (!zero_) {
     CountForwardAndMeet(forward, below);
   }
+  crew_.reset();
 }
 
 // The transitions among the live states turned round, by the state they lead to.

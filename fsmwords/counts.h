@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "common/big.h"
 #include "common/output.h"
+#include "fsmwords/crew.h"
 #include "fsmwords/finish.h"
 
 namespace fsmwords {
@@ -23,6 +25,8 @@ struct CountMechanisms {
                                // cache cover the random reads of a whole row
   bool meet_in_middle = true;  // a count alone from both ends, half the length each, so that
                                // its rows are half as wide
+  bool threads = true;         // a count alone sums the states of a row on all the processors,
+                               // whose caches wait on the random reads together
 };
 extern CountMechanisms count_mechanisms;
 
@@ -81,7 +85,10 @@ class WordCounts {
     Row(const Row&) = delete;
     Row& operator=(const Row&) = delete;
 
-    void Map(size_t limbs, size_t width);  // zero counts of the given width; room kept
+    void Map(size_t limbs, size_t width);    // zero counts of the given width; room kept
+    void Shape(size_t limbs, size_t width);  // counts to be written whole; room kept
+    // Every count one limb wider, the new top limb of count i being tops[i].
+    void Widen(const std::vector<mp_limb_t>& tops);
     // Counts that fit the width, moved together; with trim, room beyond them returned.
     void Narrow(size_t width, bool trim);
     void Release();
@@ -111,6 +118,11 @@ class WordCounts {
   // counts in `below` of their states in `state`.
   void Sum(const Row& below, Row& row, const std::vector<uint32_t>& first,
            const std::vector<uint32_t>& state, bool trim);
+  // The sums of the live states [begin, end), their top limbs beyond the row's width in tops_;
+  // the limbs that the largest needs.
+  size_t SumStates(uint32_t begin, uint32_t end, const Row& below, Row& row,
+                   const std::vector<uint32_t>& first, const std::vector<uint32_t>& state);
+  void StartCrew();
   void CountOnly();
   // Row `top` into `below`; or, once the rows repeat, the row that stands for row length - 1,
   // and true.
@@ -147,6 +159,8 @@ class WordCounts {
   std::vector<uint32_t> source_;      // the live states they leave, for the forward rows
   bool sink_ = false;  // a transition leads to an end state outside the table: the live number
                        // global_.size() stands for all of them, 1 in row 0 and 0 beyond
+  std::vector<mp_limb_t> tops_;  // of the counts that outgrew the row being summed
+  std::unique_ptr<Crew> crew_;   // for a count alone of many transitions
   std::map<int32_t, Row> rows_;  // the rows held for a sample, by transitions left
   bool filled_ = false;
   bool zero_ = false;  // a row below length_ was all zero, so every row above it is too

@@ -131,10 +131,12 @@ struct CountVariant {
 
 // The count with every mechanism on, and with each that changes how it is reckoned off.
 std::vector<CountVariant> CountVariants() {
-  std::vector<CountVariant> variants(2);
+  std::vector<CountVariant> variants(3);
   variants[0].name = "all mechanisms";
   variants[1].name = "without meeting in the middle";
   variants[1].mechanisms.meet_in_middle = false;
+  variants[2].name = "without threads";
+  variants[2].mechanisms.threads = false;
   return variants;
 }
 
@@ -257,11 +259,13 @@ struct Counted {
 TEST(WordCounts, CountBeyondEnumerationAsTheForwardCount) {
   std::mt19937 random(7);
   const std::string random_text = RandomAutomaton(random, 40, 6);
+  const std::string threaded_text = RandomAutomaton(random, 4000, 12);  // enough for threads
   const Counted cases[] = {
       {"worked example", kExample, 300, 0, {0, 2}, 0},
       {"one state, 64 loops", Loops(64), 100, 0, {0}, 0},
       {"random automaton of 40 states", random_text, 200, 0, {1, 5, 5, 41, -1}, 0},
       {"random automaton of 40 states, from another start", random_text, 57, 3, {0}, 0},
+      {"random automaton of 4000 states", threaded_text, 61, 0, {0, 7, 4001}, 0},
       {"a cycle: rows that repeat", "3\n0 (1,a)\n1 (2,b)\n2 (0,c)\n", 301, 0, {1}, 3},
       {"a cycle with a tail", "4\n0 (1,a)\n1 (2,b)\n2 (3,c)\n3 (1,d)\n", 100, 0, {1, 3}, 3},
       {"one loop", "1\n0 (0,a)\n", 90, 0, {0}, 1},
