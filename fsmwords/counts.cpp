@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,8 @@ constexpr uint32_t kAhead = 16;
 
 // Fewer transitions than this per thread are summed faster than the threads meet.
 constexpr size_t kEdgesPerPart = 8192;
+
+constexpr unsigned kPiecesPerPart = 8;
 
 // The first live state of part `part` of `parts` with about as many transitions each.
 uint32_t Boundary(const std::vector<uint32_t>& first, uint32_t live, unsigned part,
@@ -280,11 +283,17 @@ void WordCounts::Sum(const Row& below, Row& row, const std::vector<uint32_t>& fi
   if (crew_ == nullptr) {
     used = SumStates(0, live, below, row, first, state);
   } else {
-    const unsigned parts = crew_->parts();
-    std::vector<size_t> used_by(parts, 0);
+    // Pieces many more than the threads, taken in turn, so that a thread that starts late or
+    // runs slow takes fewer of them.
+    const unsigned pieces = crew_->parts() * kPiecesPerPart;
+    std::atomic<unsigned> next{0};
+    std::vector<size_t> used_by(crew_->parts(), 0);
     crew_->Run([&](unsigned part) {
-      used_by[part] = SumStates(Boundary(first, live, part, parts),
-                                Boundary(first, live, part + 1, parts), below, row, first, state);
+      for (unsigned piece = next++; piece < pieces; piece = next++) {
+        used_by[part] = std::max(used_by[part], SumStates(Boundary(first, live, piece, pieces),
+                                                          Boundary(first, live, piece + 1, pieces),
+                                                          below, row, first, state));
+      }
     });
     used = *std::max_element(used_by.begin(), used_by.end());
   }
