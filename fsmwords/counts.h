@@ -40,8 +40,13 @@ extern CountMechanisms count_mechanisms;
 //
 // A row's counts are arrays of GMP limbs, least significant first, all as wide as the row's
 // largest count. Row r costs the transitions of the live states times its width, and its width
-// grows with r by the logarithm of the growth of the counts, so the count costs about
-// length^2 x transitions x (bits a level adds) / 128 limb additions, and two rows of memory.
+// grows with r by the logarithm of the growth of the counts, so rows from one end cost about
+// length^2 x transitions x (bits a level adds) / 128 limb additions. A count alone goes half the
+// length back from the end states and half forward from the start (the forward rows count the
+// paths from the start to each state, over the transitions turned round), and adds the products
+// of the two halves' counts: half those additions, one product per state, and three rows of half
+// the width in memory. Its rows' states are summed on all the processors; the sums are bound by
+// the random reads of the row below (bench/fsmwords/counts_bench, the mechanisms' table).
 // A sample needs the rows again in decreasing order: they are all kept while they fit
 // held_budget bytes; beyond it only every K-th row (K about the square root of the length) is
 // kept, and the rows between two of them are computed again when the descent reaches them, which
