@@ -3,10 +3,12 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "fsmwords/page_array.h"
@@ -24,6 +26,20 @@ static_assert(GMP_NAIL_BITS == 0, "counts use whole limbs");
 // than the caches, and their counts are read in the random order of the targets
 // (bench/fsmwords/counts_bench, without count_prefetch).
 constexpr uint32_t kAhead = 16;
+
+// Fewer transitions than this per thread are summed faster than the threads meet.
+constexpr size_t kEdgesPerPart = 8192;
+
+constexpr unsigned kPiecesPerPart = 8;
+
+// The first live state of part `part` of `parts` with about as many transitions each.
+uint32_t Boundary(const std::vector<uint32_t>& first, uint32_t live, unsigned part,
+                  unsigned parts) {
+  if (part == parts) return live;
+  const uint64_t edge = uint64_t{first[live]} * part / parts;
+  return static_cast<uint32_t>(std::lower_bound(first.begin(), first.begin() + live, edge) -
+                               first.begin());
+}
 
 // The limbs that a count needs: none for zero.
 size_t Significant(const mp_limb_t* count, size_t width) {
@@ -43,10 +59,14 @@ size_t RoomBytes(size_t limbs) {
 }  // namespace
 
 void WordCounts::Row::Map(size_t limbs, size_t width) {
+  const bool reused = std::max<size_t>(limbs, 1) * sizeof(mp_limb_t) <= bytes_;
+  Shape(limbs, width);
+  if (reused) std::memset(limbs_, 0, size_ * sizeof(mp_limb_t));
+}
+
+void WordCounts::Row::Shape(size_t limbs, size_t width) {
   if (limbs == 0) limbs = 1;
-  if (limbs * sizeof(mp_limb_t) <= bytes_) {
-    std::memset(limbs_, 0, limbs * sizeof(mp_limb_t));
-  } else {
+  if (limbs * sizeof(mp_limb_t) > bytes_) {
     Release();
     const size_t bytes = RoomBytes(limbs);
     if (bytes < kMappedRow) {
@@ -60,6 +80,28 @@ void WordCounts::Row::Map(size_t limbs, size_t width) {
     bytes_ = bytes;
   }
   size_ = limbs;
+  width_ = width;
+}
+
+void WordCounts::Row::Widen(const std::vector<mp_limb_t>& tops) {
+  const size_t states = size_ / width_;
+  const size_t width = width_ + 1;
+  if (states * width * sizeof(mp_limb_t) > bytes_) {
+    Row wider;
+    wider.Shape(states * width, width);
+    for (size_t i = 0; i < states; ++i) {
+      std::memcpy(wider.limbs_ + i * width, limbs_ + i * width_, width_ * sizeof(mp_limb_t));
+      wider.limbs_[i * width + width_] = tops[i];
+    }
+    Swap(wider);
+    return;
+  }
+  // From the last count down, each moves up past the ones not moved yet.
+  for (size_t i = states; i-- > 0;) {
+    std::memmove(limbs_ + i * width, limbs_ + i * width_, width_ * sizeof(mp_limb_t));
+    limbs_[i * width + width_] = tops[i];
+  }
+  size_ = states * width;
   width_ = width;
 }
 
@@ -225,27 +267,77 @@ void WordCounts::FillRowZero(Row& row) {
 }
 
 void WordCounts::FillRow(const Row& below, Row& row, bool trim) {
-  const size_t width_below = below.width();
-  const size_t width = width_below + 1;  // a state has fewer than 2^64 transitions
-  row.Map(RowStates() * width, width);
-  mp_limb_t* count = row.Count(0);
+  Sum(below, row, first_, target_, trim);
+}
+
+// A sample's rows are made as wide as any of their sums can be and narrowed after; a count's
+// keep the width of the row below and widen only when a sum outgrows it, as few rows do, so that
+// most rows are written once.
+void WordCounts::Sum(const Row& below, Row& row, const std::vector<uint32_t>& first,
+                     const std::vector<uint32_t>& state, bool trim) {
+  const size_t width = below.width() + (trim ? 1 : 0);
+  row.Shape(RowStates() * width, width);
+  if (!trim) tops_.assign(RowStates(), 0);
+  const uint32_t live = static_cast<uint32_t>(global_.size());
   size_t used = 0;
-  const uint32_t edges = first_.back();
-  const size_t lines = (width_below * sizeof(mp_limb_t) + 63) / 64;
-  for (size_t i = 0; i < global_.size(); ++i, count += width) {
-    for (uint32_t e = first_[i]; e < first_[i + 1]; ++e) {
-      if (count_mechanisms.prefetch && e + kAhead < edges) {
-        const char* ahead = reinterpret_cast<const char*>(below.Count(target_[e + kAhead]));
-        for (size_t line = 0; line < lines; ++line) __builtin_prefetch(ahead + 64 * line);
+  if (crew_ == nullptr) {
+    used = SumStates(0, live, below, row, first, state);
+  } else {
+    // Pieces many more than the threads, taken in turn, so that a thread that starts late or
+    // runs slow takes fewer of them.
+    const unsigned pieces = crew_->parts() * kPiecesPerPart;
+    std::atomic<unsigned> next{0};
+    std::vector<size_t> used_by(crew_->parts(), 0);
+    crew_->Run([&](unsigned part) {
+      for (unsigned piece = next++; piece < pieces; piece = next++) {
+        used_by[part] = std::max(used_by[part], SumStates(Boundary(first, live, piece, pieces),
+                                                          Boundary(first, live, piece + 1, pieces),
+                                                          below, row, first, state));
       }
-      count[width_below] +=
-          mpn_add_n(count, count, below.Count(target_[e]), static_cast<mp_size_t>(width_below));
-    }
-    used = std::max(used, Significant(count, width));
+    });
+    used = *std::max_element(used_by.begin(), used_by.end());
   }
+  if (sink_) std::fill(row.Count(live), row.Count(live) + width, 0);
+  if (used > row.width()) row.Widen(tops_);
   // Every row as wide as its largest count, so that the widths follow the counts' growth.
   row.Narrow(used, trim);
   if (used == 0) zero_ = true;
+}
+
+size_t WordCounts::SumStates(uint32_t begin, uint32_t end, const Row& below, Row& row,
+                             const std::vector<uint32_t>& first,
+                             const std::vector<uint32_t>& state) {
+  const size_t width_below = below.width();
+  const bool tops_beyond = row.width() == width_below;
+  const uint32_t edges = first.back();
+  const size_t lines = (width_below * sizeof(mp_limb_t) + 63) / 64;
+  size_t used = 0;
+  for (uint32_t i = begin; i < end; ++i) {
+    mp_limb_t* count = row.Count(i);
+    std::fill(count, count + row.width(), 0);
+    mp_limb_t top = 0;
+    for (uint32_t e = first[i]; e < first[i + 1]; ++e) {
+      if (count_mechanisms.prefetch && e + kAhead < edges) {
+        const char* ahead = reinterpret_cast<const char*>(below.Count(state[e + kAhead]));
+        for (size_t line = 0; line < lines; ++line) __builtin_prefetch(ahead + 64 * line);
+      }
+      top += mpn_add_n(count, count, below.Count(state[e]), static_cast<mp_size_t>(width_below));
+    }
+    if (tops_beyond) {
+      tops_[i] = top;
+    } else {
+      count[width_below] = top;
+    }
+    used = std::max(used, top != 0 ? width_below + 1 : Significant(count, width_below));
+  }
+  return used;
+}
+
+void WordCounts::StartCrew() {
+  if (!count_mechanisms.threads) return;
+  const unsigned parts =
+      std::min<uint64_t>(std::thread::hardware_concurrency(), target_.size() / kEdgesPerPart);
+  if (parts >= 2) crew_ = std::make_unique<Crew>(parts);
 }
 
 void WordCounts::Hold(int32_t r) {
@@ -281,15 +373,14 @@ mpz_class WordCounts::Fill(bool for_sample) {
 // an earlier one the rows repeat with that period: the row below the start's is then one of
 // the rows of the period. An earlier row is kept at each power of two (Brent's search for a
 // cycle), so a period is found within twice its start and length.
-void WordCounts::CountOnly() {
-  Row below;
+bool WordCounts::CountBackwardTo(int64_t top, Row& below) {
   Row row;
   Row kept;
   FillRowZero(below);
   kept.CopyFrom(below);
   int64_t kept_at = 0;
   int64_t power = 1;
-  for (int64_t r = 1; r < length_ && !zero_; ++r) {
+  for (int64_t r = 1; r <= top && !zero_; ++r) {
     FillRow(below, row, false);
     below.Swap(row);
     if (below.SameAs(kept)) {
@@ -298,7 +389,7 @@ void WordCounts::CountOnly() {
         FillRow(below, row, false);
         below.Swap(row);
       }
-      break;
+      return true;
     }
     if (r - kept_at == power) {
       kept.CopyFrom(below);
@@ -306,7 +397,76 @@ void WordCounts::CountOnly() {
       power *= 2;
     }
   }
-  if (!zero_) TotalFrom(below);
+  return false;
+}
+
+// The start's sum over the row below its own; or, from both ends, the counts of the paths of
+// about half the length from the start to each state times those of the rest from it to an end.
+void WordCounts::CountOnly() {
+  const int64_t forward = count_mechanisms.meet_in_middle ? std::max(1, length_ / 2) : 1;
+  StartCrew();
+  Row below;
+  const bool repeated = CountBackwardTo(length_ - forward, below);
+  if (!zero_ && (repeated || forward == 1)) {
+    TotalFrom(below);
+  } else if (!zero_) {
+    CountForwardAndMeet(forward, below);
+  }
+  crew_.reset();
+}
+
+// The transitions among the live states turned round, by the state they lead to.
+void WordCounts::FindIncoming() {
+  into_first_.assign(RowStates() + 1, 0);
+  const uint32_t live = static_cast<uint32_t>(global_.size());
+  for (uint32_t target : target_) {
+    if (target < live) ++into_first_[target + 1];
+  }
+  for (size_t i = 0; i + 1 < into_first_.size(); ++i) into_first_[i + 1] += into_first_[i];
+  source_.resize(into_first_.back());
+  std::vector<uint32_t> fill(into_first_.begin(), into_first_.end() - 1);
+  for (uint32_t i = 0; i < live; ++i) {
+    for (uint32_t e = first_[i]; e < first_[i + 1]; ++e) {
+      if (target_[e] < live) source_[fill[target_[e]]++] = i;
+    }
+  }
+}
+
+void WordCounts::CountForwardAndMeet(int64_t levels, const Row& backward) {
+  FindIncoming();
+  Row here;
+  Row next;
+  here.Map(RowStates(), 1);
+  *here.Count(static_cast<uint32_t>(local_[static_cast<size_t>(start_)])) = 1;
+  for (int64_t k = 0; k < levels && !zero_; ++k) {
+    Sum(here, next, into_first_, source_, false);
+    here.Swap(next);
+  }
+  source_ = {};
+  into_first_ = {};
+  if (!zero_) TotalOfProducts(here, backward);
+}
+
+// The sum over the live states of the paths that reach each times the paths that go on from it.
+void WordCounts::TotalOfProducts(const Row& forward, const Row& backward) {
+  std::vector<mp_limb_t> sum(forward.width() + backward.width() + 1, 0);
+  std::vector<mp_limb_t> product(forward.width() + backward.width());
+  for (uint32_t i = 0; i < global_.size(); ++i) {
+    const mp_limb_t* a = forward.Count(i);
+    const mp_limb_t* b = backward.Count(i);
+    mp_size_t a_size = static_cast<mp_size_t>(Significant(a, forward.width()));
+    mp_size_t b_size = static_cast<mp_size_t>(Significant(b, backward.width()));
+    if (a_size == 0 || b_size == 0) continue;
+    if (a_size < b_size) {
+      std::swap(a, b);
+      std::swap(a_size, b_size);
+    }
+    mpn_mul(product.data(), a, a_size, b, b_size);
+    // The sum of all the products fits: there are fewer than 2^64 of them.
+    mpn_add(sum.data(), sum.data(), static_cast<mp_size_t>(sum.size()), product.data(),
+            a_size + b_size);
+  }
+  mpz_import(total_.get_mpz_t(), sum.size(), -1, sizeof(mp_limb_t), 0, 0, sum.data());
 }
 
 // The rows that the descent will need again are held: all of them while they fit the budget,

@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "common/big.h"
 #include "common/output.h"
+#include "fsmwords/crew.h"
 #include "fsmwords/finish.h"
 
 namespace fsmwords {
@@ -18,9 +20,13 @@ namespace fsmwords {
 // The speed mechanisms of the counts, all on in the program; only the benchmark's build of the
 // program turns them off, one at a time (bench/fsmwords/counts_bench).
 struct CountMechanisms {
-  bool prefetch = true;    // the counts that a sum will read fetched ahead of it
-  bool huge_pages = true;  // rows asked to live in huge pages, whose few entries in the address
-                           // cache cover the random reads of a whole row
+  bool prefetch = true;        // the counts that a sum will read fetched ahead of it
+  bool huge_pages = true;      // rows asked to live in huge pages, whose few entries in the address
+                               // cache cover the random reads of a whole row
+  bool meet_in_middle = true;  // a count alone from both ends, half the length each, so that
+                               // its rows are half as wide
+  bool threads = true;         // a count alone sums the states of a row on all the processors,
+                               // whose caches wait on the random reads together
 };
 extern CountMechanisms count_mechanisms;
 
@@ -34,8 +40,13 @@ extern CountMechanisms count_mechanisms;
 //
 // A row's counts are arrays of GMP limbs, least significant first, all as wide as the row's
 // largest count. Row r costs the transitions of the live states times its width, and its width
-// grows with r by the logarithm of the growth of the counts, so the count costs about
-// length^2 x transitions x (bits a level adds) / 128 limb additions, and two rows of memory.
+// grows with r by the logarithm of the growth of the counts, so rows from one end cost about
+// length^2 x transitions x (bits a level adds) / 128 limb additions. A count alone goes half the
+// length back from the end states and half forward from the start (the forward rows count the
+// paths from the start to each state, over the transitions turned round), and adds the products
+// of the two halves' counts: half those additions, one product per state, and three rows of half
+// the width in memory. Its rows' states are summed on all the processors; the sums are bound by
+// the random reads of the row below (bench/fsmwords/counts_bench, the mechanisms' table).
 // A sample needs the rows again in decreasing order: they are all kept while they fit
 // held_budget bytes; beyond it only every K-th row (K about the square root of the length) is
 // kept, and the rows between two of them are computed again when the descent reaches them, which
@@ -79,7 +90,10 @@ class WordCounts {
     Row(const Row&) = delete;
     Row& operator=(const Row&) = delete;
 
-    void Map(size_t limbs, size_t width);  // zero counts of the given width; room kept
+    void Map(size_t limbs, size_t width);    // zero counts of the given width; room kept
+    void Shape(size_t limbs, size_t width);  // counts to be written whole; room kept
+    // Every count one limb wider, the new top limb of count i being tops[i].
+    void Widen(const std::vector<mp_limb_t>& tops);
     // Counts that fit the width, moved together; with trim, room beyond them returned.
     void Narrow(size_t width, bool trim);
     void Release();
@@ -105,7 +119,24 @@ class WordCounts {
   size_t RowStates() const { return global_.size() + (sink_ ? 1 : 0); }
   void FillRowZero(Row& row);
   void FillRow(const Row& below, Row& row, bool trim);
+  // Row `row` as the sums over each live state's transitions in [first[i], first[i + 1]) of the
+  // counts in `below` of their states in `state`.
+  void Sum(const Row& below, Row& row, const std::vector<uint32_t>& first,
+           const std::vector<uint32_t>& state, bool trim);
+  // The sums of the live states [begin, end), their top limbs beyond the row's width in tops_;
+  // the limbs that the largest needs.
+  size_t SumStates(uint32_t begin, uint32_t end, const Row& below, Row& row,
+                   const std::vector<uint32_t>& first, const std::vector<uint32_t>& state);
+  void StartCrew();
   void CountOnly();
+  // Row `top` into `below`; or, once the rows repeat, the row that stands for row length - 1,
+  // and true.
+  bool CountBackwardTo(int64_t top, Row& below);
+  void FindIncoming();
+  // The forward rows of `levels` transitions from the start, met with the backward row of the
+  // other levels.
+  void CountForwardAndMeet(int64_t levels, const Row& backward);
+  void TotalOfProducts(const Row& forward, const Row& backward);
   void FillForSample();
   void Hold(int32_t r);  // computes row r from row r - 1, which is held
   void Release(int32_t r);
@@ -129,8 +160,12 @@ class WordCounts {
   std::vector<int32_t> global_;   // the live states in the order the search from start met them
   std::vector<uint32_t> first_;   // the transitions among live states, per live state; one more
   std::vector<uint32_t> target_;  // entry, whose start ends the last; target_ holds live numbers
+  std::vector<uint32_t> into_first_;  // the same transitions by the live state they lead to, and
+  std::vector<uint32_t> source_;      // the live states they leave, for the forward rows
   bool sink_ = false;  // a transition leads to an end state outside the table: the live number
                        // global_.size() stands for all of them, 1 in row 0 and 0 beyond
+  std::vector<mp_limb_t> tops_;  // of the counts that outgrew the row being summed
+  std::unique_ptr<Crew> crew_;   // for a count alone of many transitions
   std::map<int32_t, Row> rows_;  // the rows held for a sample, by transitions left
   bool filled_ = false;
   bool zero_ = false;  // a row below length_ was all zero, so every row above it is too

@@ -47,6 +47,8 @@ void TurnOffMechanism() {
   if (without == "dead_ends_where_met_twice") on.dead_ends_where_met_twice = false;
   if (without == "count_prefetch") fsmwords::count_mechanisms.prefetch = false;
   if (without == "count_huge_pages") fsmwords::count_mechanisms.huge_pages = false;
+  if (without == "count_meet_in_middle") fsmwords::count_mechanisms.meet_in_middle = false;
+  if (without == "count_threads") fsmwords::count_mechanisms.threads = false;
 }
 #endif
 

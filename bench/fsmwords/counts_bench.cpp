@@ -4,7 +4,9 @@
 //  - against the pipelines they replace, on small automata whose full output is a few MB to
 //    about 100 MB: `fsmwords ARGS | wc -l` and `fsmwords ARGS | randpick N 100`, in interleaved
 //    pairs (pipeline/ours);
-//  - how the count grows with the length n and with the automaton.
+//  - how the count grows with the length n and with the automaton;
+//  - what each mechanism of the count buys: the program's benchmark build (fsmwords_switched)
+//    with FSMWORDS_WITHOUT naming one mechanism, against fsmwords, in interleaved pairs.
 // Every program writes into a pipe that the harness drains and discards. A run that fails or
 // outlasts its bound is reported as failing, never folded into a ratio. The automata come from
 // make_count_automata.py, seeded, into the work folder.
@@ -28,6 +30,7 @@
 namespace {
 
 constexpr int kPairs = 5;
+constexpr int kTargetPairs = 3;  // of the mechanisms on the target, whose runs are long
 constexpr int kRuns = 5;
 // A command is run again only while its runs so far took less than this, so that the slow
 // workloads of the target and of the growth fit in a few minutes.
@@ -211,14 +214,15 @@ struct Paired {
 };
 
 // Ours and theirs alternately, so that both meet the same machine load.
-Paired Interleaved(const std::vector<std::string>& ours, const std::vector<std::string>& theirs) {
+Paired Interleaved(const std::vector<std::string>& ours, const std::vector<std::string>& theirs,
+                   int pairs = kPairs) {
   bench::RunSpec bounded;
   bounded.time_bound = kPipelineBoundSeconds;
   std::vector<double> our_times;
   std::vector<double> their_times;
   std::vector<double> ratios;
   Paired paired;
-  for (int i = 0; i < kPairs; ++i) {
+  for (int i = 0; i < pairs; ++i) {
     const bench::Timing our_run = bench::Run(ours, bounded);
     const bench::Timing their_run = bench::Run(theirs, bounded);
     const std::string our_failure = Failure(our_run, kPipelineBoundSeconds);
@@ -300,6 +304,44 @@ void Growth(const std::string& bin, const char* title, const std::vector<Workloa
   std::printf("\n");
 }
 
+// The mechanisms of the count that the switched build turns off (see fsmwords/counts.h).
+const std::vector<std::string> kMechanisms = {"count_meet_in_middle", "count_threads",
+                                              "count_prefetch", "count_huge_pages"};
+
+std::vector<std::string> Without(const std::string& bin, const std::string& mechanism,
+                                 const Workload& w) {
+  std::vector<std::string> argv = {"/usr/bin/env", "FSMWORDS_WITHOUT=" + mechanism,
+                                   bin + "/fsmwords_switched", "--count"};
+  const std::vector<std::string> args = Arguments(w);
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+void Mechanism(const std::string& bin, const std::string& mechanism, const Workload& w, int pairs) {
+  std::printf("%-22s %-22s", Title(w).c_str(), mechanism.c_str());
+  const std::string counted = FirstLine(CountCommand(bin, w));
+  const std::string without = FirstLine(Without(bin, mechanism, w));
+  if (counted.empty() || without != counted) {
+    std::printf(" | fails: the counts differ\n");
+    return;
+  }
+  PrintPaired(Interleaved(CountCommand(bin, w), Without(bin, mechanism, w), pairs));
+  std::printf("\n");
+}
+
+void Mechanisms(const std::string& bin, const Workload& workload, const Workload& target) {
+  std::printf(
+      "What each mechanism of the count buys: medians of %d interleaved pairs (%d on the target) "
+      "in ms, and the median of their ratios (without/with); the counts checked equal.\n",
+      kPairs, kTargetPairs);
+  std::printf("%-22s %-22s | %8s %8s %7s\n", "workload", "mechanism", "with", "without", "ratio");
+  for (const std::string& mechanism : kMechanisms) Mechanism(bin, mechanism, workload, kPairs);
+  for (const std::string& mechanism : kMechanisms) {
+    Mechanism(bin, mechanism, target, kTargetPairs);
+  }
+  std::printf("\n");
+}
+
 struct Automaton {
   std::string file;
   std::string name;
@@ -356,6 +398,7 @@ int main(int argc, char** argv) {
          {Of(big, 10), Of(big, 100), Of(big, 1000), Of(big, 10000)});
   Growth(bin, "Growth with the automaton, 10 transitions per state, n = 1000.",
          {Of(small, 1000), Of(medium, 1000), Of(big, 1000)});
+  Mechanisms(bin, Of(medium, 1000), Of(big, 1000));
   if (temporary) std::filesystem::remove_all(folder);
   return 0;
 }

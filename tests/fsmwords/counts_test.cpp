@@ -106,6 +106,33 @@ struct Automaton {
   std::string text;
 };
 
+struct CountVariant {
+  std::string name;
+  fsmwords::CountMechanisms mechanisms;
+};
+
+// The count with every mechanism on, and with each that changes how it is reckoned off.
+std::vector<CountVariant> CountVariants() {
+  std::vector<CountVariant> variants(3);
+  variants[0].name = "all mechanisms";
+  variants[1].name = "without meeting in the middle";
+  variants[1].mechanisms.meet_in_middle = false;
+  variants[2].name = "without threads";
+  variants[2].mechanisms.threads = false;
+  return variants;
+}
+
+// Sets a variant's mechanisms for as long as it lives, and all of them on again after.
+class WithMechanisms {
+ public:
+  explicit WithMechanisms(const CountVariant& variant) {
+    fsmwords::count_mechanisms = variant.mechanisms;
+  }
+  ~WithMechanisms() { fsmwords::count_mechanisms = fsmwords::CountMechanisms(); }
+  WithMechanisms(const WithMechanisms&) = delete;
+  WithMechanisms& operator=(const WithMechanisms&) = delete;
+};
+
 std::vector<Automaton> SmallAutomata() {
   std::vector<Automaton> automata = {
       {"worked example", kExample},
@@ -124,9 +151,9 @@ std::vector<Automaton> SmallAutomata() {
 }
 
 // Every start and every set of one or two end states (doubled ones too, and states outside the
-// table), every length from -1 to 10: the count is the number of lines that the plain walk
-// prints, and the words printed from every rank (or 40 of them) are the lines of those ranks,
-// with all rows held and with only every K-th.
+// table), every length from -1 to 10: the count (with each variant of its mechanisms) is the
+// number of lines that the plain walk prints, and the words printed from every rank (or 40 of them)
+// are the lines of those ranks, with all rows held and with only every K-th.
 TEST(WordCounts, CountAndRankEveryLineOfThePlainWalk) {
   for (const Automaton& automaton : SmallAutomata()) {
     SCOPED_TRACE(automaton.name);
@@ -143,9 +170,13 @@ TEST(WordCounts, CountAndRankEveryLineOfThePlainWalk) {
         for (int32_t n = -1; n <= 10; ++n) {
           const std::string plain = PlainWords(n, start, ends);
           const std::vector<std::string> lines = SplitLines(plain);
-          const std::string count =
-              Printed([&](common::Output& out) { fsmwords::PrintCount(start, out); });
-          ASSERT_EQ(count, std::to_string(lines.size()) + "\n") << Command(n, start, ends);
+          for (const CountVariant& variant : CountVariants()) {
+            const WithMechanisms with(variant);
+            const std::string count =
+                Printed([&](common::Output& out) { fsmwords::PrintCount(start, out); });
+            ASSERT_EQ(count, std::to_string(lines.size()) + "\n")
+                << Command(n, start, ends) << " " << variant.name;
+          }
           if (n <= 0 || lines.empty()) continue;
           for (uint64_t budget : {fsmwords::WordCounts::kHeldBudget, uint64_t{0}}) {
             const uint64_t m = std::min<uint64_t>(lines.size(), 40);
@@ -206,15 +237,17 @@ struct Counted {
 };
 
 // Counts of many limbs, with rows that widen and rows that stay narrow, against the forward
-// count.
+// count; odd and even lengths.
 TEST(WordCounts, CountBeyondEnumerationAsTheForwardCount) {
   std::mt19937 random(7);
   const std::string random_text = RandomAutomaton(random, 40, 6);
+  const std::string threaded_text = RandomAutomaton(random, 4000, 12);  // enough for threads
   const Counted cases[] = {
       {"worked example", kExample, 300, 0, {0, 2}, 0},
       {"one state, 64 loops", Loops(64), 100, 0, {0}, 0},
       {"random automaton of 40 states", random_text, 200, 0, {1, 5, 5, 41, -1}, 0},
       {"random automaton of 40 states, from another start", random_text, 57, 3, {0}, 0},
+      {"random automaton of 4000 states", threaded_text, 61, 0, {0, 7, 4001}, 0},
       {"a cycle: rows that repeat", "3\n0 (1,a)\n1 (2,b)\n2 (0,c)\n", 301, 0, {1}, 3},
       {"a cycle with a tail", "4\n0 (1,a)\n1 (2,b)\n2 (3,c)\n3 (1,d)\n", 100, 0, {1, 3}, 3},
       {"one loop", "1\n0 (0,a)\n", 90, 0, {0}, 1},
@@ -228,9 +261,12 @@ TEST(WordCounts, CountBeyondEnumerationAsTheForwardCount) {
     const mpz_class total = counts.Fill(true);
     EXPECT_EQ(total, ForwardCount(n, c.start, c.ends)) << Command(n, c.start, c.ends);
     EXPECT_TRUE(counts.OK());
-    fsmwords::WordCounts alone(c.start, n, c.ends);
-    EXPECT_EQ(alone.Total(), total);
-    EXPECT_EQ(alone.Period(), c.period);
+    for (const CountVariant& variant : CountVariants()) {
+      const WithMechanisms with(variant);
+      fsmwords::WordCounts alone(c.start, n, c.ends);
+      EXPECT_EQ(alone.Total(), total) << variant.name;
+      EXPECT_EQ(alone.Period(), c.period) << variant.name;
+    }
     fsmwords::WordCounts checkpointed(c.start, n, c.ends, 0);
     EXPECT_EQ(checkpointed.Fill(true), total);
     EXPECT_FALSE(checkpointed.HoldsAll());
