@@ -11,9 +11,10 @@ using common::TuneLineSwitches;
 using common::TuneLineWriter;
 
 const TuneLineSwitches kAllOn;
-const TuneLineSwitches kNoFixedCopies{false, true};
-const TuneLineSwitches kNoCopiedRepeats{true, false};
-const TuneLineSwitches kSwitchings[] = {kAllOn, kNoFixedCopies, kNoCopiedRepeats};
+const TuneLineSwitches kNoFixedCopies{.fixed_copies = false};
+const TuneLineSwitches kNoCopiedRepeats{.copy_repeats = false};
+const TuneLineSwitches kNoWindowCopies{.window_copies = false};
+const TuneLineSwitches kSwitchings[] = {kAllOn, kNoFixedCopies, kNoCopiedRepeats, kNoWindowCopies};
 
 common::TokenStore Store(const std::vector<std::string>& names) {
   std::string text;
