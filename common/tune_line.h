@@ -197,18 +197,12 @@ inline TuneLineWriter::TuneLineWriter(const TokenStore& names, size_t used, Outp
 
 inline std::string_view TuneLineWriter::Cycled(std::string_view text, size_t first, size_t size) {
   if (cycled_ == nullptr) cycled_ = std::make_unique_for_overwrite<char[]>(kMostCycled);
+  // Rhythms are short: a character at a time beats a copy call per turn of the text.
   char* into = cycled_.get();
-  size_t filled = 0;
-  for (std::string_view part : {text.substr(first), text.substr(0, first)}) {
-    size_t taken = std::min(part.size(), size - filled);
-    std::memcpy(into + filled, part.data(), taken);
-    filled += taken;
-  }
-  // What is filled is whole turns of the text, or all that is wanted: it is copied on as it is.
-  while (filled < size) {
-    size_t more = std::min(filled, size - filled);
-    std::memcpy(into + filled, into, more);
-    filled += more;
+  size_t from = first == text.size() ? 0 : first;
+  for (size_t i = 0; i < size; ++i) {
+    into[i] = text[from];
+    from = from + 1 == text.size() ? 0 : from + 1;
   }
   return {into, size};
 }
