@@ -13,12 +13,14 @@
 
 namespace common {
 
-// The speed mechanisms of TuneLineWriter, each of which can be turned off: the programs keep
-// them all on; bench/tunes turns them off one at a time and prints what each buys.
+// The speed mechanisms of TuneLineWriter and of the tune writers around it, each of which can be
+// turned off: the programs keep them all on; bench/tunes turns them off one at a time and prints
+// what each buys.
 struct TuneLineSwitches {
-  bool fixed_copies = true;   // short names and texts copied in pieces of one size, in stretches
-  bool copy_repeats = true;   // rounds that repeat are written once, then copied
-  bool window_copies = true;  // rounds that repeat within the window are copied there, in pieces
+  bool fixed_copies = true;     // short names and texts copied in pieces of one size, in stretches
+  bool copy_repeats = true;     // rounds that repeat are written once, then copied
+  bool window_copies = true;    // rounds that repeat within the window are copied there, in pieces
+  bool looked_up_steps = true;  // gridtune: where each step leads from each point looked up
 };
 
 // Writes tune lines straight into the output's buffer, and rounds that repeat as copies.

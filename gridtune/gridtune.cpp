@@ -89,6 +89,15 @@ constexpr std::array<Step, 256> kSteps = [] {
   return steps;
 }();
 
+// The kind of step of each letter: 0 for those that stay.
+constexpr std::array<uint8_t, 256> kStepKind = [] {
+  std::array<uint8_t, 256> kinds{};
+  uint8_t kind = 0;
+  for (unsigned char letter : {'r', 'l', 'u', 'd', 'v', 'e'}) kinds[letter] = ++kind;
+  return kinds;
+}();
+static_assert(7 <= kStepKinds);
+
 // A coordinate moved by one place or none on an axis of count places that wraps around: past
 // the last place it comes back at 0, before 0 at the last.
 int32_t MovedOnAxis(int32_t value, int8_t step, int32_t count) {
@@ -129,11 +138,56 @@ Position PlayRound(Position at, std::string_view walk, std::string_view beats, L
   return at;
 }
 
+// The same round through grid.step_to, with the points as indexes.
+template <typename Notes>
+size_t PlayLookedUpRound(size_t at, std::string_view walk, std::string_view beats,
+                         const uint32_t* step_to, Notes& notes) {
+  for (size_t p = 0; p < walk.size(); ++p) {
+    at = step_to[at * kStepKinds + kStepKind[static_cast<unsigned char>(walk[p])]];
+    notes.Note(at);
+    notes.Put(beats[p]);
+  }
+  return at;
+}
+
 // Why a walk line of which ReadWalkLine read so much cannot be played.
 std::string WhyUnplayable(int read) {
   if (read == kWalkTooLong) return "its walk has more than 64 steps";
   return std::to_string(read) +
          " of its six fields (column, row, walk, rhythm, repeats, rest) could be read";
+}
+
+// The rounds of a walk through grid.step_to.
+void PlayLookedUpWalk(const WalkLine& line, const Grid& grid, size_t start, std::string_view beats,
+                      common::TuneLineWriter& writer) {
+  size_t at = start;
+  writer.Repeat(line.repeats > 0 ? static_cast<uint64_t>(line.repeats) : 0, [&] {
+    if (writer.AllSlotted()) {
+      common::TuneLineWriter::Stretch stretch(writer, line.walk.size() * kMostStepBytes);
+      at = PlayLookedUpRound(at, line.walk, beats, grid.step_to.data(), stretch);
+    } else {
+      at = PlayLookedUpRound(at, line.walk, beats, grid.step_to.data(), writer);
+    }
+    return at == start;
+  });
+}
+
+// The rounds of a walk, each step worked out.
+void PlayWorkedOutWalk(const WalkLine& line, const Grid& grid, Position start,
+                       std::string_view beats, common::TuneLineWriter& writer) {
+  Position at = start;
+  // Each round starts where the last one ended: once the walk is back at the start, the rounds
+  // come again as they were.
+  writer.Repeat(line.repeats > 0 ? static_cast<uint64_t>(line.repeats) : 0, [&] {
+    const Lattice lattice{grid.columns, grid.rows};
+    if (writer.AllSlotted()) {
+      common::TuneLineWriter::Stretch stretch(writer, line.walk.size() * kMostStepBytes);
+      at = PlayRound(at, line.walk, beats, lattice, stretch);
+    } else {
+      at = PlayRound(at, line.walk, beats, lattice, writer);
+    }
+    return at == start;
+  });
 }
 
 }  // namespace
@@ -173,6 +227,23 @@ std::string ReadGrid(common::Input& in, Grid& grid) {
   return {};
 }
 
+void LookUpSteps(Grid& grid) {
+  const Lattice lattice{grid.columns, grid.rows};
+  size_t points = static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows);
+  if (points > kMostLookedUpPoints) return;
+  grid.step_to.assign(points * kStepKinds, 0);
+  for (int32_t row = 0; row < grid.rows; ++row) {
+    for (int32_t column = 0; column < grid.columns; ++column) {
+      Position from{column, row};
+      for (int letter = 0; letter < 256; ++letter) {
+        Position to = lattice.Moved(from, static_cast<char>(letter));
+        grid.step_to[grid.Index(from) * kStepKinds + kStepKind[static_cast<size_t>(letter)]] =
+            static_cast<uint32_t>(grid.Index(to));
+      }
+    }
+  }
+}
+
 void PlayWalk(const WalkLine& line, const Grid& grid, common::TuneLineWriter& writer) {
   const Position start{Wrap(line.column, grid.columns), Wrap(line.row, grid.rows)};
   Position at = start;
@@ -180,18 +251,11 @@ void PlayWalk(const WalkLine& line, const Grid& grid, common::TuneLineWriter& wr
   writer.Put(line.rhythm[0]);
   // Step p takes rhythm character p + 1, cycled.
   std::string_view beats = writer.Cycled(line.rhythm, 1, line.walk.size());
-  // Each round starts where the last one ended: once the walk is back at the start, the rounds
-  // come again as they were.
-  writer.Repeat(line.repeats > 0 ? static_cast<uint64_t>(line.repeats) : 0, [&] {
-    const Lattice lattice{grid.columns, grid.rows};
-    if (writer.AllSlotted()) {
-      common::TuneLineWriter::Stretch stretch(writer, line.walk.size() * kMostStepBytes);
-      at = PlayRound(at, line.walk, beats, lattice, stretch);
-    } else {
-      at = PlayRound(at, line.walk, beats, lattice, writer);
-    }
-    return at == start;
-  });
+  if (!grid.step_to.empty()) {
+    PlayLookedUpWalk(line, grid, grid.Index(start), beats, writer);
+  } else {
+    PlayWorkedOutWalk(line, grid, start, beats, writer);
+  }
   writer.Write(line.rest);
   writer.Put('\n');
 }
@@ -208,6 +272,7 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
   }
   common::WriteHeader({"gridtune\n", {}, {}, settings.key, settings.tempo, {}, settings.inst}, out);
   int status = 0;
+  if (switches.looked_up_steps) LookUpSteps(grid);
   common::TuneLineWriter writer(grid.notes, grid.notes.size(), out, switches);
   std::string_view piece;
   WalkLine fields;
