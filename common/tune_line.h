@@ -41,8 +41,6 @@ class TuneLineWriter {
   // more is faster doubled in the held buffer.
   static constexpr size_t kPieceBytes = 16;
   static constexpr size_t kMostWindowCopied = 256;
-  // The most characters Cycled gives.
-  static constexpr size_t kMostCycled = size_t{1} << 14;
 
   // The names written are those at the indexes below `used`; they get slots, so long as there
   // are at most kMostSlots of them.
@@ -78,11 +76,6 @@ class TuneLineWriter {
   }
 
   void Write(std::string_view text);
-
-  // text (not empty) cycled to size characters (size <= kMostCycled), from its character first
-  // (first <= text.size()) on: a rhythm, one character for each note of a round. The view holds
-  // until the next call.
-  std::string_view Cycled(std::string_view text, size_t first, size_t size);
 
   // Whether every name written has a slot, so that a Stretch can write them.
   bool AllSlotted() const { return all_slotted_; }
@@ -141,8 +134,6 @@ class TuneLineWriter {
   const char* hold_from_ = nullptr;  // where the part of them in the window starts
   std::unique_ptr<char[]> held_;     // kMostHeld bytes, made when first needed
   size_t held_size_ = 0;             // bytes of the rounds held
-
-  std::unique_ptr<char[]> cycled_;  // kMostCycled bytes, made when first needed
 };
 
 // Room for up to `bytes` bytes (bytes <= kMostStretch) of names and texts, written at a place
@@ -195,18 +186,6 @@ inline TuneLineWriter::TuneLineWriter(const TokenStore& names, size_t used, Outp
     names.CopyTo(i, &slot_texts_[i * kFixedBytes]);
     slot_sizes_[i] = static_cast<uint8_t>(size);
   }
-}
-
-inline std::string_view TuneLineWriter::Cycled(std::string_view text, size_t first, size_t size) {
-  if (cycled_ == nullptr) cycled_ = std::make_unique_for_overwrite<char[]>(kMostCycled);
-  // Rhythms are short: a character at a time beats a copy call per turn of the text.
-  char* into = cycled_.get();
-  size_t from = first == text.size() ? 0 : first;
-  for (size_t i = 0; i < size; ++i) {
-    into[i] = text[from];
-    from = from + 1 == text.size() ? 0 : from + 1;
-  }
-  return {into, size};
 }
 
 inline void TuneLineWriter::Write(std::string_view text) {

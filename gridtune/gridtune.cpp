@@ -125,27 +125,45 @@ struct Lattice {
 constexpr size_t kMostStepBytes = common::TuneLineWriter::kFixedBytes + 1;
 static_assert(kMostSteps * kMostStepBytes <= common::TuneLineWriter::kMostStretch);
 
-// One round of the walk from at: the note reached by each step, with its rhythm character in
-// beats, through notes (the writer, or a stretch of it). Returns where the round ends.
+// The rhythm characters of the steps of a round: step p takes character p + 1, cycled. Stepped
+// along with the notes, not copied out first.
+class Beats {
+ public:
+  explicit Beats(std::string_view rhythm) : rhythm_(rhythm), next_(rhythm.size() == 1 ? 0 : 1) {}
+  char Next() {
+    char beat = rhythm_[next_];
+    next_ = next_ + 1 == rhythm_.size() ? 0 : next_ + 1;
+    return beat;
+  }
+
+ private:
+  std::string_view rhythm_;  // not empty
+  size_t next_;
+};
+
+// One round of the walk from at: the note reached by each step, with its rhythm character,
+// through notes (the writer, or a stretch of it). Returns where the round ends.
 template <typename Notes>
-Position PlayRound(Position at, std::string_view walk, std::string_view beats, Lattice lattice,
+Position PlayRound(Position at, std::string_view walk, std::string_view rhythm, Lattice lattice,
                    Notes& notes) {
-  for (size_t p = 0; p < walk.size(); ++p) {
-    at = lattice.Moved(at, walk[p]);
+  Beats beats(rhythm);
+  for (char letter : walk) {
+    at = lattice.Moved(at, letter);
     notes.Note(lattice.Index(at));
-    notes.Put(beats[p]);
+    notes.Put(beats.Next());
   }
   return at;
 }
 
 // The same round through grid.step_to, with the points as indexes.
 template <typename Notes>
-size_t PlayLookedUpRound(size_t at, std::string_view walk, std::string_view beats,
+size_t PlayLookedUpRound(size_t at, std::string_view walk, std::string_view rhythm,
                          const uint32_t* step_to, Notes& notes) {
-  for (size_t p = 0; p < walk.size(); ++p) {
-    at = step_to[at * kStepKinds + kStepKind[static_cast<unsigned char>(walk[p])]];
+  Beats beats(rhythm);
+  for (char letter : walk) {
+    at = step_to[at * kStepKinds + kStepKind[static_cast<unsigned char>(letter)]];
     notes.Note(at);
-    notes.Put(beats[p]);
+    notes.Put(beats.Next());
   }
   return at;
 }
@@ -158,15 +176,15 @@ std::string WhyUnplayable(int read) {
 }
 
 // The rounds of a walk through grid.step_to.
-void PlayLookedUpWalk(const WalkLine& line, const Grid& grid, size_t start, std::string_view beats,
+void PlayLookedUpWalk(const WalkLine& line, const Grid& grid, size_t start,
                       common::TuneLineWriter& writer) {
   size_t at = start;
   writer.Repeat(line.repeats > 0 ? static_cast<uint64_t>(line.repeats) : 0, [&] {
     if (writer.AllSlotted()) {
       common::TuneLineWriter::Stretch stretch(writer, line.walk.size() * kMostStepBytes);
-      at = PlayLookedUpRound(at, line.walk, beats, grid.step_to.data(), stretch);
+      at = PlayLookedUpRound(at, line.walk, line.rhythm, grid.step_to.data(), stretch);
     } else {
-      at = PlayLookedUpRound(at, line.walk, beats, grid.step_to.data(), writer);
+      at = PlayLookedUpRound(at, line.walk, line.rhythm, grid.step_to.data(), writer);
     }
     return at == start;
   });
@@ -174,7 +192,7 @@ void PlayLookedUpWalk(const WalkLine& line, const Grid& grid, size_t start, std:
 
 // The rounds of a walk, each step worked out.
 void PlayWorkedOutWalk(const WalkLine& line, const Grid& grid, Position start,
-                       std::string_view beats, common::TuneLineWriter& writer) {
+                       common::TuneLineWriter& writer) {
   Position at = start;
   // Each round starts where the last one ended: once the walk is back at the start, the rounds
   // come again as they were.
@@ -182,9 +200,9 @@ void PlayWorkedOutWalk(const WalkLine& line, const Grid& grid, Position start,
     const Lattice lattice{grid.columns, grid.rows};
     if (writer.AllSlotted()) {
       common::TuneLineWriter::Stretch stretch(writer, line.walk.size() * kMostStepBytes);
-      at = PlayRound(at, line.walk, beats, lattice, stretch);
+      at = PlayRound(at, line.walk, line.rhythm, lattice, stretch);
     } else {
-      at = PlayRound(at, line.walk, beats, lattice, writer);
+      at = PlayRound(at, line.walk, line.rhythm, lattice, writer);
     }
     return at == start;
   });
@@ -249,12 +267,10 @@ void PlayWalk(const WalkLine& line, const Grid& grid, common::TuneLineWriter& wr
   Position at = start;
   writer.Note(grid.Index(at));
   writer.Put(line.rhythm[0]);
-  // Step p takes rhythm character p + 1, cycled.
-  std::string_view beats = writer.Cycled(line.rhythm, 1, line.walk.size());
   if (!grid.step_to.empty()) {
-    PlayLookedUpWalk(line, grid, grid.Index(start), beats, writer);
+    PlayLookedUpWalk(line, grid, grid.Index(start), writer);
   } else {
-    PlayWorkedOutWalk(line, grid, start, beats, writer);
+    PlayWorkedOutWalk(line, grid, start, writer);
   }
   writer.Write(line.rest);
   writer.Put('\n');
