@@ -69,19 +69,22 @@ constexpr size_t kMostNoteBytes = common::TuneLineWriter::kFixedBytes + 2;
 template <typename Notes>
 void WriteNotes(const StringLine& line, size_t from, size_t to, const PitchTable& pitches,
                 Notes& notes) {
+  // Held here, not read through line after every byte written.
+  const std::string_view pitch = line.pitch;
+  const std::string_view rhythm = line.rhythm;
   // Without a rhythm word a note takes the tune's unit length.
-  if (line.rhythm.empty()) {
-    for (size_t i = from; i < to; ++i) notes.Note(pitches.NoteOf(line.pitch[i]));
+  if (rhythm.empty()) {
+    for (size_t i = from; i < to; ++i) notes.Note(pitches.NoteOf(pitch[i]));
     return;
   }
   // The rhythm character of a note is the one at its place in the pitch word, cycled: stepped
   // along with the notes, not copied out first.
-  size_t beat = from == 0 ? 0 : from % line.rhythm.size();
+  size_t beat = from == 0 ? 0 : from % rhythm.size();
   for (size_t i = from; i < to; ++i) {
-    notes.Note(pitches.NoteOf(line.pitch[i]));
-    const LengthText& length = kLengthOf[static_cast<unsigned char>(line.rhythm[beat])];
+    notes.Note(pitches.NoteOf(pitch[i]));
+    const LengthText& length = kLengthOf[static_cast<unsigned char>(rhythm[beat])];
     notes.Fixed(length.digits, length.size);
-    beat = beat + 1 == line.rhythm.size() ? 0 : beat + 1;
+    beat = beat + 1 == rhythm.size() ? 0 : beat + 1;
   }
 }
 
