@@ -21,7 +21,6 @@ struct TuneLineSwitches {
   bool copy_repeats = true;     // rounds that repeat are written once, then copied
   bool window_copies = true;    // rounds that repeat within the window are copied there, in pieces
   bool looked_up_steps = true;  // gridtune: where each step leads from each point looked up
-  bool eight_at_a_time = true;  // gridtune: the text fields of a walk line scanned eight a time
 };
 
 // Writes tune lines straight into the output's buffer, and rounds that repeat as copies.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "common/decimal.h"
@@ -24,8 +23,7 @@ bool EndsField(char c) {
 // A formatted read over one line: white space is skipped before each field.
 class FieldReader {
  public:
-  FieldReader(std::string_view line, bool eight_at_a_time)
-      : line_(line), eight_at_a_time_(eight_at_a_time) {}
+  explicit FieldReader(std::string_view line) : line_(line) {}
 
   bool Int(int32_t& value) {
     SkipSpace();
@@ -40,7 +38,8 @@ class FieldReader {
   bool Text(std::string_view& value, size_t width) {
     SkipSpace();
     size_t start = pos_;
-    pos_ = FieldEnd(start, std::min(line_.size(), start + width));
+    size_t end = std::min(line_.size(), start + width);
+    while (pos_ < end && !EndsField(line_[pos_])) ++pos_;
     if (pos_ == start) return false;
     value = line_.substr(start, pos_ - start);
     return true;
@@ -54,32 +53,7 @@ class FieldReader {
     while (pos_ < line_.size() && IsSpace(line_[pos_])) ++pos_;
   }
 
-  // Where the field from pos on ends, at end at the latest.
-  size_t FieldEnd(size_t pos, size_t end) const {
-    if (std::endian::native == std::endian::little && eight_at_a_time_) {
-      // Eight characters at a time: only a byte below 0x21 can end a field, and the lowest one
-      // found is found exactly.
-      constexpr uint64_t kOnes = 0x0101010101010101;
-      constexpr uint64_t kHighs = 0x8080808080808080;
-      while (end - pos >= 8) {
-        uint64_t word;
-        std::memcpy(&word, line_.data() + pos, 8);
-        uint64_t below = (word - 0x21 * kOnes) & ~word & kHighs;
-        if (below == 0) {
-          pos += 8;
-          continue;
-        }
-        pos += static_cast<size_t>(std::countr_zero(below)) / 8;
-        if (EndsField(line_[pos])) return pos;
-        ++pos;
-      }
-    }
-    while (pos < end && !EndsField(line_[pos])) ++pos;
-    return pos;
-  }
-
   std::string_view line_;
-  bool eight_at_a_time_;
   size_t pos_ = 0;
 };
 
@@ -236,8 +210,8 @@ void PlayWorkedOutWalk(const WalkLine& line, const Grid& grid, Position start,
 
 }  // namespace
 
-int ReadWalkLine(std::string_view line, WalkLine& fields, bool eight_at_a_time) {
-  FieldReader reader(line, eight_at_a_time);
+int ReadWalkLine(std::string_view line, WalkLine& fields) {
+  FieldReader reader(line);
   if (!reader.Int(fields.column)) return 0;
   if (!reader.Int(fields.row)) return 1;
   if (!reader.Text(fields.walk, kMostSteps)) return 2;
@@ -322,7 +296,7 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
   for (int64_t line_number = in.LinesRead() + 1; in.ReadLinePiece(piece, kPieceChars);
        line_number = in.LinesRead() + 1) {
     if (IsWhiteSpaceOnly(piece)) continue;
-    int read = ReadWalkLine(piece, fields, switches.eight_at_a_time);
+    int read = ReadWalkLine(piece, fields);
     if (read < 6) {
       if (line_number != last_complaint) {
         complain(std::string(file_name) + ":" + std::to_string(line_number) +

@@ -74,9 +74,7 @@ constexpr int kWalkTooLong = -1;
 
 // Reads the fields like the format "%d %d %64s %64s %d %32s" and returns how many were read
 // before the first that failed (6 when all were), or kWalkTooLong.
-// Text fields are scanned eight characters at a time unless eight_at_a_time is false
-// (benchmarks).
-int ReadWalkLine(std::string_view line, WalkLine& fields, bool eight_at_a_time = true);
+int ReadWalkLine(std::string_view line, WalkLine& fields);
 
 // Reads the lattice size and the note mapping, then skips the one character after the last
 // name. Returns an empty text on success, else what is wrong with the file.

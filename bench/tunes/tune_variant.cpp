@@ -3,8 +3,8 @@
 //
 // Usage: tune_variant <which> symtune file.str inst key tempo unit
 //        tune_variant <which> gridtune inst key tempo file.lat
-// where <which> is all-on, no-fixed-copies, no-copy-repeats, no-window-copies,
-// no-looked-up-steps or no-eight-at-a-time.
+// where <which> is all-on, no-fixed-copies, no-copy-repeats, no-window-copies or
+// no-looked-up-steps.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -45,7 +45,6 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "no-copy-repeats") == 0) switches.copy_repeats = false;
   if (std::strcmp(argv[1], "no-window-copies") == 0) switches.window_copies = false;
   if (std::strcmp(argv[1], "no-looked-up-steps") == 0) switches.looked_up_steps = false;
-  if (std::strcmp(argv[1], "no-eight-at-a-time") == 0) switches.eight_at_a_time = false;
   if (std::strcmp(argv[2], "symtune") == 0)
     return common::RunProgram(argc - 2, argv + 2, "symtune", Symtune);
   if (std::strcmp(argv[2], "gridtune") == 0)

@@ -40,8 +40,7 @@ Conversion ConvertTune(Convert convert, std::string_view data, std::string_view 
   for (common::TuneLineSwitches one_off : {common::TuneLineSwitches{.fixed_copies = false},
                                            common::TuneLineSwitches{.copy_repeats = false},
                                            common::TuneLineSwitches{.window_copies = false},
-                                           common::TuneLineSwitches{.looked_up_steps = false},
-                                           common::TuneLineSwitches{.eight_at_a_time = false}}) {
+                                           common::TuneLineSwitches{.looked_up_steps = false}}) {
     Conversion other = run(one_off);
     FUZZ_CHECK(other.status == all_on.status && other.tune == all_on.tune &&
                other.complaints == all_on.complaints);
