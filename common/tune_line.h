@@ -19,7 +19,6 @@ namespace common {
 struct TuneLineSwitches {
   bool fixed_copies = true;     // short names and texts copied in pieces of one size, in stretches
   bool copy_repeats = true;     // rounds that repeat are written once, then copied
-  bool window_copies = true;    // rounds that repeat within the window are copied there, in pieces
   bool looked_up_steps = true;  // gridtune: where each step leads from each point looked up
 };
 
@@ -37,10 +36,6 @@ class TuneLineWriter {
   static constexpr size_t kMostHeld = size_t{1} << 18;
   // The most bytes one Stretch may take.
   static constexpr size_t kMostStretch = Output::kMostReserved;
-  // Rounds copied within the window go in pieces of this size, up to this many bytes in all:
-  // more is faster doubled in the held buffer.
-  static constexpr size_t kPieceBytes = 16;
-  static constexpr size_t kMostWindowCopied = 256;
 
   // The names written are those at the indexes below `used`; they get slots, so long as there
   // are at most kMostSlots of them.
@@ -95,7 +90,6 @@ class TuneLineWriter {
  private:
   static constexpr size_t kWindow = Output::kMostReserved;
   static_assert(kFixedBytes <= Output::kSlack, "a fixed-size copy may pass its size by the slack");
-  static_assert(kPieceBytes <= Output::kSlack, "a piece copied may pass the rounds by the slack");
 
   // Makes room for size bytes (size <= kWindow) at at_.
   void Room(size_t size) {
@@ -111,9 +105,6 @@ class TuneLineWriter {
   void Hold(const char* from, const char* to);
   // Stops holding; true when all the rounds since StartHolding are held.
   bool StopHolding();
-  // Writes the rounds since StartHolding `times` more times where they lie, when they are all in
-  // the window and it has room for the copies; false, with nothing written, when not.
-  bool CopyInWindow(uint64_t times);
   // Writes the held rounds `times` more times.
   void WriteHeld(uint64_t times);
   void WriteFromHeld(size_t size);
@@ -241,13 +232,9 @@ void TuneLineWriter::Repeat(uint64_t times, PlayRound play) {
     bool back_at_first = play();
     ++played;
     if (holding_ && back_at_first) {
+      if (!StopHolding()) continue;
       // The rounds played come again, whole, as often as they fit; the rest is played.
       uint64_t copies = (times - played) / played;
-      if (CopyInWindow(copies)) {
-        played += copies * played;
-        continue;
-      }
-      if (!StopHolding()) continue;
       WriteHeld(copies);
       played += copies * played;
     }
@@ -279,25 +266,6 @@ inline bool TuneLineWriter::StopHolding() {
   bool held = holding_;
   holding_ = false;
   return held && held_size_ > 0;
-}
-
-inline bool TuneLineWriter::CopyInWindow(uint64_t times) {
-  // With nothing held, everything written since StartHolding lies in the window from hold_from_.
-  if (!switches_.window_copies || held_size_ != 0 || window_ == nullptr) return false;
-  size_t size = static_cast<size_t>(at_ - hold_from_);
-  size_t room = std::min(static_cast<size_t>(limit_ - at_), kMostWindowCopied);
-  if (size == 0 || times > room / size) return false;
-  // Each piece comes from one round back, where the bytes are already the rounds', and a short
-  // round is stepped over whole so that every piece starts right.
-  char* end = at_ + times * size;
-  size_t step = std::min(size, kPieceBytes);
-  for (char* piece = at_; piece < end; piece += step) {
-    std::memmove(piece, piece - size, kPieceBytes);
-  }
-  at_ = end;
-  hold_from_ = at_;
-  holding_ = false;
-  return true;
 }
 
 inline void TuneLineWriter::WriteHeld(uint64_t times) {

@@ -3,8 +3,7 @@
 //
 // Usage: tune_variant <which> symtune file.str inst key tempo unit
 //        tune_variant <which> gridtune inst key tempo file.lat
-// where <which> is all-on, no-fixed-copies, no-copy-repeats, no-window-copies or
-// no-looked-up-steps.
+// where <which> is all-on, no-fixed-copies, no-copy-repeats or no-looked-up-steps.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -43,7 +42,6 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   if (std::strcmp(argv[1], "no-fixed-copies") == 0) switches.fixed_copies = false;
   if (std::strcmp(argv[1], "no-copy-repeats") == 0) switches.copy_repeats = false;
-  if (std::strcmp(argv[1], "no-window-copies") == 0) switches.window_copies = false;
   if (std::strcmp(argv[1], "no-looked-up-steps") == 0) switches.looked_up_steps = false;
   if (std::strcmp(argv[2], "symtune") == 0)
     return common::RunProgram(argc - 2, argv + 2, "symtune", Symtune);

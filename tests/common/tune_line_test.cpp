@@ -11,10 +11,9 @@ using common::TuneLineSwitches;
 using common::TuneLineWriter;
 
 const TuneLineSwitches kAllOn;
-const TuneLineSwitches kNoFixedCopies{.fixed_copies = false};
-const TuneLineSwitches kNoCopiedRepeats{.copy_repeats = false};
-const TuneLineSwitches kNoWindowCopies{.window_copies = false};
-const TuneLineSwitches kSwitchings[] = {kAllOn, kNoFixedCopies, kNoCopiedRepeats, kNoWindowCopies};
+const TuneLineSwitches kNoFixedCopies{false, true};
+const TuneLineSwitches kNoCopiedRepeats{true, false};
+const TuneLineSwitches kSwitchings[] = {kAllOn, kNoFixedCopies, kNoCopiedRepeats};
 
 common::TokenStore Store(const std::vector<std::string>& names) {
   std::string text;
