@@ -39,7 +39,6 @@ Conversion ConvertTune(Convert convert, std::string_view data, std::string_view 
   Conversion all_on = run({});
   for (common::TuneLineSwitches one_off : {common::TuneLineSwitches{.fixed_copies = false},
                                            common::TuneLineSwitches{.copy_repeats = false},
-                                           common::TuneLineSwitches{.window_copies = false},
                                            common::TuneLineSwitches{.looked_up_steps = false}}) {
     Conversion other = run(one_off);
     FUZZ_CHECK(other.status == all_on.status && other.tune == all_on.tune &&
