@@ -47,8 +47,18 @@ struct DecimalScan {
 };
 
 // Leading white space is skipped, then an optional sign, then the digits up to the first
-// non-digit.
-DecimalScan ScanDecimal(std::string_view text);
+// non-digit. Inline, as the tune writers scan numbers on every line.
+inline DecimalScan ScanDecimal(std::string_view text) {
+  size_t pos = 0;
+  while (pos < text.size() && IsSpace(text[pos])) ++pos;
+  DecimalValue number;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    if (text[pos] == '-') number.SetNegative();
+    ++pos;
+  }
+  while (pos < text.size() && IsDigit(text[pos])) number.AddDigit(text[pos++]);
+  return DecimalScan{number.Value(), number.HasDigits(), pos};
+}
 
 // The lenient form: text without digits gives 0 and trailing text is ignored. Never fails.
 inline int32_t LenientInt(std::string_view text) {

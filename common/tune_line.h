@@ -13,11 +13,13 @@
 
 namespace common {
 
-// The speed mechanisms of TuneLineWriter, each of which can be turned off: the programs keep
-// them all on; bench/tunes turns them off one at a time and prints what each buys.
+// The speed mechanisms of TuneLineWriter and of the tune writers around it, each of which can be
+// turned off: the programs keep them all on; bench/tunes turns them off one at a time and prints
+// what each buys.
 struct TuneLineSwitches {
-  bool fixed_copies = true;  // short names and texts copied in pieces of one size, in stretches
-  bool copy_repeats = true;  // rounds that repeat are written once, then copied
+  bool fixed_copies = true;     // short names and texts copied in pieces of one size, in stretches
+  bool copy_repeats = true;     // rounds that repeat are written once, then copied
+  bool looked_up_steps = true;  // gridtune: where each step leads from each point looked up
 };
 
 // Writes tune lines straight into the output's buffer, and rounds that repeat as copies.
@@ -34,8 +36,6 @@ class TuneLineWriter {
   static constexpr size_t kMostHeld = size_t{1} << 18;
   // The most bytes one Stretch may take.
   static constexpr size_t kMostStretch = Output::kMostReserved;
-  // The most characters Cycled gives.
-  static constexpr size_t kMostCycled = size_t{1} << 14;
 
   // The names written are those at the indexes below `used`; they get slots, so long as there
   // are at most kMostSlots of them.
@@ -71,11 +71,6 @@ class TuneLineWriter {
   }
 
   void Write(std::string_view text);
-
-  // text (not empty) cycled to size characters (size <= kMostCycled), from its character first
-  // (first <= text.size()) on: a rhythm, one character for each note of a round. The view holds
-  // until the next call.
-  std::string_view Cycled(std::string_view text, size_t first, size_t size);
 
   // Whether every name written has a slot, so that a Stretch can write them.
   bool AllSlotted() const { return all_slotted_; }
@@ -130,8 +125,6 @@ class TuneLineWriter {
   const char* hold_from_ = nullptr;  // where the part of them in the window starts
   std::unique_ptr<char[]> held_;     // kMostHeld bytes, made when first needed
   size_t held_size_ = 0;             // bytes of the rounds held
-
-  std::unique_ptr<char[]> cycled_;  // kMostCycled bytes, made when first needed
 };
 
 // Room for up to `bytes` bytes (bytes <= kMostStretch) of names and texts, written at a place
@@ -184,24 +177,6 @@ inline TuneLineWriter::TuneLineWriter(const TokenStore& names, size_t used, Outp
     names.CopyTo(i, &slot_texts_[i * kFixedBytes]);
     slot_sizes_[i] = static_cast<uint8_t>(size);
   }
-}
-
-inline std::string_view TuneLineWriter::Cycled(std::string_view text, size_t first, size_t size) {
-  if (cycled_ == nullptr) cycled_ = std::make_unique_for_overwrite<char[]>(kMostCycled);
-  char* into = cycled_.get();
-  size_t filled = 0;
-  for (std::string_view part : {text.substr(first), text.substr(0, first)}) {
-    size_t taken = std::min(part.size(), size - filled);
-    std::memcpy(into + filled, part.data(), taken);
-    filled += taken;
-  }
-  // What is filled is whole turns of the text, or all that is wanted: it is copied on as it is.
-  while (filled < size) {
-    size_t more = std::min(filled, size - filled);
-    std::memcpy(into + filled, into, more);
-    filled += more;
-  }
-  return {into, size};
 }
 
 inline void TuneLineWriter::Write(std::string_view text) {

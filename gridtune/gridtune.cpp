@@ -89,6 +89,15 @@ constexpr std::array<Step, 256> kSteps = [] {
   return steps;
 }();
 
+// The kind of step of each letter: 0 for those that stay.
+constexpr std::array<uint8_t, 256> kStepKind = [] {
+  std::array<uint8_t, 256> kinds{};
+  uint8_t kind = 0;
+  for (unsigned char letter : {'r', 'l', 'u', 'd', 'v', 'e'}) kinds[letter] = ++kind;
+  return kinds;
+}();
+static_assert(7 <= kStepKinds);
+
 // A coordinate moved by one place or none on an axis of count places that wraps around: past
 // the last place it comes back at 0, before 0 at the last.
 int32_t MovedOnAxis(int32_t value, int8_t step, int32_t count) {
@@ -116,15 +125,45 @@ struct Lattice {
 constexpr size_t kMostStepBytes = common::TuneLineWriter::kFixedBytes + 1;
 static_assert(kMostSteps * kMostStepBytes <= common::TuneLineWriter::kMostStretch);
 
-// One round of the walk from at: the note reached by each step, with its rhythm character in
-// beats, through notes (the writer, or a stretch of it). Returns where the round ends.
+// The rhythm characters of the steps of a round: step p takes character p + 1, cycled. Stepped
+// along with the notes, not copied out first.
+class Beats {
+ public:
+  explicit Beats(std::string_view rhythm) : rhythm_(rhythm), next_(rhythm.size() == 1 ? 0 : 1) {}
+  char Next() {
+    char beat = rhythm_[next_];
+    next_ = next_ + 1 == rhythm_.size() ? 0 : next_ + 1;
+    return beat;
+  }
+
+ private:
+  std::string_view rhythm_;  // not empty
+  size_t next_;
+};
+
+// One round of the walk from at: the note reached by each step, with its rhythm character,
+// through notes (the writer, or a stretch of it). Returns where the round ends.
 template <typename Notes>
-Position PlayRound(Position at, std::string_view walk, std::string_view beats, Lattice lattice,
+Position PlayRound(Position at, std::string_view walk, std::string_view rhythm, Lattice lattice,
                    Notes& notes) {
-  for (size_t p = 0; p < walk.size(); ++p) {
-    at = lattice.Moved(at, walk[p]);
+  Beats beats(rhythm);
+  for (char letter : walk) {
+    at = lattice.Moved(at, letter);
     notes.Note(lattice.Index(at));
-    notes.Put(beats[p]);
+    notes.Put(beats.Next());
+  }
+  return at;
+}
+
+// The same round through grid.step_to, with the points as indexes.
+template <typename Notes>
+size_t PlayLookedUpRound(size_t at, std::string_view walk, std::string_view rhythm,
+                         const uint32_t* step_to, Notes& notes) {
+  Beats beats(rhythm);
+  for (char letter : walk) {
+    at = step_to[at * kStepKinds + kStepKind[static_cast<unsigned char>(letter)]];
+    notes.Note(at);
+    notes.Put(beats.Next());
   }
   return at;
 }
@@ -134,6 +173,39 @@ std::string WhyUnplayable(int read) {
   if (read == kWalkTooLong) return "its walk has more than 64 steps";
   return std::to_string(read) +
          " of its six fields (column, row, walk, rhythm, repeats, rest) could be read";
+}
+
+// The rounds of a walk through grid.step_to.
+void PlayLookedUpWalk(const WalkLine& line, const Grid& grid, size_t start,
+                      common::TuneLineWriter& writer) {
+  size_t at = start;
+  writer.Repeat(line.repeats > 0 ? static_cast<uint64_t>(line.repeats) : 0, [&] {
+    if (writer.AllSlotted()) {
+      common::TuneLineWriter::Stretch stretch(writer, line.walk.size() * kMostStepBytes);
+      at = PlayLookedUpRound(at, line.walk, line.rhythm, grid.step_to.data(), stretch);
+    } else {
+      at = PlayLookedUpRound(at, line.walk, line.rhythm, grid.step_to.data(), writer);
+    }
+    return at == start;
+  });
+}
+
+// The rounds of a walk, each step worked out.
+void PlayWorkedOutWalk(const WalkLine& line, const Grid& grid, Position start,
+                       common::TuneLineWriter& writer) {
+  Position at = start;
+  // Each round starts where the last one ended: once the walk is back at the start, the rounds
+  // come again as they were.
+  writer.Repeat(line.repeats > 0 ? static_cast<uint64_t>(line.repeats) : 0, [&] {
+    const Lattice lattice{grid.columns, grid.rows};
+    if (writer.AllSlotted()) {
+      common::TuneLineWriter::Stretch stretch(writer, line.walk.size() * kMostStepBytes);
+      at = PlayRound(at, line.walk, line.rhythm, lattice, stretch);
+    } else {
+      at = PlayRound(at, line.walk, line.rhythm, lattice, writer);
+    }
+    return at == start;
+  });
 }
 
 }  // namespace
@@ -173,25 +245,33 @@ std::string ReadGrid(common::Input& in, Grid& grid) {
   return {};
 }
 
+void LookUpSteps(Grid& grid) {
+  const Lattice lattice{grid.columns, grid.rows};
+  size_t points = static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows);
+  if (points > kMostLookedUpPoints) return;
+  grid.step_to.assign(points * kStepKinds, 0);
+  for (int32_t row = 0; row < grid.rows; ++row) {
+    for (int32_t column = 0; column < grid.columns; ++column) {
+      Position from{column, row};
+      for (int letter = 0; letter < 256; ++letter) {
+        Position to = lattice.Moved(from, static_cast<char>(letter));
+        grid.step_to[grid.Index(from) * kStepKinds + kStepKind[static_cast<size_t>(letter)]] =
+            static_cast<uint32_t>(grid.Index(to));
+      }
+    }
+  }
+}
+
 void PlayWalk(const WalkLine& line, const Grid& grid, common::TuneLineWriter& writer) {
   const Position start{Wrap(line.column, grid.columns), Wrap(line.row, grid.rows)};
   Position at = start;
   writer.Note(grid.Index(at));
   writer.Put(line.rhythm[0]);
-  // Step p takes rhythm character p + 1, cycled.
-  std::string_view beats = writer.Cycled(line.rhythm, 1, line.walk.size());
-  // Each round starts where the last one ended: once the walk is back at the start, the rounds
-  // come again as they were.
-  writer.Repeat(line.repeats > 0 ? static_cast<uint64_t>(line.repeats) : 0, [&] {
-    const Lattice lattice{grid.columns, grid.rows};
-    if (writer.AllSlotted()) {
-      common::TuneLineWriter::Stretch stretch(writer, line.walk.size() * kMostStepBytes);
-      at = PlayRound(at, line.walk, beats, lattice, stretch);
-    } else {
-      at = PlayRound(at, line.walk, beats, lattice, writer);
-    }
-    return at == start;
-  });
+  if (!grid.step_to.empty()) {
+    PlayLookedUpWalk(line, grid, grid.Index(start), writer);
+  } else {
+    PlayWorkedOutWalk(line, grid, start, writer);
+  }
   writer.Write(line.rest);
   writer.Put('\n');
 }
@@ -208,6 +288,7 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
   }
   common::WriteHeader({"gridtune\n", {}, {}, settings.key, settings.tempo, {}, settings.inst}, out);
   int status = 0;
+  if (switches.looked_up_steps) LookUpSteps(grid);
   common::TuneLineWriter writer(grid.notes, grid.notes.size(), out, switches);
   std::string_view piece;
   WalkLine fields;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/input.h"
 #include "common/output.h"
@@ -34,6 +35,9 @@ struct Grid {
   int32_t columns = 0;
   int32_t rows = 0;
   common::TokenStore notes;
+  // Where each kind of step leads from each point, kStepKinds entries a point, when the grid
+  // is small enough for it (see LookUpSteps); empty, and each step worked out, when not.
+  std::vector<uint32_t> step_to;
 
   // The index in notes of the name at a point inside the grid.
   size_t Index(Position at) const {
@@ -41,6 +45,15 @@ struct Grid {
            static_cast<size_t>(at.column);
   }
 };
+
+// The kinds of step: the six letters that move, and every other letter, which stays.
+constexpr size_t kStepKinds = 8;
+// The most points of a grid whose steps are looked up, so that the table stays small.
+constexpr size_t kMostLookedUpPoints = size_t{1} << 12;
+
+// Fills grid.step_to, when the grid has at most kMostLookedUpPoints points: a step then waits
+// only on one load, not on the wrapping of both axes.
+void LookUpSteps(Grid& grid);
 
 // The most characters of a walk field.
 constexpr size_t kMostSteps = 64;

@@ -61,38 +61,45 @@ void SkipSeparator(std::string_view line, size_t& pos) {
   if (pos < line.size() && line[pos] != '\0') ++pos;
 }
 
-// A pitch word is cycled through whole.
-static_assert(kPieceChars <= common::TuneLineWriter::kMostCycled);
-
 // The most bytes a note takes: its name and a length number of two digits.
 constexpr size_t kMostNoteBytes = common::TuneLineWriter::kFixedBytes + 2;
 
 // The notes of the pitch characters from `from` to `to`, each with the length number of its
 // rhythm character in beats, through notes: the writer, or a stretch of it.
 template <typename Notes>
-void WriteNotes(const StringLine& line, std::string_view beats, size_t from, size_t to,
-                const PitchTable& pitches, Notes& notes) {
+void WriteNotes(const StringLine& line, size_t from, size_t to, const PitchTable& pitches,
+                Notes& notes) {
+  // Held here, not read through line after every byte written.
+  const std::string_view pitch = line.pitch;
+  const std::string_view rhythm = line.rhythm;
+  // Without a rhythm word a note takes the tune's unit length.
+  if (rhythm.empty()) {
+    for (size_t i = from; i < to; ++i) notes.Note(pitches.NoteOf(pitch[i]));
+    return;
+  }
+  // The rhythm character of a note is the one at its place in the pitch word, cycled: stepped
+  // along with the notes, not copied out first.
+  size_t beat = from == 0 ? 0 : from % rhythm.size();
   for (size_t i = from; i < to; ++i) {
-    notes.Note(pitches.NoteOf(line.pitch[i]));
-    // Without a rhythm word a note takes the tune's unit length.
-    if (beats.empty()) continue;
-    const LengthText& length = kLengthOf[static_cast<unsigned char>(beats[i])];
+    notes.Note(pitches.NoteOf(pitch[i]));
+    const LengthText& length = kLengthOf[static_cast<unsigned char>(rhythm[beat])];
     notes.Fixed(length.digits, length.size);
+    beat = beat + 1 == rhythm.size() ? 0 : beat + 1;
   }
 }
 
 // The notes of one repetition of the pitch word.
-void WriteRepetition(const StringLine& line, std::string_view beats, const PitchTable& pitches,
+void WriteRepetition(const StringLine& line, const PitchTable& pitches,
                      common::TuneLineWriter& writer) {
   if (!writer.AllSlotted()) {
-    WriteNotes(line, beats, 0, line.pitch.size(), pitches, writer);
+    WriteNotes(line, 0, line.pitch.size(), pitches, writer);
     return;
   }
   constexpr size_t kPerStretch = common::TuneLineWriter::kMostStretch / kMostNoteBytes;
   for (size_t from = 0; from < line.pitch.size(); from += kPerStretch) {
     size_t to = std::min(line.pitch.size(), from + kPerStretch);
     common::TuneLineWriter::Stretch stretch(writer, (to - from) * kMostNoteBytes);
-    WriteNotes(line, beats, from, to, pitches, stretch);
+    WriteNotes(line, from, to, pitches, stretch);
   }
 }
 
@@ -127,12 +134,9 @@ void WriteTuneLine(const StringLine& line, const PitchTable& pitches,
     writer.Write("%\n");
     return;
   }
-  // The rhythm character of a note is the one at its place in the pitch word, cycled.
-  std::string_view beats =
-      line.rhythm.empty() ? line.rhythm : writer.Cycled(line.rhythm, 0, line.pitch.size());
   // All repetitions are alike.
   writer.Repeat(static_cast<uint64_t>(line.repeats), [&] {
-    WriteRepetition(line, beats, pitches, writer);
+    WriteRepetition(line, pitches, writer);
     return true;
   });
   writer.Put('\n');

@@ -1,8 +1,9 @@
-// symtune or gridtune with one of the tune line writer's speed mechanisms turned off, so that
+// symtune or gridtune with one of the tune writers' speed mechanisms turned off, so that
 // tunes_bench can time the two side by side; "all-on" turns none off.
 //
-// Usage: tune_variant all-on|no-fixed-copies|no-copy-repeats symtune file.str inst key tempo unit
-//        tune_variant all-on|no-fixed-copies|no-copy-repeats gridtune inst key tempo file.lat
+// Usage: tune_variant <which> symtune file.str inst key tempo unit
+//        tune_variant <which> gridtune inst key tempo file.lat
+// where <which> is all-on, no-fixed-copies, no-copy-repeats or no-looked-up-steps.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   if (std::strcmp(argv[1], "no-fixed-copies") == 0) switches.fixed_copies = false;
   if (std::strcmp(argv[1], "no-copy-repeats") == 0) switches.copy_repeats = false;
+  if (std::strcmp(argv[1], "no-looked-up-steps") == 0) switches.looked_up_steps = false;
   if (std::strcmp(argv[2], "symtune") == 0)
     return common::RunProgram(argc - 2, argv + 2, "symtune", Symtune);
   if (std::strcmp(argv[2], "gridtune") == 0)

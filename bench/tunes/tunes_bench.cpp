@@ -166,7 +166,7 @@ struct Contender {
 };
 
 // The tune writer's speed mechanisms, each of which tune_variant can turn off.
-const char* const kMechanisms[] = {"fixed-copies", "copy-repeats"};
+const char* const kMechanisms[] = {"fixed-copies", "copy-repeats", "looked-up-steps"};
 
 // Runs command into sink and checks that it succeeds and writes expected_bytes; its seconds.
 double Timed(const std::vector<std::string>& command, bench::Sink sink, uint64_t expected_bytes) {

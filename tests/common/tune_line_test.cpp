@@ -97,7 +97,7 @@ TEST(TuneLineWriter, StretchesAreForShortNamesOnly) {
 
 TEST(TuneLineWriter, HugeNoteTablesKeepTheirNamesInTheStore) {
   std::vector<std::string> names(TuneLineWriter::kMostSlots + 1, "G");
-  names.back() = "A";
+  names.back()[0] = 'A';
   common::TokenStore store = Store(names);
   std::string text;
   common::Output out(&text);
@@ -162,25 +162,6 @@ TEST(TuneLineWriter, RepeatsCopyTheRoundsOnceTheyComeRound) {
       EXPECT_EQ(rounds.played, played) << c.texts.size() << " rounds, " << c.times;
     }
   }
-}
-
-TEST(TuneLineWriter, CyclesARhythmFromAnyOfItsCharacters) {
-  common::TokenStore store = Store({"C"});
-  std::string text;
-  common::Output out(&text);
-  TuneLineWriter writer(store, 1, out);
-  EXPECT_EQ(writer.Cycled("123", 0, 8), "12312312");
-  EXPECT_EQ(writer.Cycled("123", 1, 8), "23123123");
-  EXPECT_EQ(writer.Cycled("123", 3, 4), "1231");
-  EXPECT_EQ(writer.Cycled("123", 1, 2), "23");
-  EXPECT_EQ(writer.Cycled("7", 1, 5), "77777");
-  EXPECT_EQ(writer.Cycled("12345", 1, 0), "");
-  std::string long_rhythm(1000, 'x');
-  long_rhythm[999] = 'y';
-  std::string_view cycled = writer.Cycled(long_rhythm, 0, TuneLineWriter::kMostCycled);
-  ASSERT_EQ(cycled.size(), TuneLineWriter::kMostCycled);
-  for (size_t i = 0; i < cycled.size(); ++i) ASSERT_EQ(cycled[i], long_rhythm[i % 1000]) << i;
-  EXPECT_TRUE(writer.OK());
 }
 
 }  // namespace

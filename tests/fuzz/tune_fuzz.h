@@ -1,5 +1,5 @@
 // What the two tune writers' fuzz targets share: a whole conversion in memory, with each speed
-// mechanism of the tune line writer on and off.
+// mechanism of the tune writers on and off.
 #pragma once
 
 #include <cstddef>
@@ -37,8 +37,9 @@ Conversion ConvertTune(Convert convert, std::string_view data, std::string_view 
     return conversion;
   };
   Conversion all_on = run({});
-  for (common::TuneLineSwitches one_off :
-       {common::TuneLineSwitches{false, true}, common::TuneLineSwitches{true, false}}) {
+  for (common::TuneLineSwitches one_off : {common::TuneLineSwitches{.fixed_copies = false},
+                                           common::TuneLineSwitches{.copy_repeats = false},
+                                           common::TuneLineSwitches{.looked_up_steps = false}}) {
     Conversion other = run(one_off);
     FUZZ_CHECK(other.status == all_on.status && other.tune == all_on.tune &&
                other.complaints == all_on.complaints);

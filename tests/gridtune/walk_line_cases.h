@@ -41,6 +41,9 @@ inline std::vector<WalkLineCase> WalkLines() {
       {"4 -1 r 1 1 z", "G1A1z"},  // a start outside the grid wraps into it
       {"-2147483648 2147483647 u 1 1 z", "G1D1z"},
       {"0 0 " + long_walk + " 2 2 z", long_walk_tune},
+      // Control and high bytes inside a walk are steps that stay; a form feed ends it.
+      {"0 0 rr\x01rrr\xffrrr 1 1 z", "C1D1E1E1C1D1E1E1C1D1E1z"},
+      {"0 0 rrrrrrrrr\f2 1 z", "C2D2E2C2D2E2C2D2E2C2z"},
   };
 }
 
