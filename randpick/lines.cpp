@@ -11,7 +11,8 @@
 
 namespace randpick {
 
-Source::Source(int fd) : fd_(fd) {}
+Source::Source(int fd, bool aligned_block)
+    : fd_(fd), block_offset_(aligned_block ? 0 : kMisaligned) {}
 
 Source::Source(std::string_view bytes, size_t piece)
     : memory_(bytes), piece_(std::max<size_t>(piece, 1)) {
@@ -29,12 +30,15 @@ bool Source::Refill() {
     return !ended_;
   }
   // The block is made on the first read, so a run that reads nothing allocates nothing.
-  if (block_ == nullptr) block_.reset(new char[kBlock]);
+  if (block_ == nullptr) {
+    pages_.reset(static_cast<char*>(::operator new[](kBlock + block_offset_, kPage)));
+    block_ = pages_.get() + block_offset_;
+  }
   for (;;) {
-    ssize_t got = ::read(fd_, block_.get(), kBlock);
+    ssize_t got = ::read(fd_, block_, kBlock);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) read_error_ = errno;
-    next_ = block_.get();
+    next_ = block_;
     end_ = next_ + std::max<ssize_t>(got, 0);
     ended_ = got <= 0;
     return !ended_;
@@ -52,7 +56,7 @@ bool Source::OK() const {
   if (next_ > end_) return false;
   if (fd_ < 0) return true;
   if (block_ == nullptr) return next_ == nullptr && end_ == nullptr;
-  return next_ >= block_.get() && end_ <= block_.get() + kBlock;
+  return next_ >= block_ && end_ <= block_ + kBlock;
 }
 
 int64_t LinePasser::CountNewlines(const char* from, bool tuned) {
@@ -149,7 +153,7 @@ void CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePas
 int SampleLines(int in, uint64_t seed, int32_t n, int32_t m, common::Output& out,
                 const Tuning& tuning) {
   Sampler sampler(seed, n, m);
-  Source source(in);
+  Source source(in, tuning.aligned_block);
   LinePasser passer(tuning);
   CopySelected(sampler, source, out, passer);
   source.GiveBackUnread();
