@@ -55,6 +55,10 @@ struct Mechanisms {
   bool finish_rows = true;    // rows of the states that can finish, bought with the walk's work
   bool dead_ends_where_met_twice = true;  // else every dead pair is kept, not only where the
                                           // walk can meet it again
+  bool fetch_ahead = true;   // what the walk and the blocks will read about the targets of a
+                             // state asked of the memory at once, not one question at a time
+  bool swept_levels = true;  // the dead pairs of a block level all found in one pass over the
+                             // automaton, once the walk has asked about a share of its states
   // Tests and fuzz runs only: a smaller budget for the suffix blocks, so that levels are dropped
   // on small automata too; and each mechanism's OK() checked when the walk ends.
   uint64_t block_budget = uint64_t{32} << 20;
