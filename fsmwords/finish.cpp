@@ -130,12 +130,6 @@ void FinishRows::Search() {
   }
   if (searched_ < order_.size()) return;
   search_done_ = true;
-  // In the order of the table, the rows read the transitions one after another.
-  std::sort(order_.data(), order_.data() + order_.size());
-  for (size_t p = 0; p < order_.size(); ++p) {
-    position_[static_cast<size_t>(order_[p])] = static_cast<int32_t>(p + 1);
-  }
-  spent_ += static_cast<int64_t>(order_.size());
   words_ = (order_.size() + 63) / 64;
   bits_.resize(words_);
   for (size_t p = 0; p < order_.size(); ++p) {

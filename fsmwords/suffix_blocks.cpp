@@ -144,9 +144,6 @@ int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
   if (choices_.fetch_ahead && r > 1) FetchTargets(state, r);
   std::vector<Part>& parts = parts_[r];
   parts.clear();
-  Head head{0, 0, 0};
-  size_t lines = 0;
-  size_t size = 0;
   for (uint32_t t = aut.Begin(state); t < aut.End(state); ++t) {
     ++work_;
     const int32_t target = aut.target(t);
@@ -164,15 +161,21 @@ int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
         return kNotHeld;
       }
       if (behind == kDead) continue;
+      if (choices_.fetch_ahead) __builtin_prefetch(levels_of_[r - 1].words.data() + behind);
     }
-    const std::string_view label = aut.label(t);
-    const LineTable below = LinesOf(r - 1, behind);
-    parts.push_back(Part{label, behind});
+    parts.push_back(Part{aut.label(t), behind});
+  }
+  // The blocks behind, all found, are read only now, so that their heads come in together.
+  Head head{0, 0, 0};
+  size_t lines = 0;
+  size_t size = 0;
+  for (const Part& part : parts) {
+    const LineTable below = LinesOf(r - 1, part.behind);
     lines += below.lines;
-    size += below.starts[below.lines] + label.size() * below.lines;
+    size += below.starts[below.lines] + part.label.size() * below.lines;
     head.longest =
-        std::max<uint32_t>(head.longest, static_cast<uint32_t>(label.size() + below.longest));
-    head.visits += 1 + (behind == kEndLine ? 0 : Info(r - 1, behind).visits);
+        std::max<uint32_t>(head.longest, static_cast<uint32_t>(part.label.size() + below.longest));
+    head.visits += 1 + (part.behind == kEndLine ? 0 : Info(r - 1, part.behind).visits);
   }
   if (lines == 0) {
     SetDead(state, r);

@@ -84,8 +84,11 @@ class SuffixBlocks {
   }
   void FetchBlock(int32_t state, int32_t r) const {
     const uint32_t reference = ReferenceOf(state, r);
-    if (reference >= kFirstBlock)
-      __builtin_prefetch(levels_of_[r].words.data() + (reference - kFirstBlock));
+    if (reference < kFirstBlock) return;
+    // The head and the first lines: a small block, as most are, whole.
+    const char* block =
+        reinterpret_cast<const char*>(levels_of_[r].words.data() + (reference - kFirstBlock));
+    for (size_t line = 0; line < kFetchedLines; ++line) __builtin_prefetch(block + 64 * line);
   }
 
   // The states the walk visits below the pair of a block, and the lines it holds.
@@ -124,6 +127,7 @@ class SuffixBlocks {
     PageArray<uint32_t> references;  // the groups
   };
   static constexpr size_t kPageStates = 16;
+  static constexpr size_t kFetchedLines = 3;  // cache lines of a block that FetchBlock asks for
   // A block's lines, where copies read them.
   struct LineTable {
     const char* bytes;
