@@ -88,8 +88,10 @@ constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();
 // it, by walking below it, and kept where the walk can meet it again, so each pair that prints
 // nothing is visited once: the steps are at most (nstep - depth + 1) x lines + 1, the probes at
 // most the pairs below the root, and the work is the visits times the transitions of the states
-// visited, plus the output. Memory: a few bytes per level of the deepest path and per pair kept,
-// and the suffix blocks' fixed budget. Stops after max_steps visits, probes included.
+// visited, plus the output; a pass over the automaton that finds the dead pairs of a block level
+// at once comes only after the walk has built pairs at that level for a 64th of its states and
+// transitions. Memory: a few bytes per level of the deepest path and per pair kept, and the suffix
+// blocks' fixed budget. Stops after max_steps visits, probes included.
 WalkCounts step(int32_t state, int32_t depth, common::Output& out, int64_t max_steps = kNoBound);
 
 }  // namespace fsmwords
