@@ -118,6 +118,11 @@ class FinishRows {
     return (Row(RowIndex(left))[p / 64] >> (p % 64)) & 1;
   }
 
+  // Asks the memory ahead for what CanFinish(state, ...) reads first.
+  void Fetch(int32_t state) const {
+    if (!position_.empty()) __builtin_prefetch(&position_[static_cast<size_t>(state)]);
+  }
+
   bool complete() const { return complete_; }
   int64_t spent() const { return spent_; }
   // Whether the rows hold: the states found have their positions, the rows built fill their

@@ -45,6 +45,8 @@ void TurnOffMechanism() {
   if (without == "suffix_blocks") on.suffix_blocks = false;
   if (without == "finish_rows") on.finish_rows = false;
   if (without == "dead_ends_where_met_twice") on.dead_ends_where_met_twice = false;
+  if (without == "fetch_ahead") on.fetch_ahead = false;
+  if (without == "swept_levels") on.swept_levels = false;
   if (without == "count_prefetch") fsmwords::count_mechanisms.prefetch = false;
   if (without == "count_huge_pages") fsmwords::count_mechanisms.huge_pages = false;
   if (without == "count_meet_in_middle") fsmwords::count_mechanisms.meet_in_middle = false;

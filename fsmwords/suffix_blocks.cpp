@@ -7,6 +7,11 @@ namespace fsmwords {
 
 namespace {
 
+// A pass over the automaton to find the dead pairs of one level costs about as much as this many
+// builds, each of which reads wherever the walk leads (bench/fsmwords, without swept_levels); a
+// level is swept once the walk has asked for as many.
+constexpr size_t kSweepShare = 64;
+
 // The one empty line of a path at its end state, padded for copies in pieces.
 const char kEndLineBytes[1 + kCopyPiece] = "\n";
 const uint32_t kEndLineStarts[2] = {0, 1};
@@ -45,10 +50,12 @@ char* CopyLines(char* at, std::string_view word, const char* bytes, const uint32
 }  // namespace
 
 SuffixBlocks::SuffixBlocks(int64_t transitions, uint64_t budget, const EndStates& ends,
-                           const FinishRows* rows)
+                           const FinishRows* rows, BlockChoices choices)
     : budget_(budget),
       ends_(ends),
       rows_(rows),
+      choices_(choices),
+      sweep_after_((aut.states() + aut.transitions()) / kSweepShare),
       levels_(static_cast<int32_t>(std::min<int64_t>(kMaxLevels, (transitions + 1) / 2))) {}
 
 SuffixBlocks::LineTable SuffixBlocks::LinesOf(int32_t r, int32_t block) const {
@@ -95,14 +102,48 @@ int32_t SuffixBlocks::Get(int32_t state, int32_t r) {
   return Build(state, r);
 }
 
+// What the build of (state, r) will read about the pairs of its targets, asked for at once, so
+// that the memory answers the questions side by side.
+void SuffixBlocks::FetchTargets(int32_t state, int32_t r) const {
+  for (uint32_t t = aut.Begin(state); t < aut.End(state); ++t) {
+    const int32_t target = aut.target(t);
+    if (!InTable(target)) continue;
+    if (rows_ != nullptr) rows_->Fetch(target);
+    Fetch(target, r - 1);
+  }
+}
+
 // The lines of the transitions in order, each transition's label in front of the lines of the
 // block behind it.
+// Whether a transition of state leads to an end state (r = 1) or to a pair of level r - 1 that
+// prints a line, when level r - 1 knows all its dead pairs.
+bool SuffixBlocks::FinishesAt(int32_t state, int32_t r) const {
+  for (uint32_t t = aut.Begin(state); t < aut.End(state); ++t) {
+    const int32_t target = aut.target(t);
+    if (r == 1 ? ends_.Contains(target) : InTable(target) && !IsDead(target, r - 1)) return true;
+  }
+  return false;
+}
+
+void SuffixBlocks::SweepUpTo(int32_t r) {
+  for (; swept_ < r; ++swept_) {
+    const int32_t level = swept_ + 1;
+    const int32_t states = static_cast<int32_t>(aut.states());
+    for (int32_t state = 0; state < states; ++state) {
+      if (!FinishesAt(state, level)) SetDead(state, level);
+    }
+    work_ += static_cast<int64_t>(aut.states() + aut.transitions()) / kSweepShare;
+  }
+}
+
 int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
+  if (choices_.swept_levels && r > swept_ && ++builds_[r] > sweep_after_) {
+    SweepUpTo(r);
+    if (IsDead(state, r)) return kDead;
+  }
+  if (choices_.fetch_ahead && r > 1) FetchTargets(state, r);
   std::vector<Part>& parts = parts_[r];
   parts.clear();
-  Head head{0, 0, 0};
-  size_t lines = 0;
-  size_t size = 0;
   for (uint32_t t = aut.Begin(state); t < aut.End(state); ++t) {
     ++work_;
     const int32_t target = aut.target(t);
@@ -120,15 +161,21 @@ int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
         return kNotHeld;
       }
       if (behind == kDead) continue;
+      if (choices_.fetch_ahead) __builtin_prefetch(levels_of_[r - 1].words.data() + behind);
     }
-    const std::string_view label = aut.label(t);
-    const LineTable below = LinesOf(r - 1, behind);
-    parts.push_back(Part{label, behind});
+    parts.push_back(Part{aut.label(t), behind});
+  }
+  // The blocks behind, all found, are read only now, so that their heads come in together.
+  Head head{0, 0, 0};
+  size_t lines = 0;
+  size_t size = 0;
+  for (const Part& part : parts) {
+    const LineTable below = LinesOf(r - 1, part.behind);
     lines += below.lines;
-    size += below.starts[below.lines] + label.size() * below.lines;
+    size += below.starts[below.lines] + part.label.size() * below.lines;
     head.longest =
-        std::max<uint32_t>(head.longest, static_cast<uint32_t>(label.size() + below.longest));
-    head.visits += 1 + (behind == kEndLine ? 0 : Info(r - 1, behind).visits);
+        std::max<uint32_t>(head.longest, static_cast<uint32_t>(part.label.size() + below.longest));
+    head.visits += 1 + (part.behind == kEndLine ? 0 : Info(r - 1, part.behind).visits);
   }
   if (lines == 0) {
     SetDead(state, r);

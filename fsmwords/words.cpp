@@ -46,7 +46,8 @@ class Walker {
         rows_(start, transitions, ends_),
         dead_(!mechanisms.dead_ends_where_met_twice),
         blocks_(transitions, mechanisms.block_budget, ends_,
-                mechanisms.finish_rows ? &rows_ : nullptr) {}
+                mechanisms.finish_rows ? &rows_ : nullptr,
+                BlockChoices{mechanisms.fetch_ahead, mechanisms.swept_levels}) {}
 
   void Walk() {
     // A state outside the table has no transitions: the walk ends at the root.
@@ -95,10 +96,24 @@ class Walker {
           aout.Append(aut.label(t));
           state_ = aut.target(t);
           next_.push_back(aut.Begin(state_));
+          if (mechanisms.fetch_ahead) FetchTargets(left - 1);
           return;
       }
     }
     Pop();
+  }
+
+  // Asks the memory at once for what Look will read about the targets of the deepest state,
+  // `left` transitions to take after each.
+  void FetchTargets(int64_t left) const {
+    if (left < 1 || left > SuffixBlocks::kMaxLevels || !mechanisms.suffix_blocks) return;
+    const uint32_t end = aut.End(state_);
+    for (uint32_t t = aut.Begin(state_); t < end; ++t) {
+      const int32_t target = aut.target(t);
+      if (!InTable(target)) continue;
+      if (mechanisms.finish_rows) rows_.Fetch(target);
+      blocks_.Fetch(target, static_cast<int32_t>(left));
+    }
   }
 
   // Decides what to do with transition t from the deepest state, `left` transitions to take
@@ -106,6 +121,10 @@ class Walker {
   Outlook Look(uint32_t t, int64_t left) {
     dead_.CatchUp(++work_);
     const int32_t target = aut.target(t);
+    if (mechanisms.fetch_ahead && left >= 1 && left <= SuffixBlocks::kMaxLevels &&
+        t + 1 < aut.End(state_) && InTable(aut.target(t + 1))) {
+      blocks_.FetchBlock(aut.target(t + 1), static_cast<int32_t>(left));
+    }
     if (left == 0) {
       if (!ends_.Contains(target) || !Visit()) return Outlook::kDead;
       PrintLine(aut.label(t));

@@ -55,6 +55,10 @@ struct Mechanisms {
   bool finish_rows = true;    // rows of the states that can finish, bought with the walk's work
   bool dead_ends_where_met_twice = true;  // else every dead pair is kept, not only where the
                                           // walk can meet it again
+  bool fetch_ahead = true;   // what the walk and the blocks will read about the targets of a
+                             // state asked of the memory at once, not one question at a time
+  bool swept_levels = true;  // the dead pairs of a block level all found in one pass over the
+                             // automaton, once the walk has asked about a share of its states
   // Tests and fuzz runs only: a smaller budget for the suffix blocks, so that levels are dropped
   // on small automata too; and each mechanism's OK() checked when the walk ends.
   uint64_t block_budget = uint64_t{32} << 20;
@@ -84,8 +88,10 @@ constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();
 // it, by walking below it, and kept where the walk can meet it again, so each pair that prints
 // nothing is visited once: the steps are at most (nstep - depth + 1) x lines + 1, the probes at
 // most the pairs below the root, and the work is the visits times the transitions of the states
-// visited, plus the output. Memory: a few bytes per level of the deepest path and per pair kept,
-// and the suffix blocks' fixed budget. Stops after max_steps visits, probes included.
+// visited, plus the output; a pass over the automaton that finds the dead pairs of a block level
+// at once comes only after the walk has built pairs at that level for a 64th of its states and
+// transitions. Memory: a few bytes per level of the deepest path and per pair kept, and the suffix
+// blocks' fixed budget. Stops after max_steps visits, probes included.
 WalkCounts step(int32_t state, int32_t depth, common::Output& out, int64_t max_steps = kNoBound);
 
 }  // namespace fsmwords

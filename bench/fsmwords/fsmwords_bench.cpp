@@ -25,7 +25,8 @@
 namespace {
 
 // The mechanisms of the walk that the switched build can turn off (see fsmwords/words.h).
-const char* const kMechanisms[] = {"suffix_blocks", "finish_rows", "dead_ends_where_met_twice"};
+const char* const kMechanisms[] = {"suffix_blocks", "finish_rows", "dead_ends_where_met_twice",
+                                   "fetch_ahead", "swept_levels"};
 
 constexpr double kPlainBound = 20;     // seconds given to a plain walk that cannot finish sooner
 constexpr double kSwitchedBound = 60;  // seconds given to a run without one mechanism

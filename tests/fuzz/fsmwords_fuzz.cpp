@@ -69,12 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   while (values >> word && numbers.size() < 6) numbers.push_back(common::LenientInt(word));
   if (numbers.size() < 3) return 0;
   int32_t length = numbers[0] % (kLongestWord + 1);
-  const int32_t choice = (numbers[0] / (kLongestWord + 1)) % 16;
+  const int32_t choice = (numbers[0] / (kLongestWord + 1)) % 64;
   fsmwords::Mechanisms mechanisms;
   mechanisms.suffix_blocks = (choice & 1) == 0;
   mechanisms.finish_rows = (choice & 2) == 0;
   mechanisms.dead_ends_where_met_twice = (choice & 4) == 0;
   if ((choice & 8) != 0) mechanisms.block_budget = 300;
+  mechanisms.fetch_ahead = (choice & 16) == 0;
+  mechanisms.swept_levels = (choice & 32) == 0;
   mechanisms.check = true;
   fsmwords::mechanisms = mechanisms;
   int32_t start = numbers[1];
