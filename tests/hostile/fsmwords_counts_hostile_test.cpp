@@ -20,48 +20,15 @@ using testing_support::TempDir;
 const std::string kMax = "2147483647";
 
 std::string Described(const std::vector<std::string>& args) {
-  std::string what = "fsmwords";
-  for (const std::string& arg : args) what += " " + arg;
-  return what;
+  return hostile_testing::Described("fsmwords", args);
 }
 
-size_t Lines(const std::string& text) {
-  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-std::vector<std::string> With(std::vector<std::string> first,
-                              const std::vector<std::string>& then) {
-  first.insert(first.end(), then.begin(), then.end());
-  return first;
-}
+using hostile_testing::Lines;
 
 // A refused option: one line on standard error, the usage text, and the usage status, whatever
 // follows it, the file not even opened.
 TEST(FsmwordsHostileOptions, RefusedWithOneLineAndTheUsageText) {
-  const std::vector<std::vector<std::string>> refused = {
-      {"--sample=99999999999999999999"},
-      {"--seed=-1"},
-      {"--sample=-1"},
-      {"--sample="},
-      {"--sample"},
-      {"--seed=18446744073709551616"},
-      {"--count", "--sample=1"},
-      {"--sample=2", "--count"},
-      {"--count=1"},
-      {"---count"},
-      {"--sample=1e3"},
-      {"--Count"},
-      {"--sample=5", "--bogus"},
-  };
-  const std::string usage = RunBounded("fsmwords", {}).out;
-  for (const std::vector<std::string>& options : refused) {
-    const std::vector<std::string> args = With(options, {"/nonexistent.aut2", kMax, "0", "0"});
-    const RunResult result = RunBounded("fsmwords", args);
-    EXPECT_EQ(result.status, 255) << Described(args);
-    EXPECT_EQ(result.out, usage) << Described(args);
-    EXPECT_EQ(Lines(result.err), 1u) << Described(args);
-    EXPECT_EQ(result.err.rfind("fsmwords: ", 0), 0u) << Described(args);
-  }
+  hostile_testing::ExpectOptionsRefused("fsmwords", {"/nonexistent.aut2", kMax, "0", "0"});
 }
 
 // Repeated options count once, the last value winning; options after the first argument are

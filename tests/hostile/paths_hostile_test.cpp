@@ -21,44 +21,14 @@ const std::string kMax = "2147483647";
 
 const std::vector<std::string> kPrograms = {"quadpath", "hexpath", "quadpath2"};
 
-std::string Described(const std::string& program, const std::vector<std::string>& args) {
-  std::string what = program;
-  for (const std::string& arg : args) what += " " + arg;
-  return what;
-}
-
-size_t Lines(const std::string& text) {
-  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-}
+using hostile_testing::Described;
+using hostile_testing::Lines;
 
 // A refused option: one line on standard error, the usage text, and the usage status, whatever
 // follows it.
 TEST(HostileOptions, RefusedWithOneLineAndTheUsageText) {
-  const std::vector<std::vector<std::string>> refused = {
-      {"--sample=99999999999999999999"},
-      {"--seed=-1"},
-      {"--sample=-1"},
-      {"--sample="},
-      {"--sample"},
-      {"--seed=18446744073709551616"},
-      {"--count", "--sample=1"},
-      {"--count=1"},
-      {"---count"},
-      {"--sample=1e3"},
-      {"--Count"},
-      {"--sample=5", "--bogus"},
-  };
   for (const std::string& program : kPrograms) {
-    const std::string usage = RunBounded(program, {}).out;
-    for (const std::vector<std::string>& options : refused) {
-      std::vector<std::string> args = options;
-      args.insert(args.end(), {kMax, kMax, "0", "0", "5", "5", "128"});
-      RunResult result = RunBounded(program, args);
-      EXPECT_EQ(result.status, 255) << Described(program, args);
-      EXPECT_EQ(result.out, usage) << Described(program, args);
-      EXPECT_EQ(Lines(result.err), 1u) << Described(program, args);
-      EXPECT_EQ(result.err.rfind(program + ": ", 0), 0u) << Described(program, args);
-    }
+    hostile_testing::ExpectOptionsRefused(program, {kMax, kMax, "0", "0", "5", "5", "128"});
   }
 }
 
