@@ -62,6 +62,9 @@ echo "  string file:   $out/ring.str"
 "$bin/symtune" "$out/ring.str" 12 C 160 1/8 > "$out/ring.abc"
 render "$out/ring.abc"
 
-if ! command -v abc2midi >/dev/null 2>&1; then
-  echo "(abc2midi and abcm2ps are not installed: apt-get install abcmidi abcm2ps to hear and see the tunes)"
+missing=""
+command -v abc2midi >/dev/null 2>&1 || missing="$missing abc2midi (package abcmidi)"
+command -v abcm2ps >/dev/null 2>&1 || missing="$missing abcm2ps (package abcm2ps)"
+if [ -n "$missing" ]; then
+  echo "(not installed:$missing; apt-get install abcmidi abcm2ps to hear and see the tunes)"
 fi
