@@ -131,7 +131,7 @@ struct Measured {
 };
 
 Measured MeasureAnew(const std::vector<std::string>& argv, double bound) {
-  bench::RunSpec bounded;
+  bench::RunSettings bounded;
   bounded.time_bound = bound;
   std::vector<double> times;
   Measured measured;
@@ -216,7 +216,7 @@ struct Paired {
 // Ours and theirs alternately, so that both meet the same machine load.
 Paired Interleaved(const std::vector<std::string>& ours, const std::vector<std::string>& theirs,
                    int pairs = kPairs) {
-  bench::RunSpec bounded;
+  bench::RunSettings bounded;
   bounded.time_bound = kPipelineBoundSeconds;
   std::vector<double> our_times;
   std::vector<double> their_times;
@@ -250,7 +250,7 @@ void PrintPaired(const Paired& p) {
 }
 
 void AgainstPipeline(const std::string& bin, const Workload& w) {
-  bench::RunSpec counting;
+  bench::RunSettings counting;
   counting.count_lines = true;
   counting.time_bound = kPipelineBoundSeconds;
   const bench::Timing full = bench::Run(Command(bin, w, {}), counting);

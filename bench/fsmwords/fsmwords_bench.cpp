@@ -95,10 +95,10 @@ struct Side {
 };
 
 double RunSide(Side& side, const bench::Timing& expected) {
-  bench::RunSpec spec;
-  spec.time_bound = side.bound;
-  spec.count_lines = true;
-  const bench::Timing timing = bench::Run(side.argv, spec);
+  bench::RunSettings settings;
+  settings.time_bound = side.bound;
+  settings.count_lines = true;
+  const bench::Timing timing = bench::Run(side.argv, settings);
   side.peak_rss = std::max(side.peak_rss, timing.peak_rss);
   if (!timing.finished) {
     side.complete = false;
@@ -162,9 +162,9 @@ Options ParseOptions(int argc, char** argv) {
 
 void Measure(const Options& options, const Workload& work) {
   const std::vector<std::string> ours = Command(options.program, work);
-  bench::RunSpec spec;
-  spec.count_lines = true;
-  const bench::Timing first = bench::Run(ours, spec);
+  bench::RunSettings settings;
+  settings.count_lines = true;
+  const bench::Timing first = bench::Run(ours, settings);
   if (first.status != 0) Fail("fsmwords failed on " + work.what + ": " + first.err);
   const int pairs = std::clamp(static_cast<int>(2.0 / std::max(first.seconds, 1e-3)), 3, 15);
   std::printf("%s: %llu lines, %.1f MB; %d pairs\n", work.what.c_str(),

@@ -124,7 +124,7 @@ void AgainstPipelines(const std::string& bin) {
       {"quadpath", {"12", "12", "0", "0", "11", "11", "24"}},
   };
   for (const Workload& w : workloads) {
-    bench::RunSpec counting;
+    bench::RunSettings counting;
     counting.count_lines = true;
     const uint64_t walks = bench::Run(Command(bin, w, {}), counting).lines;
     const std::string n = std::to_string(walks);

@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
       ours.push_back(number);
       reference.push_back(number);
     }
-    bench::RunSpec counting;
+    bench::RunSettings counting;
     counting.count_lines = true;
     const bench::Timing counted = bench::Run(ours, counting);
     counts.push_back(counted);
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
       std::printf(" %9.1f %9.2f", to_before.ours * 1e3, to_before.ratio);
     }
 
-    bench::RunSpec bounded;
+    bench::RunSettings bounded;
     bounded.time_bound = kReferenceBound;
     const bench::Timing first = bench::Run(reference, bounded);
     double reference_seconds = first.seconds;

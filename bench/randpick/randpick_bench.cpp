@@ -75,9 +75,9 @@ std::string OnPath(const std::string& name) {
 
 // One timed run; a failed run ends the benchmark, since its figures would mean nothing.
 bench::Timing Timed(const std::vector<std::string>& argv, const Input& input) {
-  bench::RunSpec spec;
-  spec.input_file = input.path;
-  bench::Timing timing = bench::Run(argv, spec);
+  bench::RunSettings settings;
+  settings.input_file = input.path;
+  bench::Timing timing = bench::Run(argv, settings);
   if (timing.status != 0) {
     std::fprintf(stderr, "randpick_bench: %s failed with status %d: %s\n", argv[0].c_str(),
                  timing.status, timing.err.c_str());

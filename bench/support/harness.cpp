@@ -34,12 +34,13 @@ int OpenOrDie(const char* path, int flags) {
 
 }  // namespace
 
-Timing Run(const std::vector<std::string>& argv, const RunSpec& spec) {
+Timing Run(const std::vector<std::string>& argv, const RunSettings& settings) {
   int out[2];
   int err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) std::perror("pipe");
-  int in = OpenOrDie(spec.input_file.empty() ? "/dev/null" : spec.input_file.c_str(), O_RDONLY);
-  int null_out = spec.sink == Sink::kDevNull ? OpenOrDie("/dev/null", O_WRONLY) : -1;
+  int in =
+      OpenOrDie(settings.input_file.empty() ? "/dev/null" : settings.input_file.c_str(), O_RDONLY);
+  int null_out = settings.sink == Sink::kDevNull ? OpenOrDie("/dev/null", O_WRONLY) : -1;
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -59,8 +60,9 @@ Timing Run(const std::vector<std::string>& argv, const RunSpec& spec) {
   close(err[1]);
   Timing timing;
   std::vector<char> block(size_t{1} << 20);
-  const Clock::time_point deadline = start + std::chrono::duration_cast<Clock::duration>(
-                                                 std::chrono::duration<double>(spec.time_bound));
+  const Clock::time_point deadline =
+      start + std::chrono::duration_cast<Clock::duration>(
+                  std::chrono::duration<double>(settings.time_bound));
   for (;;) {
     const int wait_ms = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
@@ -72,7 +74,7 @@ Timing Run(const std::vector<std::string>& argv, const RunSpec& spec) {
     ssize_t got = read(out[0], block.data(), block.size());
     if (got <= 0) break;
     timing.bytes += static_cast<uint64_t>(got);
-    if (spec.count_lines) {
+    if (settings.count_lines) {
       timing.lines += static_cast<uint64_t>(std::count(block.data(), block.data() + got, '\n'));
     }
   }

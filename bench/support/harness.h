@@ -15,7 +15,7 @@ enum class Sink {
   kDevNull,  // /dev/null
 };
 
-struct RunSpec {
+struct RunSettings {
   Sink sink = Sink::kPipe;
   std::string input_file;   // standard input; /dev/null when empty
   double time_bound = 600;  // seconds, after which the program is sent SIGTERM
@@ -32,8 +32,8 @@ struct Timing {
   std::string err;       // what it wrote to standard error
 };
 
-// Runs argv (argv[0] a path) with the spec's input and sink, and measures it.
-Timing Run(const std::vector<std::string>& argv, const RunSpec& spec = {});
+// Runs argv (argv[0] a path) with the settings' input and sink, and measures it.
+Timing Run(const std::vector<std::string>& argv, const RunSettings& settings = {});
 
 struct Comparison {
   double ours = 0;    // median seconds

@@ -170,9 +170,9 @@ const char* const kMechanisms[] = {"fixed-copies", "copy-repeats", "looked-up-st
 
 // Runs command into sink and checks that it succeeds and writes expected_bytes; its seconds.
 double Timed(const std::vector<std::string>& command, bench::Sink sink, uint64_t expected_bytes) {
-  bench::RunSpec spec;
-  spec.sink = sink;
-  bench::Timing timing = bench::Run(command, spec);
+  bench::RunSettings settings;
+  settings.sink = sink;
+  bench::Timing timing = bench::Run(command, settings);
   if (timing.status != 0) Fail(command[0] + " ended with status " + std::to_string(timing.status));
   if (sink == bench::Sink::kPipe && timing.bytes != expected_bytes) {
     Fail(command[0] + " wrote " + std::to_string(timing.bytes) + " bytes, not " +
