@@ -14,15 +14,11 @@
 #include "fsmwords/automaton.h"
 #include "fsmwords/finish.h"
 #include "fsmwords/suffix_blocks.h"
+#include "tests/fsmwords/automata.h"
 
 namespace {
 
-void LoadAutomaton(const std::string& text) {
-  std::string ignored;
-  common::Input in(text);
-  common::Output out(&ignored);
-  ASSERT_EQ(fsmwords::ReadAutomaton(in, out), 1) << text;
-}
+using fsmwords_testing::LoadAutomaton;
 
 TEST(DeadEnds, HoldsEveryPairAddedAndNoOther) {
   LoadAutomaton("1\n0\n");

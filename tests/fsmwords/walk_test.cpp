@@ -14,23 +14,14 @@
 #include "common/output.h"
 #include "fsmwords/automaton.h"
 #include "fsmwords/words.h"
+#include "tests/fsmwords/automata.h"
 
 namespace {
 
 using fsmwords::aut;
 
-const char kExample[] =
-    "3\n"
-    "0 (1,a) (2,bc)\n"
-    "1 (2,d) (0,a)\n"
-    "2 (0,bc) (1,d)\n";
-
-void LoadAutomaton(const std::string& text) {
-  std::string ignored;
-  common::Input in(text);
-  common::Output out(&ignored);
-  ASSERT_EQ(fsmwords::ReadAutomaton(in, out), 1) << text;
-}
+using fsmwords_testing::kExample;
+using fsmwords_testing::LoadAutomaton;
 
 struct Walk {
   std::string out;
