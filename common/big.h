@@ -52,4 +52,19 @@ class RankSample {
   size_t next_ = 0;               // held: the next of them to hand out
 };
 
+// Prints m of the total lines of a run, every subset of m equally likely and the same for the
+// same seed: the whole run (print_all) when m is at least total, else print_ranked(ranks) with
+// the ranks of the subset, in increasing order.
+template <class PrintAll, class PrintRanked>
+void PrintSampleOf(const mpz_class& total, uint64_t m, uint64_t seed, PrintAll print_all,
+                   PrintRanked print_ranked) {
+  if (FromUnsigned(m) >= total) {
+    print_all();
+    return;
+  }
+  Draws draws(seed);
+  RankSample ranks(total, m, draws);
+  print_ranked(ranks);
+}
+
 }  // namespace common

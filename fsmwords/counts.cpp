@@ -642,14 +642,9 @@ void PrintSample(int32_t start, uint64_t m, uint64_t seed, common::Output& out) 
     return;
   }
   WordCounts counts(start, nstep, endstate);
-  const mpz_class total = counts.Fill(true);
-  if (common::FromUnsigned(m) >= total) {
-    step(start, 0, out);
-    return;
-  }
-  common::Draws draws(seed);
-  common::RankSample ranks(total, m, draws);
-  counts.PrintRanked(ranks, out);
+  common::PrintSampleOf(
+      counts.Fill(true), m, seed, [&] { step(start, 0, out); },
+      [&](common::RankSample& ranks) { counts.PrintRanked(ranks, out); });
 }
 
 }  // namespace fsmwords

@@ -217,14 +217,9 @@ void PrintCount(StepRule rule, Point start, common::Output& out) {
 void PrintSample(StepRule rule, Point start, uint64_t m, uint64_t seed, common::Output& out) {
   WalkCounts counts;
   counts.Build(rule, start);
-  const mpz_class total = counts.Total();
-  if (common::FromUnsigned(m) >= total) {
-    Enumerate(rule, start, out);
-    return;
-  }
-  common::Draws draws(seed);
-  common::RankSample ranks(total, m, draws);
-  counts.PrintRanked(ranks, out);
+  common::PrintSampleOf(
+      counts.Total(), m, seed, [&] { Enumerate(rule, start, out); },
+      [&](common::RankSample& ranks) { counts.PrintRanked(ranks, out); });
 }
 
 void WriteUsageText(std::string_view name, std::string_view description, common::Output& out) {
