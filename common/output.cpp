@@ -31,10 +31,10 @@ const char* program_name = "toolkit";
 
 }  // namespace
 
-Output::Output(int fd) : fd_(fd), capacity_(kCapacity), buffer_(NewBuffer(capacity_)) {}
+Output::Output(int fd) : fd_(fd), capacity_(kCapacity), buffer_(NewPageBlock(capacity_ + kSlack)) {}
 
 Output::Output(std::string* sink)
-    : sink_(sink), capacity_(kSinkCapacity), buffer_(NewBuffer(capacity_)) {}
+    : sink_(sink), capacity_(kSinkCapacity), buffer_(NewPageBlock(capacity_ + kSlack)) {}
 
 void Output::WriteInt(int64_t value) {
   char digits[24];

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/page_block.h"
+
 namespace common {
 
 class Output {
@@ -70,18 +72,8 @@ class Output {
 
   int fd_ = -1;
   std::string* sink_ = nullptr;
-  // Page-aligned: on some machines large copies into a buffer that starts just past a page
-  // boundary run much slower.
-  static constexpr std::align_val_t kAlignment{4096};
-  struct AlignedDelete {
-    void operator()(char* block) const { ::operator delete[](block, kAlignment); }
-  };
-  static char* NewBuffer(size_t capacity) {
-    return static_cast<char*>(::operator new[](capacity + kSlack, kAlignment));
-  }
-
   size_t capacity_;
-  std::unique_ptr<char[], AlignedDelete> buffer_;
+  PageBlock buffer_;  // capacity_ and kSlack bytes
   size_t used_ = 0;
 };
 

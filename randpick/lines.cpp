@@ -31,7 +31,7 @@ bool Source::Refill() {
   }
   // The block is made on the first read, so a run that reads nothing allocates nothing.
   if (block_ == nullptr) {
-    pages_.reset(static_cast<char*>(::operator new[](kBlock + block_offset_, kPage)));
+    pages_ = common::NewPageBlock(kBlock + block_offset_);
     block_ = pages_.get() + block_offset_;
   }
   for (;;) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/output.h"
+#include "common/page_block.h"
 #include "randpick/sampler.h"
 
 namespace randpick {
@@ -57,12 +58,8 @@ class Source {
 
  private:
   int fd_ = -1;
-  static constexpr std::align_val_t kPage{4096};
   static constexpr size_t kMisaligned = 16;  // where a plain allocation of the block starts
-  struct PageFree {
-    void operator()(char* pages) const { ::operator delete[](pages, kPage); }
-  };
-  std::unique_ptr<char[], PageFree> pages_;  // made at the first read
+  common::PageBlock pages_;                  // made at the first read
   char* block_ = nullptr;                    // in pages_, at a page boundary or kMisaligned past
   size_t block_offset_ = 0;
   std::string_view memory_;  // in-memory bytes not yet handed out
