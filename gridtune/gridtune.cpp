@@ -155,13 +155,30 @@ Position PlayRound(Position at, std::string_view walk, std::string_view rhythm, 
   return at;
 }
 
-// The same round through grid.step_to, with the points as indexes.
+// The kind of a pair of steps, as an index into a point's entries in grid.step_pairs.
+size_t PairKind(char first, char second) {
+  return kStepKind[static_cast<unsigned char>(first)] * kStepKinds +
+         kStepKind[static_cast<unsigned char>(second)];
+}
+
+// The same round through grid.step_pairs, with the points as indexes: the walk waits on one load
+// for every two steps.
 template <typename Notes>
 size_t PlayLookedUpRound(size_t at, std::string_view walk, std::string_view rhythm,
-                         const uint32_t* step_to, Notes& notes) {
+                         const uint32_t* step_pairs, Notes& notes) {
   Beats beats(rhythm);
-  for (char letter : walk) {
-    at = step_to[at * kStepKinds + kStepKind[static_cast<unsigned char>(letter)]];
+  size_t step = 0;
+  for (; step + 1 < walk.size(); step += 2) {
+    uint32_t both = step_pairs[at * kStepPairs + PairKind(walk[step], walk[step + 1])];
+    notes.Note(both & 0xffff);
+    notes.Put(beats.Next());
+    at = both >> 16;
+    notes.Note(at);
+    notes.Put(beats.Next());
+  }
+  if (step < walk.size()) {
+    // The first half of a pair whose second step stays.
+    at = step_pairs[at * kStepPairs + PairKind(walk[step], '\0')] & 0xffff;
     notes.Note(at);
     notes.Put(beats.Next());
   }
@@ -175,16 +192,16 @@ std::string WhyUnplayable(int read) {
          " of its six fields (column, row, walk, rhythm, repeats, rest) could be read";
 }
 
-// The rounds of a walk through grid.step_to.
+// The rounds of a walk through grid.step_pairs.
 void PlayLookedUpWalk(const WalkLine& line, const Grid& grid, size_t start,
                       common::TuneLineWriter& writer) {
   size_t at = start;
   writer.Repeat(line.repeats > 0 ? static_cast<uint64_t>(line.repeats) : 0, [&] {
     if (writer.AllSlotted()) {
       common::TuneLineWriter::Stretch stretch(writer, line.walk.size() * kMostStepBytes);
-      at = PlayLookedUpRound(at, line.walk, line.rhythm, grid.step_to.data(), stretch);
+      at = PlayLookedUpRound(at, line.walk, line.rhythm, grid.step_pairs.data(), stretch);
     } else {
-      at = PlayLookedUpRound(at, line.walk, line.rhythm, grid.step_to.data(), writer);
+      at = PlayLookedUpRound(at, line.walk, line.rhythm, grid.step_pairs.data(), writer);
     }
     return at == start;
   });
@@ -249,14 +266,22 @@ void LookUpSteps(Grid& grid) {
   const Lattice lattice{grid.columns, grid.rows};
   size_t points = static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows);
   if (points > kMostLookedUpPoints) return;
-  grid.step_to.assign(points * kStepKinds, 0);
+  // A letter of each kind.
+  std::array<char, kStepKinds> letter_of{};
+  for (int letter = 0; letter < 256; ++letter) {
+    letter_of[kStepKind[static_cast<size_t>(letter)]] = static_cast<char>(letter);
+  }
+  grid.step_pairs.assign(points * kStepPairs, 0);
   for (int32_t row = 0; row < grid.rows; ++row) {
     for (int32_t column = 0; column < grid.columns; ++column) {
-      Position from{column, row};
-      for (int letter = 0; letter < 256; ++letter) {
-        Position to = lattice.Moved(from, static_cast<char>(letter));
-        grid.step_to[grid.Index(from) * kStepKinds + kStepKind[static_cast<size_t>(letter)]] =
-            static_cast<uint32_t>(grid.Index(to));
+      const Position from{column, row};
+      for (char first : letter_of) {
+        const Position middle = lattice.Moved(from, first);
+        for (char second : letter_of) {
+          const Position to = lattice.Moved(middle, second);
+          grid.step_pairs[grid.Index(from) * kStepPairs + PairKind(first, second)] =
+              static_cast<uint32_t>(grid.Index(middle) | grid.Index(to) << 16);
+        }
       }
     }
   }
@@ -267,7 +292,7 @@ void PlayWalk(const WalkLine& line, const Grid& grid, common::TuneLineWriter& wr
   Position at = start;
   writer.Note(grid.Index(at));
   writer.Put(line.rhythm[0]);
-  if (!grid.step_to.empty()) {
+  if (!grid.step_pairs.empty()) {
     PlayLookedUpWalk(line, grid, grid.Index(start), writer);
   } else {
     PlayWorkedOutWalk(line, grid, start, writer);

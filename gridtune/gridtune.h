@@ -35,9 +35,10 @@ struct Grid {
   int32_t columns = 0;
   int32_t rows = 0;
   common::TokenStore notes;
-  // Where each kind of step leads from each point, kStepKinds entries a point, when the grid
-  // is small enough for it (see LookUpSteps); empty, and each step worked out, when not.
-  std::vector<uint32_t> step_to;
+  // Where each pair of kinds of step leads from each point, kStepPairs entries a point, when
+  // the grid is small enough for it (see LookUpSteps): the index of the point after the first
+  // step in the low 16 bits, after both in the high 16. Empty, and each step worked out, when not.
+  std::vector<uint32_t> step_pairs;
 
   // The index in notes of the name at a point inside the grid.
   size_t Index(Position at) const {
@@ -48,11 +49,13 @@ struct Grid {
 
 // The kinds of step: the six letters that move, and every other letter, which stays.
 constexpr size_t kStepKinds = 8;
-// The most points of a grid whose steps are looked up, so that the table stays small.
-constexpr size_t kMostLookedUpPoints = size_t{1} << 12;
+constexpr size_t kStepPairs = kStepKinds * kStepKinds;
+// The most points of a grid whose steps are looked up, so that the table stays small and the
+// indexes fit in 16 bits.
+constexpr size_t kMostLookedUpPoints = size_t{1} << 10;
 
-// Fills grid.step_to, when the grid has at most kMostLookedUpPoints points: a step then waits
-// only on one load, not on the wrapping of both axes.
+// Fills grid.step_pairs, when the grid has at most kMostLookedUpPoints points: a walk then waits
+// on one load for every two steps, not on the wrapping of both axes at each.
 void LookUpSteps(Grid& grid);
 
 // The most characters of a walk field.
