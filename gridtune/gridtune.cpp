@@ -15,9 +15,17 @@ bool IsSpace(char c) {
   return common::IsSpace(static_cast<unsigned char>(c));
 }
 
-// A line is a text: it ends at its first zero byte, where every field stops.
+// A line is a text: it ends at its first zero byte, where every field stops. Looked up, so
+// that the scan of a field takes one branch a character.
+constexpr std::array<bool, 256> kEndsField = [] {
+  std::array<bool, 256> ends{};
+  for (int c = 0; c < 256; ++c)
+    ends[static_cast<size_t>(c)] = common::IsSpace(static_cast<unsigned char>(c)) || c == 0;
+  return ends;
+}();
+
 bool EndsField(char c) {
-  return IsSpace(c) || c == '\0';
+  return kEndsField[static_cast<unsigned char>(c)];
 }
 
 // A formatted read over one line: white space is skipped before each field.
