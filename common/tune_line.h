@@ -105,6 +105,9 @@ class TuneLineWriter {
   void Hold(const char* from, const char* to);
   // Stops holding; true when all the rounds since StartHolding are held.
   bool StopHolding();
+  // When the rounds played, `played` of them, lie whole in the window and the `left` rounds
+  // still to write are copies of them that fit there too, writes them so and returns true.
+  bool CopyInWindow(uint64_t left, uint64_t played);
   // Writes the held rounds `times` more times.
   void WriteHeld(uint64_t times);
   void WriteFromHeld(size_t size);
@@ -232,6 +235,7 @@ void TuneLineWriter::Repeat(uint64_t times, PlayRound play) {
     bool back_at_first = play();
     ++played;
     if (holding_ && back_at_first) {
+      if (CopyInWindow(times - played, played)) break;
       if (!StopHolding()) continue;
       // The rounds played come again, whole, as often as they fit; the rest is played.
       uint64_t copies = (times - played) / played;
@@ -266,6 +270,24 @@ inline bool TuneLineWriter::StopHolding() {
   bool held = holding_;
   holding_ = false;
   return held && held_size_ > 0;
+}
+
+inline bool TuneLineWriter::CopyInWindow(uint64_t left, uint64_t played) {
+  if (held_size_ != 0 || window_ == nullptr || left % played != 0) return false;
+  const size_t size = static_cast<size_t>(at_ - hold_from_);
+  const uint64_t copies = left / played;
+  if (size == 0 || copies > static_cast<size_t>(limit_ - at_) / size) return false;
+  // Copied from the start of the rounds, twice as much each time: what lies before at_ repeats
+  // them already, and never overlaps what is written.
+  const size_t total = static_cast<size_t>(copies) * size;
+  for (size_t written = 0; written < total;) {
+    size_t more = std::min(total - written, size + written);
+    std::memcpy(at_ + written, hold_from_, more);
+    written += more;
+  }
+  at_ += total;
+  holding_ = false;
+  return true;
 }
 
 inline void TuneLineWriter::WriteHeld(uint64_t times) {
