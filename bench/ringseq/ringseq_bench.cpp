@@ -69,18 +69,19 @@ bench::Timing Timed(const std::vector<std::string>& argv) {
   return timing;
 }
 
+// The seconds of one timed run of ringseq k n 0 from bin, keeping the highest peak in peak.
+double TimedRingseq(const std::string& bin, const Workload& w, size_t& peak) {
+  const bench::Timing t = Timed({bin + "/ringseq", std::to_string(w.k), std::to_string(w.n), "0"});
+  peak = std::max(peak, t.peak_rss);
+  return t.seconds;
+}
+
 bool CompareWithNecklaces(const std::string& bin, const Workload& w, int pairs) {
-  const std::string k = std::to_string(w.k);
-  const std::string n = std::to_string(w.n);
   size_t peak = 0;
   const bench::Comparison c = bench::MedianOfPairs(
+      [&] { return TimedRingseq(bin, w, peak); },
       [&] {
-        const bench::Timing t = Timed({bin + "/ringseq", k, n, "0"});
-        peak = std::max(peak, t.peak_rss);
-        return t.seconds;
-      },
-      [&] {
-        return Timed({bin + "/fkm_debruijn", k, n}).seconds;
+        return Timed({bin + "/fkm_debruijn", std::to_string(w.k), std::to_string(w.n)}).seconds;
       },
       pairs);
   const double length = static_cast<double>(Power(w.k, w.n));
@@ -96,22 +97,11 @@ bool CompareWithNecklaces(const std::string& bin, const Workload& w, int pairs) 
 // The earlier build's time over this one's, and both peaks, on the same workload.
 void CompareWithBefore(const std::string& bin, const std::string& before, const Workload& w,
                        int pairs) {
-  const std::string k = std::to_string(w.k);
-  const std::string n = std::to_string(w.n);
   size_t peak_now = 0;
   size_t peak_before = 0;
-  const bench::Comparison c = bench::MedianOfPairs(
-      [&] {
-        const bench::Timing t = Timed({before + "/ringseq", k, n, "0"});
-        peak_before = std::max(peak_before, t.peak_rss);
-        return t.seconds;
-      },
-      [&] {
-        const bench::Timing t = Timed({bin + "/ringseq", k, n, "0"});
-        peak_now = std::max(peak_now, t.peak_rss);
-        return t.seconds;
-      },
-      pairs);
+  const bench::Comparison c =
+      bench::MedianOfPairs([&] { return TimedRingseq(before, w, peak_before); },
+                           [&] { return TimedRingseq(bin, w, peak_now); }, pairs);
   std::printf("  %-64s %8.3f s %8.3f s %6.2fx %8.1f MiB %8.1f MiB\n", Label(w).c_str(), c.ours,
               c.theirs, c.ratio, static_cast<double>(peak_before) / 1048576.0,
               static_cast<double>(peak_now) / 1048576.0);

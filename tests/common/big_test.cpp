@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/chi_square.h"
+
 namespace {
 
 // The draws are fixed by the seed alone: these values hold on every machine.
@@ -45,11 +47,7 @@ TEST(RankSample, EverySubsetOfTwoEquallyLikely) {
     }
     const int subsets = n * (n - 1) / 2;
     ASSERT_EQ(static_cast<int>(seen.size()), subsets);
-    const double expected = static_cast<double>(runs) / subsets;
-    double chi_square = 0;
-    for (const auto& [subset, times] : seen) {
-      chi_square += (times - expected) * (times - expected) / expected;
-    }
+    const double chi_square = testing_support::UniformChiSquare(seen, subsets, runs);
     // The 0.999 quantile of chi-square with 35 degrees of freedom is 66.6 (with 5: 20.5).
     EXPECT_LT(chi_square, subsets == 36 ? 66.6 : 20.5) << "n = " << n;
   }

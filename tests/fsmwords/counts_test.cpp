@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -18,6 +17,7 @@
 #include "fsmwords/automaton.h"
 #include "fsmwords/words.h"
 #include "tests/fsmwords/automata.h"
+#include "tests/support/chi_square.h"
 #include "tests/support/lines.h"
 
 namespace {
@@ -26,6 +26,9 @@ using fsmwords::aut;
 
 using fsmwords_testing::kExample;
 using fsmwords_testing::LoadAutomaton;
+using testing_support::ChiSquareAgainst;
+using testing_support::ChiSquareBound;
+using testing_support::UniformChiSquare;
 
 // What a call prints into an Output, as text.
 template <class Print>
@@ -306,24 +309,6 @@ TEST(WordCounts, SamplesWhereTheRowsRepeat) {
   EXPECT_EQ(WordsOfRanks(n, 0, ends, 2, 0, 0), first + second);
 }
 
-// The quantile of chi-square with df degrees of freedom that is exceeded with probability
-// 0.001 (Wilson and Hilferty's approximation, within a few per cent from df = 3).
-double ChiSquareBound(double df) {
-  const double z = 3.090;
-  const double s = 2.0 / (9.0 * df);
-  return df * std::pow(1.0 - s + z * std::sqrt(s), 3.0);
-}
-
-double ChiSquare(const std::map<std::string, int>& seen, size_t kinds, double runs) {
-  const double expected = runs / static_cast<double>(kinds);
-  double chi_square = 0;
-  for (const auto& [what, times] : seen) {
-    chi_square += (times - expected) * (times - expected) / expected;
-  }
-  chi_square += expected * static_cast<double>(kinds - seen.size());  // kinds never seen
-  return chi_square;
-}
-
 struct Spread {
   std::string name;
   std::string text;
@@ -369,7 +354,8 @@ TEST(Sampling, EveryLineAndEverySubsetEquallyLikely) {
       ++seen[key];
     }
     EXPECT_EQ(seen.size(), subsets);
-    EXPECT_LT(ChiSquare(seen, subsets, runs), ChiSquareBound(static_cast<double>(subsets - 1)))
+    EXPECT_LT(UniformChiSquare(seen, subsets, runs),
+              ChiSquareBound(static_cast<double>(subsets - 1)))
         << " m = " << c.m;
   }
 }
@@ -404,12 +390,7 @@ TEST(Sampling, FirstTransitionsOfAHugeCountFollowTheCounts) {
     }
   }
   ASSERT_EQ(drawn, 3000);
-  double chi_square = 0;
-  for (const auto& [letter, part] : share) {
-    const double expected = part * drawn;
-    chi_square += (seen[letter] - expected) * (seen[letter] - expected) / expected;
-  }
-  EXPECT_LT(chi_square, ChiSquareBound(2));
+  EXPECT_LT(ChiSquareAgainst(seen, share, drawn), ChiSquareBound(2));
 }
 
 }  // namespace

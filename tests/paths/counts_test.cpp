@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "paths/rules.h"
 #include "tests/paths/reference_walks.h"
 #include "tests/paths/walk_lines.h"
+#include "tests/support/chi_square.h"
 
 namespace {
 
@@ -25,6 +25,9 @@ using paths_testing::InStepOrder;
 using paths_testing::ProgramOf;
 using paths_testing::SetRun;
 using paths_testing::SplitLines;
+using testing_support::ChiSquareAgainst;
+using testing_support::ChiSquareBound;
+using testing_support::UniformChiSquare;
 
 constexpr StepRule kRules[] = {StepRule::kSquare, StepRule::kTriangular, StepRule::kNonRetracing};
 
@@ -146,25 +149,6 @@ TEST(WalkCounts, CountBeyondEnumerationAsTheForwardCount) {
   }
 }
 
-// The quantile of chi-square with df degrees of freedom that is exceeded with probability
-// 0.001 (Wilson and Hilferty's approximation, within a few per cent from df = 3).
-double ChiSquareBound(double df) {
-  const double z = 3.090;
-  const double s = 2.0 / (9.0 * df);
-  return df * std::pow(1.0 - s + z * std::sqrt(s), 3.0);
-}
-
-double ChiSquare(const std::map<std::string, int>& seen, size_t kinds, double runs) {
-  const double expected = runs / static_cast<double>(kinds);
-  double chi_square = 0;
-  for (const auto& [what, times] : seen) {
-    chi_square += (times - expected) * (times - expected) / expected;
-  }
-  // Kinds never seen count too.
-  chi_square += expected * static_cast<double>(kinds - seen.size());
-  return chi_square;
-}
-
 std::string Sample(StepRule rule, const std::vector<int64_t>& numbers, uint64_t m, uint64_t seed) {
   const paths::Point start = SetRun(numbers);
   return Printed([&](common::Output& out) { paths::PrintSample(rule, start, m, seed, out); });
@@ -203,7 +187,8 @@ TEST(Sampling, EveryWalkAndEverySubsetEquallyLikely) {
       ++seen[sample];
     }
     EXPECT_EQ(seen.size(), c.subsets) << Command(c.rule, c.numbers);
-    EXPECT_LT(ChiSquare(seen, c.subsets, runs), ChiSquareBound(static_cast<double>(c.subsets - 1)))
+    EXPECT_LT(UniformChiSquare(seen, c.subsets, runs),
+              ChiSquareBound(static_cast<double>(c.subsets - 1)))
         << Command(c.rule, c.numbers) << " m = " << c.m;
   }
 }
@@ -236,12 +221,7 @@ TEST(Sampling, FirstStepsOfAHugeCountFollowTheCounts) {
     }
   }
   ASSERT_EQ(drawn, 5000);
-  double chi_square = 0;
-  for (const auto& [letter, part] : share) {
-    const double expected = part * drawn;
-    chi_square += (seen[letter] - expected) * (seen[letter] - expected) / expected;
-  }
-  EXPECT_LT(chi_square, ChiSquareBound(5));
+  EXPECT_LT(ChiSquareAgainst(seen, share, drawn), ChiSquareBound(5));
 }
 
 }  // namespace
