@@ -103,7 +103,8 @@ int32_t Refuse(const common::Input& in) {
 
 }  // namespace
 
-int32_t ReadAutomaton(const char* path, common::Output& out) {
+int32_t ReadAutomaton(const char* path, common::Output& out, common::Output* warnings,
+                      bool remapped_growth) {
   std::unique_ptr<common::Input> in = common::Input::Open(path);
   if (in == nullptr) {
     int reason = errno;
@@ -113,11 +114,14 @@ int32_t ReadAutomaton(const char* path, common::Output& out) {
     errno = reason;
     return 0;
   }
-  return ReadAutomaton(*in, out);
+  return ReadAutomaton(*in, warnings != nullptr ? *warnings : out, remapped_growth);
 }
 
-int32_t ReadAutomaton(common::Input& in, common::Output& out) {
+int32_t ReadAutomaton(common::Input& in, common::Output& out, bool remapped_growth) {
   aut = Automaton{};
+  aut.first = PageArray<uint32_t>(remapped_growth);
+  aut.transition = PageArray<Transition>(remapped_growth);
+  aut.text = PageArray<char>(remapped_growth);
   aut.first.push_back(0);
   aut.transition.push_back(Transition{0, 0});
   std::optional<int32_t> count = in.ReadInt();

@@ -42,6 +42,8 @@ struct Automaton {
   // The states read: record i is the i-th state line, whatever number it bears.
   size_t states() const { return first.empty() ? 0 : first.size() - 1; }
   size_t transitions() const { return transition.empty() ? 0 : transition.size() - 1; }
+  // Whether a state has a line of its own; any other state has no transitions.
+  bool InTable(int32_t state) const { return state >= 0 && static_cast<size_t>(state) < states(); }
   uint32_t Begin(int32_t state) const { return first[static_cast<size_t>(state)]; }
   uint32_t End(int32_t state) const { return first[static_cast<size_t>(state) + 1]; }
   int32_t ntrans(int32_t state) const { return static_cast<int32_t>(End(state) - Begin(state)); }
@@ -58,18 +60,20 @@ struct Automaton {
 extern Automaton aut;
 
 inline bool InTable(int32_t state) {
-  return state >= 0 && static_cast<size_t>(state) < aut.states();
+  return aut.InTable(state);
 }
 
-// Reads the automaton file at path into aut. Prints "Error: cannot open <path>" when the file
-// cannot be opened, and an out-of-order warning for each state line whose number is not its
-// position. Returns 1 when all state lines were read, 0 otherwise; after 0, errno holds the
-// reason the open or a read failed, or 0 when the text itself was refused.
-int32_t ReadAutomaton(const char* path, common::Output& out);
+// Reads the automaton file at path into aut, its tables grown by remapping their pages unless
+// remapped_growth is false. The warnings go to warnings when given, else to out. Prints "Error:
+// cannot open <path>" when the file cannot be opened, and an out-of-order warning for each state
+// line whose number is not its position. Returns 1 when all state lines were read, 0 otherwise;
+// after 0, errno holds the reason the open or a read failed, or 0 when the text itself was refused.
+int32_t ReadAutomaton(const char* path, common::Output& out, common::Output* warnings = nullptr,
+                      bool remapped_growth = true);
 
 // The same on an input already open (a file or text in memory). aut is cleared first. The tables
 // grow as state lines arrive, so a claimed count costs nothing until its lines exist; a state line
 // is parsed as it is read, never held whole.
-int32_t ReadAutomaton(common::Input& in, common::Output& out);
+int32_t ReadAutomaton(common::Input& in, common::Output& out, bool remapped_growth = true);
 
 }  // namespace fsmwords

@@ -1,5 +1,7 @@
 #include "fsmwords/crew.h"
 
+#include <sched.h>
+
 namespace fsmwords {
 
 namespace {
@@ -9,6 +11,13 @@ namespace {
 constexpr size_t kStackBytes = size_t{1} << 20;
 
 }  // namespace
+
+unsigned AllowedProcessors() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
+  const int count = CPU_COUNT(&allowed);
+  return count > 1 ? static_cast<unsigned>(count) : 1;
+}
 
 Crew::Crew(unsigned parts) {
   if (parts < 2) return;

@@ -11,6 +11,9 @@
 
 namespace fsmwords {
 
+// The processors this process may run on (its affinity mask, as nproc counts them), at least 1.
+unsigned AllowedProcessors();
+
 class Crew {
  public:
   // Up to parts - 1 threads beside the caller's; fewer when the system gives no more.

@@ -20,14 +20,17 @@ void UnmapPages(void* pages, size_t bytes);
 size_t GrownBytes(size_t mapped_bytes, size_t count, size_t value_size);
 
 // Like a vector of T, but grown by remapping its pages: growth never copies the values and never
-// holds two copies of them, and room not yet written costs no memory. Values appear zero where
-// nothing was written; resize() keeps that so.
+// holds two copies of them, so that a table read from a file takes memory that follows the
+// file's size (bench/fsmwords, remapped_growth); and room not yet written costs no memory. Values
+// appear zero where nothing was written; resize() keeps that so.
 template <typename T>
 class PageArray {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
  public:
   PageArray() = default;
+  // With remapped false, grown as a vector is: into new pages, the values copied.
+  explicit PageArray(bool remapped) : remapped_(remapped) {}
   ~PageArray() { UnmapPages(data_, bytes_); }
   PageArray(PageArray&& other) noexcept { Take(other); }
   PageArray& operator=(PageArray&& other) noexcept {
@@ -88,11 +91,19 @@ class PageArray {
  private:
   void Grow(size_t count) {
     size_t bytes = GrownBytes(bytes_, count, sizeof(T));
-    data_ = static_cast<T*>(MapPages(data_, bytes_, bytes));
+    if (!remapped_ && data_ != nullptr) {
+      T* grown = static_cast<T*>(MapPages(nullptr, 0, bytes));
+      std::memcpy(static_cast<void*>(grown), data_, written_ * sizeof(T));
+      UnmapPages(data_, bytes_);
+      data_ = grown;
+    } else {
+      data_ = static_cast<T*>(MapPages(data_, bytes_, bytes));
+    }
     bytes_ = bytes;
     capacity_ = bytes / sizeof(T);
   }
   void Take(PageArray& other) {
+    remapped_ = other.remapped_;
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     written_ = std::exchange(other.written_, 0);
@@ -100,6 +111,7 @@ class PageArray {
     bytes_ = std::exchange(other.bytes_, 0);
   }
 
+  bool remapped_ = true;
   T* data_ = nullptr;
   size_t size_ = 0;
   size_t written_ = 0;  // values beyond this were never written: zero

@@ -7,19 +7,14 @@ namespace fsmwords {
 
 namespace {
 
-// A pass over the automaton to find the dead pairs of one level costs about as much as this many
-// builds, each of which reads wherever the walk leads (bench/fsmwords, without swept_levels); a
-// level is swept once the walk has asked for as many.
-constexpr size_t kSweepShare = 64;
-
-// The one empty line of a path at its end state, padded for copies in pieces.
-const char kEndLineBytes[1 + kCopyPiece] = "\n";
+// The one empty line of a path at its end state.
 const uint32_t kEndLineStarts[2] = {0, 1};
 
 // Writes count lines of a block from line first on, each behind word (readable for
 // kCopyPiece - 1 bytes beyond its end), from at on. Returns the end of the last line written; up
 // to kCopyPiece - 1 bytes beyond it are overwritten. Each line's place follows from its start
-// alone, not from the line before.
+// alone, not from the end of the line before, so that the copies of one line need not wait for
+// those of the last.
 char* CopyLines(char* at, std::string_view word, const char* bytes, const uint32_t* starts,
                 size_t longest, size_t first, size_t count) {
   starts += first;
@@ -27,39 +22,32 @@ char* CopyLines(char* at, std::string_view word, const char* bytes, const uint32
   const size_t word_size = word.size();
   size_t shift = 0;
   if (word_size <= kCopyPiece && longest <= kCopyPiece) {
-    // Short lines, the common case: one piece for the word and one for the line.
-    char piece[kCopyPiece];
-    std::memcpy(piece, word.data(), kCopyPiece);
     for (size_t line = 0; line < count; ++line, shift += word_size) {
       const uint32_t start = starts[line];
-      char* to = at + shift + (start - origin);
-      std::memcpy(to, piece, kCopyPiece);
-      std::memcpy(to + word_size, bytes + start, kCopyPiece);
+      PutShortLine(at + shift + (start - origin), word,
+                   std::string_view(bytes + start, starts[line + 1] - start));
     }
-    return at + shift + (starts[count] - origin);
-  }
-  for (size_t line = 0; line < count; ++line, shift += word_size) {
-    const uint32_t start = starts[line];
-    char* to = at + shift + (start - origin);
-    CopyInPieces(to, word.data(), word_size);
-    CopyInPieces(to + word_size, bytes + start, starts[line + 1] - start);
+  } else {
+    for (size_t line = 0; line < count; ++line, shift += word_size) {
+      const uint32_t start = starts[line];
+      PutLine(at + shift + (start - origin), word,
+              std::string_view(bytes + start, starts[line + 1] - start));
+    }
   }
   return at + shift + (starts[count] - origin);
 }
 
 }  // namespace
 
-SuffixBlocks::SuffixBlocks(int64_t transitions, uint64_t budget, const EndStates& ends,
-                           const FinishRows* rows, BlockChoices choices)
-    : budget_(budget),
+SuffixBlocks::SuffixBlocks(const Automaton& automaton, const EndStates& ends, int64_t transitions,
+                           uint64_t budget)
+    : automaton_(automaton),
       ends_(ends),
-      rows_(rows),
-      choices_(choices),
-      sweep_after_((aut.states() + aut.transitions()) / kSweepShare),
+      budget_(budget),
       levels_(static_cast<int32_t>(std::min<int64_t>(kMaxLevels, (transitions + 1) / 2))) {}
 
 SuffixBlocks::LineTable SuffixBlocks::LinesOf(int32_t r, int32_t block) const {
-  if (block == kEndLine) return LineTable{kEndLineBytes, kEndLineStarts, 1, 1};
+  if (block == kEndLine) return LineTable{kLineEnd, kEndLineStarts, 1, 1};
   const Head head = Info(r, block);
   const uint32_t* starts = levels_of_[r].words.data() + block + kHeadWords;
   return LineTable{reinterpret_cast<const char*>(starts + head.lines + 1), starts, head.lines,
@@ -78,7 +66,9 @@ uint32_t SuffixBlocks::ReferenceOf(int32_t state, int32_t r) const {
 void SuffixBlocks::SetReference(int32_t state, int32_t r, uint32_t reference) {
   Level& level = levels_of_[r];
   const size_t s = static_cast<size_t>(state);
-  if (level.page_of.empty()) level.page_of.resize((aut.states() + kPageStates - 1) / kPageStates);
+  if (level.page_of.empty()) {
+    level.page_of.resize((automaton_.states() + kPageStates - 1) / kPageStates);
+  }
   uint32_t& page = level.page_of[s / kPageStates];
   if (page == 0) {
     level.references.resize(level.references.size() + kPageStates);
@@ -89,7 +79,7 @@ void SuffixBlocks::SetReference(int32_t state, int32_t r, uint32_t reference) {
 
 void SuffixBlocks::SetDead(int32_t state, int32_t r) {
   PageArray<uint64_t>& dead = levels_of_[r].dead;
-  if (dead.empty()) dead.resize((aut.states() + 63) / 64);
+  if (dead.empty()) dead.resize((automaton_.states() + 63) / 64);
   dead[static_cast<uint32_t>(state) / 64] |= uint64_t{1} << (state % 64);
 }
 
@@ -102,57 +92,16 @@ int32_t SuffixBlocks::Get(int32_t state, int32_t r) {
   return Build(state, r);
 }
 
-// What the build of (state, r) will read about the pairs of its targets, asked for at once, so
-// that the memory answers the questions side by side.
-void SuffixBlocks::FetchTargets(int32_t state, int32_t r) const {
-  for (uint32_t t = aut.Begin(state); t < aut.End(state); ++t) {
-    const int32_t target = aut.target(t);
-    if (!InTable(target)) continue;
-    if (rows_ != nullptr) rows_->Fetch(target);
-    Fetch(target, r - 1);
-  }
-}
-
-// The lines of the transitions in order, each transition's label in front of the lines of the
-// block behind it.
-// Whether a transition of state leads to an end state (r = 1) or to a pair of level r - 1 that
-// prints a line, when level r - 1 knows all its dead pairs.
-bool SuffixBlocks::FinishesAt(int32_t state, int32_t r) const {
-  for (uint32_t t = aut.Begin(state); t < aut.End(state); ++t) {
-    const int32_t target = aut.target(t);
-    if (r == 1 ? ends_.Contains(target) : InTable(target) && !IsDead(target, r - 1)) return true;
-  }
-  return false;
-}
-
-void SuffixBlocks::SweepUpTo(int32_t r) {
-  for (; swept_ < r; ++swept_) {
-    const int32_t level = swept_ + 1;
-    const int32_t states = static_cast<int32_t>(aut.states());
-    for (int32_t state = 0; state < states; ++state) {
-      if (!FinishesAt(state, level)) SetDead(state, level);
-    }
-    work_ += static_cast<int64_t>(aut.states() + aut.transitions()) / kSweepShare;
-  }
-}
-
 int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
-  if (choices_.swept_levels && r > swept_ && ++builds_[r] > sweep_after_) {
-    SweepUpTo(r);
-    if (IsDead(state, r)) return kDead;
-  }
-  if (choices_.fetch_ahead && r > 1) FetchTargets(state, r);
   std::vector<Part>& parts = parts_[r];
   parts.clear();
-  for (uint32_t t = aut.Begin(state); t < aut.End(state); ++t) {
-    ++work_;
-    const int32_t target = aut.target(t);
+  for (uint32_t t = automaton_.Begin(state); t < automaton_.End(state); ++t) {
+    const int32_t target = automaton_.target(t);
     int32_t behind = kEndLine;
     if (r == 1) {
       if (!ends_.Contains(target)) continue;
     } else {
-      if (!InTable(target)) continue;
-      if (rows_ != nullptr && rows_->Knows(r - 1) && !rows_->CanFinish(target, r - 1)) continue;
+      if (!automaton_.InTable(target)) continue;
       behind = Get(target, r - 1);
       if (r > levels_) return kNotHeld;  // this level was dropped meanwhile
       if (behind == kNotHeld) {
@@ -161,9 +110,8 @@ int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
         return kNotHeld;
       }
       if (behind == kDead) continue;
-      if (choices_.fetch_ahead) __builtin_prefetch(levels_of_[r - 1].words.data() + behind);
     }
-    parts.push_back(Part{aut.label(t), behind});
+    parts.push_back(Part{automaton_.label(t), behind});
   }
   // The blocks behind, all found, are read only now, so that their heads come in together.
   Head head{0, 0, 0};
@@ -244,13 +192,14 @@ void SuffixBlocks::Drop(int32_t r) {
   levels_ = r - 1;
 }
 
-void SuffixBlocks::Print(common::Output& out, std::string_view word, int32_t r, int32_t block) {
+void SuffixBlocks::Print(common::Output& out, std::string_view word, int32_t r,
+                         int32_t block) const {
   const LineTable lines = LinesOf(r, block);
   const size_t widest = word.size() + lines.longest;
   if (widest > common::Output::kMostReserved) {
     for (size_t line = 0; line < lines.lines; ++line) {
-      out.Write(word);
-      out.Write(std::string_view(lines.bytes + lines.starts[line],
+      WriteLine(out, word,
+                std::string_view(lines.bytes + lines.starts[line],
                                  lines.starts[line + 1] - lines.starts[line]));
     }
     return;

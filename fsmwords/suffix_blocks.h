@@ -11,42 +11,19 @@
 
 #include "common/output.h"
 #include "fsmwords/automaton.h"
-#include "fsmwords/finish.h"
+#include "fsmwords/end_states.h"
+#include "fsmwords/line_writer.h"
 #include "fsmwords/page_array.h"
 
 namespace fsmwords {
 
-// Lines are copied in pieces of this size: up to kCopyPiece - 1 bytes beyond a copied text are
-// read, and as many beyond its copy are written.
-constexpr size_t kCopyPiece = 16;
-static_assert(kLabelReach % kCopyPiece == 0);
-static_assert(kCopyPiece <= common::Output::kSlack);
-
-inline void CopyInPieces(char* to, const char* from, size_t size) {
-  for (size_t done = 0; done < size; done += kCopyPiece) {
-    std::memcpy(to + done, from + done, kCopyPiece);
-  }
-}
-
-// What the blocks do besides building on first use.
-struct BlockChoices {
-  // A build asks the memory for what it will read about all the targets of a state before it
-  // reads any.
-  bool fetch_ahead = false;
-  // Once the walk has asked about a share of the states at a level, the pairs of that level
-  // (and of the levels below) that print nothing are all found in one pass over the
-  // transitions, in the order of the table, rather than one pair at a time wherever the walk
-  // leads.
-  bool swept_levels = false;
-};
-
 // Builds and holds the blocks of the pairs (state, r), 1 <= r <= levels(), that the walk meets:
-// the lines of the accepted paths of r transitions from the state, in depth-first
-// order, each the labels of its path joined, then a line feed. A block is built from the blocks
-// for one transition fewer, in time linear in its bytes, and only blocks that the walk prints, or
-// that those are made of, are built. All blocks together take at most the budget: when the next
-// would go beyond, the blocks of the highest level are dropped and levels() falls below it, down to
-// the block's own level, so that the blocks kept are those of the last levels, which every path
+// the lines of the accepted paths of r transitions from the state, in depth-first order, each
+// the labels of its path joined, then a line feed. A block is built from the blocks for one
+// transition fewer, in time linear in its bytes, and only blocks that the walk prints, or that
+// those are made of, are built. All blocks together take at most the budget: when the next would
+// go beyond, the blocks of the highest level are dropped and levels() falls below it, down to the
+// block's own level, so that the blocks kept are those of the last levels, which every path
 // passes through.
 class SuffixBlocks {
  public:
@@ -58,10 +35,9 @@ class SuffixBlocks {
   static constexpr int32_t kNotHeld = -1;  // no block: walk the pair instead
   static constexpr int32_t kDead = -2;     // the pair prints nothing
 
-  // Blocks for walks of the given number of transitions, in at most budget bytes; rows, when
-  // given, tell which pairs cannot finish without a look below them.
-  SuffixBlocks(int64_t transitions, uint64_t budget, const EndStates& ends, const FinishRows* rows,
-               BlockChoices choices = BlockChoices());
+  // Blocks for walks of the given number of transitions, in at most budget bytes.
+  SuffixBlocks(const Automaton& automaton, const EndStates& ends, int64_t transitions,
+               uint64_t budget);
 
   int32_t levels() const { return levels_; }
 
@@ -71,36 +47,14 @@ class SuffixBlocks {
   // not found dead before. A block is named by its place in its level.
   int32_t Get(int32_t state, int32_t r);
 
-  // Asks the memory ahead for what Get(state, r) reads first: the pair's reference and the
-  // state's transitions. Once those are there, FetchBlock asks for the head of its block.
-  void Fetch(int32_t state, int32_t r) const {
-    __builtin_prefetch(&aut.first[static_cast<size_t>(state)]);
-    const Level& level = levels_of_[r];
-    if (level.page_of.empty()) return;
-    const size_t s = static_cast<size_t>(state);
-    const uint32_t page = level.page_of[s / kPageStates];
-    if (page != 0)
-      __builtin_prefetch(&level.references[(page - 1) * kPageStates + s % kPageStates]);
-  }
-  void FetchBlock(int32_t state, int32_t r) const {
-    const uint32_t reference = ReferenceOf(state, r);
-    if (reference < kFirstBlock) return;
-    // The head and the first lines: a small block, as most are, whole.
-    const char* block =
-        reinterpret_cast<const char*>(levels_of_[r].words.data() + (reference - kFirstBlock));
-    for (size_t line = 0; line < kFetchedLines; ++line) __builtin_prefetch(block + 64 * line);
-  }
-
   // The states the walk visits below the pair of a block, and the lines it holds.
   int64_t Visits(int32_t r, int32_t block) const { return Info(r, block).visits; }
   size_t Lines(int32_t r, int32_t block) const { return Info(r, block).lines; }
 
   // Prints each line of a block of level r behind word, whose bytes must be readable for
   // kCopyPiece - 1 beyond its end.
-  void Print(common::Output& out, std::string_view word, int32_t r, int32_t block);
+  void Print(common::Output& out, std::string_view word, int32_t r, int32_t block) const;
 
-  // Transitions looked at while building.
-  int64_t work() const { return work_; }
   uint64_t bytes() const { return bytes_; }
   // Whether the blocks hold: each block's lines lie in its level's tables, each ends with a line
   // feed and fits its longest, no block is held above levels(), and the bytes counted are held.
@@ -127,7 +81,6 @@ class SuffixBlocks {
     PageArray<uint32_t> references;  // the groups
   };
   static constexpr size_t kPageStates = 16;
-  static constexpr size_t kFetchedLines = 3;  // cache lines of a block that FetchBlock asks for
   // A block's lines, where copies read them.
   struct LineTable {
     const char* bytes;
@@ -161,26 +114,18 @@ class SuffixBlocks {
   uint32_t ReferenceOf(int32_t state, int32_t r) const;
   void SetReference(int32_t state, int32_t r, uint32_t reference);
   int32_t Build(int32_t state, int32_t r);
-  void FetchTargets(int32_t state, int32_t r) const;
-  void SweepUpTo(int32_t r);
-  bool FinishesAt(int32_t state, int32_t r) const;
   int32_t Fill(int32_t r, const std::vector<Part>& parts, const Head& head, size_t size);
   static uint64_t Cost(size_t lines, size_t size);
   static size_t Words(size_t lines, size_t size);
   void Drop(int32_t r);
 
-  const uint64_t budget_;
+  const Automaton& automaton_;
   const EndStates& ends_;
-  const FinishRows* rows_;
-  const BlockChoices choices_;
-  const size_t sweep_after_;  // the builds at a level after which the level is swept
+  const uint64_t budget_;
   int32_t levels_;
-  int32_t swept_ = 0;  // levels 1 to swept_ know every pair that prints nothing
-  size_t builds_[kMaxLevels + 1] = {};
   Level levels_of_[kMaxLevels + 1];
   std::vector<Part> parts_[kMaxLevels + 1];  // by level: the block being built
   uint64_t bytes_ = 0;
-  int64_t work_ = 0;
 };
 
 }  // namespace fsmwords

@@ -1,64 +1,186 @@
 // Times fsmwords --count and --sample, and their peak memory:
-//  - the target workload: words of 1000 letters on a random automaton of 1e5 states and 1e6
-//    transitions, far beyond enumeration, counted and sampled 100 at a time;
-//  - against the pipelines they replace, on small automata whose full output is a few MB to
-//    about 100 MB: `fsmwords ARGS | wc -l` and `fsmwords ARGS | randpick N 100`, in interleaved
-//    pairs (pipeline/ours);
-//  - how the count grows with the length n and with the automaton;
-//  - what each mechanism of the count buys: the program's benchmark build (fsmwords_switched)
-//    with FSMWORDS_WITHOUT naming one mechanism, against fsmwords, in interleaved pairs.
-// Every program writes into a pipe that the harness drains and discards. A run that fails or
-// outlasts its bound is reported as failing, never folded into a ratio. The automata come from
-// make_count_automata.py, seeded, into the work folder.
-//   fsmwords_counts_bench <bin folder> <make_count_automata.py> [work folder]
+//  - against the count a user would write (fsmwords_plain_count: a layered dynamic programme
+//    over the levels of the walk, GMP integers, one thread), on one processor, on two and on all
+//    that this process may use, every count checked equal to the plain one;
+//  - the samples: their time and peak memory, the lines printed as they are found;
+//  - against the pipelines they replace, on small automata whose full output is a few MB to about
+//    100 MB: `fsmwords ARGS | wc -l` and `fsmwords ARGS | randpick N 100`;
+//  - what each mechanism of the counts buys: fsmwords_tuned with one mechanism off against all on.
+// Every ratio is the median of interleaved pairs and reads as ours over theirs, or without over
+// with for a mechanism. Every program writes into a pipe that the harness drains. A run that
+// fails or outlasts its bound is reported as failing, never folded into a ratio. The automata
+// come from make_count_automata.py, seeded, into the work folder; --short keeps the rows that
+// take a few seconds.
+//   fsmwords_counts_bench <bin folder> <make_count_automata.py> <work folder> [--short]
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/support/harness.h"
 
-#ifndef FSMWORDS_COUNTS_BUILD_DIR
-#define FSMWORDS_COUNTS_BUILD_DIR "/tmp"
-#endif
-
 namespace {
 
+constexpr double kBoundSeconds = 300;
+// Pairs for a workload whose runs take less than a second, and for longer ones.
 constexpr int kPairs = 5;
-constexpr int kTargetPairs = 3;  // of the mechanisms on the target, whose runs are long
-constexpr int kRuns = 5;
-// A command is run again only while its runs so far took less than this, so that the slow
-// workloads of the target and of the growth fit in a few minutes.
-constexpr double kRunBudgetSeconds = 10;
-constexpr double kTargetBoundSeconds = 120;
-constexpr double kGrowthBoundSeconds = 30;
-constexpr double kPipelineBoundSeconds = 60;
-
-// Words from state 0 to any of the states 0 to 9: on these random automata, whose states all
-// reach one another, the count is about (transitions per state)^n * 10 / states.
-const std::vector<std::string> kStartAndEnds = {"0", "0", "1", "2", "3", "4",
-                                                "5", "6", "7", "8", "9"};
+constexpr int kLongPairs = 1;
 
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "fsmwords_counts_bench: %s\n", why.c_str());
   std::exit(2);
 }
 
-struct Workload {
-  std::string automaton;  // its file
-  std::string name;       // how the rows call it
-  int length = 0;
+struct Settings {
+  std::string bin;
+  std::string script;
+  std::string work;
+  bool short_run = false;
 };
 
-std::string Joined(const std::vector<std::string>& words) {
-  std::string text;
-  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
-  return text;
+struct Workload {
+  std::string name;
+  std::vector<std::string> args;  // file.aut2 n s e1 ...
+};
+
+double MiB(size_t bytes) {
+  return static_cast<double>(bytes) / (1 << 20);
+}
+
+std::vector<std::string> Joined(std::vector<std::string> head,
+                                const std::vector<std::string>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+// The processors this process may use, as taskset's list of the first `count` of them; empty
+// when fewer are allowed.
+std::string Processors(int count) {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return "";
+  std::string list;
+  int taken = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    if (!list.empty()) list.push_back(',');
+    list.append(std::to_string(cpu));
+    ++taken;
+  }
+  return taken == count ? list : "";
+}
+
+std::vector<std::string> On(const std::string& processors, std::vector<std::string> argv) {
+  if (processors.empty()) return argv;
+  return Joined({"/usr/bin/taskset", "-c", processors}, argv);
+}
+
+// What one command showed: its first run's output, and the largest peak of its runs.
+struct Side {
+  explicit Side(std::vector<std::string> command) : argv(std::move(command)) {}
+  std::vector<std::string> argv;
+  std::string out;
+  size_t peak_rss = 0;
+  std::string failure;
+};
+
+double RunSide(Side& side) {
+  bench::RunSettings settings;
+  settings.time_bound = kBoundSeconds;
+  settings.keep_output = side.out.empty();
+  const bench::Timing run = bench::Run(side.argv, settings);
+  side.peak_rss = std::max(side.peak_rss, run.peak_rss);
+  if (!run.finished)
+    side.failure = "over " + std::to_string(static_cast<int>(kBoundSeconds)) + " s";
+  if (run.finished && run.status != 0) side.failure = "status " + std::to_string(run.status);
+  if (settings.keep_output) side.out = run.out;
+  return run.seconds;
+}
+
+// Ours and theirs in interleaved pairs (a single pair for long runs), their outputs checked
+// equal when `same` holds.
+bench::Comparison Compare(Side& ours, Side& theirs, bool same = true) {
+  const double first = RunSide(ours);
+  RunSide(theirs);
+  if (!ours.failure.empty() || !theirs.failure.empty()) return {};
+  if (same && ours.out != theirs.out) Fail(ours.argv.back() + ": the outputs differ");
+  const int pairs = first < 1 ? kPairs : kLongPairs;
+  return bench::MedianOfPairs([&] { return RunSide(ours); }, [&] { return RunSide(theirs); },
+                              pairs);
+}
+
+std::string Cell(const bench::Comparison& compared, const Side& ours) {
+  char cell[64];
+  if (!ours.failure.empty()) {
+    std::snprintf(cell, sizeof cell, "%-26s", ("fails: " + ours.failure).c_str());
+  } else {
+    std::snprintf(cell, sizeof cell, "%8.3f %7.1f %7.2fx", compared.ours, MiB(ours.peak_rss),
+                  compared.ratio);
+  }
+  return cell;
+}
+
+// The plain count against ours on one processor, on two and on all allowed.
+void AgainstPlain(const Settings& settings, const std::vector<Workload>& rows) {
+  std::printf(
+      "Against the plain count (one thread): seconds and peak MiB, and ours / plain (below 1: "
+      "ours is faster); the counts checked equal.\n");
+  std::printf("%-34s | %8s %7s | %-26s | %-26s | %-26s\n", "workload", "plain s", "MiB",
+              "ours, 1 processor", "ours, 2 processors", "ours, all allowed");
+  for (const Workload& w : rows) {
+    std::printf("%-34s", w.name.c_str());
+    std::fflush(stdout);
+    const std::vector<std::string> plain_argv =
+        Joined({settings.bin + "/fsmwords_plain_count"}, w.args);
+    const std::vector<std::string> ours_argv =
+        Joined({settings.bin + "/fsmwords", "--count"}, w.args);
+    Side plain{On(Processors(1), plain_argv)};
+    bool first = true;
+    for (const std::string& processors : {Processors(1), Processors(2), std::string()}) {
+      Side ours{On(processors, ours_argv)};
+      const bench::Comparison compared = Compare(ours, plain);
+      if (first) {
+        if (!plain.failure.empty()) {
+          std::printf(" | plain fails: %s\n", plain.failure.c_str());
+          break;
+        }
+        std::printf(" | %8.3f %7.1f", compared.theirs, MiB(plain.peak_rss));
+        first = false;
+      }
+      std::printf(" | %s", Cell(compared, ours).c_str());
+      std::fflush(stdout);
+    }
+    std::printf("\n");
+  }
+  std::printf("\n");
+}
+
+// A sample's time and peak memory, its lines checked in number.
+void Samples(const Settings& settings, const std::vector<Workload>& rows) {
+  std::printf(
+      "Samples: seconds and peak MiB of one run; the lines are printed as they are found.\n");
+  std::printf("%-60s | %8s %7s %9s\n", "workload", "s", "MiB", "lines");
+  for (const Workload& w : rows) {
+    bench::RunSettings run_settings;
+    run_settings.time_bound = kBoundSeconds;
+    run_settings.count_lines = true;
+    const bench::Timing run =
+        bench::Run(Joined({settings.bin + "/fsmwords"}, w.args), run_settings);
+    if (!run.finished || run.status != 0) {
+      std::printf("%-60s | fails: status %d\n", w.name.c_str(), run.status);
+      continue;
+    }
+    std::printf("%-60s | %8.3f %7.1f %9llu\n", w.name.c_str(), run.seconds, MiB(run.peak_rss),
+                static_cast<unsigned long long>(run.lines));
+    std::fflush(stdout);
+  }
+  std::printf("\n");
 }
 
 std::string Quoted(const std::string& word) {
@@ -77,328 +199,149 @@ std::string ShellLine(const std::vector<std::string>& argv) {
   return line;
 }
 
-std::vector<std::string> Arguments(const Workload& w) {
-  std::vector<std::string> args = {w.automaton, std::to_string(w.length)};
-  args.insert(args.end(), kStartAndEnds.begin(), kStartAndEnds.end());
-  return args;
-}
-
-std::string Title(const Workload& w) {
-  return w.name + " n=" + std::to_string(w.length);
-}
-
-std::vector<std::string> Command(const std::string& bin, const Workload& w,
-                                 const std::vector<std::string>& options) {
-  std::vector<std::string> argv = {bin + "/fsmwords"};
-  argv.insert(argv.end(), options.begin(), options.end());
-  const std::vector<std::string> args = Arguments(w);
-  argv.insert(argv.end(), args.begin(), args.end());
-  return argv;
-}
-
-std::vector<std::string> CountCommand(const std::string& bin, const Workload& w) {
-  return Command(bin, w, {"--count"});
-}
-
-std::vector<std::string> SampleCommand(const std::string& bin, const Workload& w) {
-  return Command(bin, w, {"--sample=100", "--seed=1"});
-}
-
 // The pipeline fails when fsmwords fails, not only when its reader does; a reader may stop
 // reading once it has what it needs (randpick at its last pick), so SIGPIPE ends fsmwords well.
-std::vector<std::string> Pipeline(const std::string& bin, const Workload& w,
+std::vector<std::string> Pipeline(const std::vector<std::string>& words,
                                   const std::string& reader) {
   const std::string statuses =
       "; s=(\"${PIPESTATUS[@]}\"); "
       "if [ \"${s[0]}\" != 0 ] && [ \"${s[0]}\" != 141 ]; then exit \"${s[0]}\"; fi; "
       "exit \"${s[1]}\"";
-  return {"/bin/bash", "-c", ShellLine(Command(bin, w, {})) + " | " + reader + statuses};
+  return {"/bin/bash", "-c", ShellLine(words) + " | " + reader + statuses};
 }
 
-// Why a run failed, or empty when it ended well.
-std::string Failure(const bench::Timing& run, double bound) {
-  if (!run.finished) return "over " + std::to_string(static_cast<int>(bound)) + " s";
-  if (run.status != 0) return "status " + std::to_string(run.status);
-  return "";
-}
-
-struct Measured {
-  double seconds = 0;   // median
-  size_t peak_rss = 0;  // the largest of the runs
-  int runs = 0;
-  uint64_t bytes = 0;   // the output of the last run
-  std::string failure;  // empty when every run ended well
-};
-
-Measured MeasureAnew(const std::vector<std::string>& argv, double bound) {
-  bench::RunSettings bounded;
-  bounded.time_bound = bound;
-  std::vector<double> times;
-  Measured measured;
-  double spent = 0;
-  while (measured.runs < kRuns && spent < kRunBudgetSeconds) {
-    const bench::Timing run = bench::Run(argv, bounded);
-    ++measured.runs;
-    measured.failure = Failure(run, bound);
-    if (!measured.failure.empty()) return measured;
-    times.push_back(run.seconds);
-    spent += run.seconds;
-    measured.peak_rss = std::max(measured.peak_rss, run.peak_rss);
-    measured.bytes = run.bytes;
-  }
-  measured.seconds = bench::Median(times);
-  return measured;
-}
-
-// The target's workload returns in the growth tables; it is measured once.
-Measured Measure(const std::vector<std::string>& argv, double bound) {
-  static std::map<std::vector<std::string>, Measured> measured;
-  const auto known = measured.find(argv);
-  if (known != measured.end()) return known->second;
-  return measured[argv] = MeasureAnew(argv, bound);
-}
-
-double MiB(size_t bytes) {
-  return static_cast<double>(bytes) / (1 << 20);
-}
-
-// The digits of a printed count, without its line feed.
-std::string Digits(const Measured& counted) {
-  if (!counted.failure.empty()) return "-";
-  return std::to_string(counted.bytes > 0 ? counted.bytes - 1 : 0);
-}
-
-// "<seconds> <MiB> <runs>", or the failure in their place.
-std::string Cells(const Measured& m) {
-  char cells[96];
-  if (m.failure.empty()) {
-    std::snprintf(cells, sizeof cells, "%9.3f %8.1f %4d", m.seconds, MiB(m.peak_rss), m.runs);
-  } else {
-    std::snprintf(cells, sizeof cells, "%-22s", ("fails: " + m.failure).c_str());
-  }
-  return cells;
-}
-
-void Target(const std::string& bin, const Workload& w) {
+void AgainstPipelines(const Settings& settings, const std::vector<Workload>& rows) {
   std::printf(
-      "Target: count in under 5 s. Median seconds of up to %d runs (fewer past %.0f s), the "
-      "largest peak RSS; a run is stopped at %.0f s.\n",
-      kRuns, kRunBudgetSeconds, kTargetBoundSeconds);
-  std::printf("%-22s %6s | %9s %8s %4s | %9s %8s %4s\n", "workload", "digits", "count s", "MiB",
-              "runs", "sample s", "MiB", "runs");
-  const Measured counted = Measure(CountCommand(bin, w), kTargetBoundSeconds);
-  const Measured sampled = Measure(SampleCommand(bin, w), kTargetBoundSeconds);
-  std::printf("%-22s %6s | %s | %s\n", Title(w).c_str(), Digits(counted).c_str(),
-              Cells(counted).c_str(), Cells(sampled).c_str());
-  std::printf("  (%s, sample: --sample=100 --seed=1)\n\n", Joined(Arguments(w)).c_str());
-  std::fflush(stdout);
-}
-
-// The first line that a command prints, through the shell.
-std::string FirstLine(const std::vector<std::string>& argv) {
-  FILE* out = ::popen(ShellLine(argv).c_str(), "r");
-  if (out == nullptr) return "";
-  char line[4096] = "";
-  if (std::fgets(line, sizeof line, out) == nullptr) line[0] = '\0';
-  ::pclose(out);
-  std::string text = line;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-
-struct Paired {
-  double ours = 0;    // median seconds
-  double theirs = 0;  // median seconds
-  double ratio = 0;   // median of theirs / ours over the pairs
-  std::string failure;
-};
-
-// Ours and theirs alternately, so that both meet the same machine load.
-Paired Interleaved(const std::vector<std::string>& ours, const std::vector<std::string>& theirs,
-                   int pairs = kPairs) {
-  bench::RunSettings bounded;
-  bounded.time_bound = kPipelineBoundSeconds;
-  std::vector<double> our_times;
-  std::vector<double> their_times;
-  std::vector<double> ratios;
-  Paired paired;
-  for (int i = 0; i < pairs; ++i) {
-    const bench::Timing our_run = bench::Run(ours, bounded);
-    const bench::Timing their_run = bench::Run(theirs, bounded);
-    const std::string our_failure = Failure(our_run, kPipelineBoundSeconds);
-    const std::string their_failure = Failure(their_run, kPipelineBoundSeconds);
-    if (!their_failure.empty()) paired.failure = "pipeline " + their_failure;
-    if (!our_failure.empty()) paired.failure = "ours " + our_failure;
-    if (!paired.failure.empty()) return paired;
-    our_times.push_back(our_run.seconds);
-    their_times.push_back(their_run.seconds);
-    ratios.push_back(their_run.seconds / our_run.seconds);
-  }
-  paired.ours = bench::Median(our_times);
-  paired.theirs = bench::Median(their_times);
-  paired.ratio = bench::Median(ratios);
-  return paired;
-}
-
-void PrintPaired(const Paired& p) {
-  if (p.failure.empty()) {
-    std::printf(" | %8.1f %8.1f %7.1f", p.ours * 1e3, p.theirs * 1e3, p.ratio);
-  } else {
-    std::printf(" | %-25s", ("fails: " + p.failure).c_str());
-  }
-  std::fflush(stdout);
-}
-
-void AgainstPipeline(const std::string& bin, const Workload& w) {
-  bench::RunSettings counting;
-  counting.count_lines = true;
-  counting.time_bound = kPipelineBoundSeconds;
-  const bench::Timing full = bench::Run(Command(bin, w, {}), counting);
-  std::printf("%-22s", Title(w).c_str());
-  const std::string failure = Failure(full, kPipelineBoundSeconds);
-  if (!failure.empty()) {
-    std::printf(" fails: the words, %s\n", failure.c_str());
-    return;
-  }
-  const std::string words = std::to_string(full.lines);
-  std::printf(" %9s %7.1f", words.c_str(), MiB(full.bytes));
-  const std::string counted = FirstLine(CountCommand(bin, w));
-  if (counted != words) {
-    std::printf(" | fails: --count prints '%s'\n", counted.c_str());
-    return;
-  }
-  PrintPaired(Interleaved(CountCommand(bin, w), Pipeline(bin, w, "wc -l")));
-  const bench::Timing sampled = bench::Run(SampleCommand(bin, w), counting);
-  if (sampled.lines != 100) {
-    std::printf(" | fails: --sample=100 prints %llu lines\n",
-                static_cast<unsigned long long>(sampled.lines));
-    return;
-  }
-  PrintPaired(Interleaved(SampleCommand(bin, w),
-                          Pipeline(bin, w, Quoted(bin + "/randpick") + " " + words + " 100")));
-  std::printf("\n");
-}
-
-void AgainstPipelines(const std::string& bin, const std::vector<Workload>& rows) {
-  std::printf(
-      "Against the pipelines: medians of %d interleaved pairs in ms, and the median of their "
-      "ratios (pipeline/ours); the count checked against the words' lines, the sample for 100 "
-      "lines.\n",
-      kPairs);
-  std::printf("%-22s %9s %7s | %8s %8s %7s | %8s %8s %7s\n", "workload", "words", "MiB", "count",
-              "| wc -l", "ratio", "sample", "| rp 100", "ratio");
-  for (const Workload& w : rows) AgainstPipeline(bin, w);
-  std::printf("\n");
-}
-
-void Growth(const std::string& bin, const char* title, const std::vector<Workload>& rows) {
-  std::printf("%s Count only; a run is stopped at %.0f s (the target's row is not run again).\n",
-              title, kGrowthBoundSeconds);
-  std::printf("%-22s %6s | %9s %8s %4s\n", "workload", "digits", "count s", "MiB", "runs");
+      "Against the pipelines: seconds and ours / pipeline (below 1: ours is faster); the count "
+      "checked against the words' lines.\n");
+  std::printf("%-34s %9s | %-26s | %-26s\n", "workload", "words", "--count vs | wc -l",
+              "--sample=100 vs | randpick");
   for (const Workload& w : rows) {
-    const Measured counted = Measure(CountCommand(bin, w), kGrowthBoundSeconds);
-    std::printf("%-22s %6s | %s\n", Title(w).c_str(), Digits(counted).c_str(),
-                Cells(counted).c_str());
+    const std::vector<std::string> words = Joined({settings.bin + "/fsmwords"}, w.args);
+    bench::RunSettings counting;
+    counting.count_lines = true;
+    const uint64_t lines = bench::Run(words, counting).lines;
+    std::printf("%-34s %9llu", w.name.c_str(), static_cast<unsigned long long>(lines));
+    Side count{Joined({settings.bin + "/fsmwords", "--count"}, w.args)};
+    Side wc{Pipeline(words, "wc -l")};
+    const bench::Comparison counted = Compare(count, wc, false);
+    if (std::stoull("0" + count.out) != lines) Fail(w.name + ": --count is not the words' lines");
+    std::printf(" | %s", Cell(counted, count).c_str());
+    Side sample{Joined({settings.bin + "/fsmwords", "--sample=100", "--seed=1"}, w.args)};
+    Side pick{
+        Pipeline(words, Quoted(settings.bin + "/randpick") + " " + std::to_string(lines) + " 100")};
+    std::printf(" | %s\n", Cell(Compare(sample, pick, false), sample).c_str());
     std::fflush(stdout);
   }
   std::printf("\n");
 }
 
-// The mechanisms of the count that the switched build turns off (see fsmwords/counts.h).
-const std::vector<std::string> kMechanisms = {"count_meet_in_middle", "count_threads",
-                                              "count_prefetch", "count_huge_pages"};
-
-std::vector<std::string> Without(const std::string& bin, const std::string& mechanism,
-                                 const Workload& w) {
-  std::vector<std::string> argv = {"/usr/bin/env", "FSMWORDS_WITHOUT=" + mechanism,
-                                   bin + "/fsmwords_switched", "--count"};
-  const std::vector<std::string> args = Arguments(w);
-  argv.insert(argv.end(), args.begin(), args.end());
-  return argv;
-}
-
-void Mechanism(const std::string& bin, const std::string& mechanism, const Workload& w, int pairs) {
-  std::printf("%-22s %-22s", Title(w).c_str(), mechanism.c_str());
-  const std::string counted = FirstLine(CountCommand(bin, w));
-  const std::string without = FirstLine(Without(bin, mechanism, w));
-  if (counted.empty() || without != counted) {
-    std::printf(" | fails: the counts differ\n");
-    return;
-  }
-  PrintPaired(Interleaved(CountCommand(bin, w), Without(bin, mechanism, w), pairs));
-  std::printf("\n");
-}
-
-void Mechanisms(const std::string& bin, const Workload& workload, const Workload& target) {
+// What each mechanism buys: fsmwords_tuned without it against fsmwords_tuned with all, on the
+// given processors.
+void Mechanisms(const Settings& settings, const std::vector<Workload>& rows,
+                const std::vector<std::pair<std::string, std::string>>& mechanisms) {
   std::printf(
-      "What each mechanism of the count buys: medians of %d interleaved pairs (%d on the target) "
-      "in ms, and the median of their ratios (without/with); the counts checked equal.\n",
-      kPairs, kTargetPairs);
-  std::printf("%-22s %-22s | %8s %8s %7s\n", "workload", "mechanism", "with", "without", "ratio");
-  for (const std::string& mechanism : kMechanisms) Mechanism(bin, mechanism, workload, kPairs);
-  for (const std::string& mechanism : kMechanisms) {
-    Mechanism(bin, mechanism, target, kTargetPairs);
+      "What each mechanism of the counts buys: seconds with all on, and without / with (above 1: "
+      "it buys that much); the counts checked equal.\n");
+  std::printf("%-34s %-30s | %8s %8s %7s\n", "workload", "mechanism (processors)", "with s",
+              "without", "ratio");
+  for (const Workload& w : rows) {
+    for (const auto& [mechanism, processors] : mechanisms) {
+      const std::string cpus = processors == "2" ? Processors(2) : Processors(1);
+      Side with{On(cpus, Joined({settings.bin + "/fsmwords_tuned", "none", "--count"}, w.args))};
+      Side without{
+          On(cpus, Joined({settings.bin + "/fsmwords_tuned", mechanism, "--count"}, w.args))};
+      const bench::Comparison compared = Compare(without, with);
+      std::printf("%-34s %-30s", w.name.c_str(), (mechanism + " (" + processors + ")").c_str());
+      if (!without.failure.empty() || !with.failure.empty()) {
+        std::printf(" | fails: %s%s\n", without.failure.c_str(), with.failure.c_str());
+        continue;
+      }
+      std::printf(" | %8.3f %8.3f %6.2fx\n", compared.theirs, compared.ours, compared.ratio);
+      std::fflush(stdout);
+    }
   }
   std::printf("\n");
 }
 
-struct Automaton {
-  std::string file;
-  std::string name;
-};
-
-Automaton Written(const std::string& script, const std::string& folder, int states,
-                  int transitions) {
-  const std::string file =
-      FirstLine({"python3", script, folder, std::to_string(states), std::to_string(transitions)});
-  if (file.empty() || !std::filesystem::exists(file)) {
-    Fail("cannot write the automaton of " + std::to_string(states) + " states");
-  }
-  return {file, std::to_string(states) + "/" + std::to_string(transitions)};
+// Writes the automaton of a script's kind once, and returns its path.
+std::string Automaton(const Settings& settings, const std::string& kind, const std::string& states,
+                      const std::string& transitions) {
+  const std::string command = "python3 " + Quoted(settings.script) + " " + Quoted(settings.work) +
+                              " " + kind + " " + states + " " + transitions;
+  FILE* out = ::popen(command.c_str(), "r");
+  if (out == nullptr) Fail("cannot run " + command);
+  char line[4096] = "";
+  const bool read = std::fgets(line, sizeof line, out) != nullptr;
+  if (::pclose(out) != 0 || !read) Fail("cannot write the automaton: " + command);
+  std::string path = line;
+  while (!path.empty() && path.back() == '\n') path.pop_back();
+  return path;
 }
 
-Workload Of(const Automaton& automaton, int length) {
-  return {automaton.file, automaton.name, length};
-}
+const std::vector<std::string> kToTen = {"0", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 
-// The given work folder, or a fresh one under the build folder, removed at the end.
-std::string WorkFolder(int argc, char** argv, bool* temporary) {
-  *temporary = argc < 4;
-  if (!*temporary) {
-    std::filesystem::create_directories(argv[3]);
-    return argv[3];
-  }
-  std::string pattern = FSMWORDS_COUNTS_BUILD_DIR "/fsmwords-counts-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot make a work folder");
-  return pattern;
+Workload Random(const Settings& settings, const std::string& states, const std::string& transitions,
+                const std::string& n) {
+  return {"random " + states + "/" + transitions + " n=" + n,
+          Joined({Automaton(settings, "random", states, transitions), n}, kToTen)};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fputs("usage: fsmwords_counts_bench <bin folder> <make_count_automata.py> [work folder]\n",
-               stderr);
-    return 2;
+  if (argc < 4) Fail("usage: fsmwords_counts_bench BIN make_count_automata.py WORK [--short]");
+  Settings settings{argv[1], argv[2], argv[3], argc > 4 && std::string(argv[4]) == "--short"};
+  std::filesystem::create_directories(settings.work);
+  const std::string example =
+      (std::filesystem::path(settings.script).parent_path() / "../../examples/example.aut2")
+          .lexically_normal();
+  const std::string ring = Automaton(settings, "ring", "1000000", "2000000");
+  const std::string chain = Automaton(settings, "chain", "200000", "200000");
+  std::printf("fsmwords --count and --sample against the plain count and the pipelines%s.\n\n",
+              settings.short_run ? " (short run: `make bench-full` runs every row)" : "");
+
+  std::vector<Workload> plain_rows = {
+      {"ring 1e6 states, 2 ways, n=1000", {ring, "1000", "0", "500000"}},
+      {"chain 200000 states, n=1000", {chain, "1000", "0", "199999"}},
+      Random(settings, "10000", "100000", "1000"),
+  };
+  if (!settings.short_run) {
+    plain_rows.push_back({"ring 1e6 states, 2 ways, n=4000", {ring, "4000", "0", "500000"}});
+    plain_rows.push_back({"chain 200000 states, n=10000", {chain, "10000", "0", "199999"}});
+    plain_rows.push_back(Random(settings, "100000", "1000000", "1000"));
+    plain_rows.push_back(Random(settings, "1000000", "10000000", "100"));
   }
-  const std::string bin = argv[1];
-  const std::string script = argv[2];
-  bool temporary = false;
-  const std::string folder = WorkFolder(argc, argv, &temporary);
-  const Automaton big = Written(script, folder, 100000, 1000000);
-  const Automaton medium = Written(script, folder, 10000, 100000);
-  const Automaton small = Written(script, folder, 1000, 10000);
-  const Automaton narrow = Written(script, folder, 100, 300);
-  std::printf(
-      "fsmwords --count and --sample=100 --seed=1 on seeded random automata (states/transitions), "
-      "words from state 0 to any of 0-9, into a pipe.\n\n");
-  Target(bin, Of(big, 1000));
-  AgainstPipelines(bin, {Of(narrow, 14), Of(small, 8), Of(narrow, 16), Of(small, 9)});
-  Growth(bin, "Growth with the length n.",
-         {Of(big, 10), Of(big, 100), Of(big, 1000), Of(big, 10000)});
-  Growth(bin, "Growth with the automaton, 10 transitions per state, n = 1000.",
-         {Of(small, 1000), Of(medium, 1000), Of(big, 1000)});
-  Mechanisms(bin, Of(medium, 1000), Of(big, 1000));
-  if (temporary) std::filesystem::remove_all(folder);
+  AgainstPlain(settings, plain_rows);
+
+  std::vector<Workload> samples = {
+      {"example.aut2 n=2662, --sample=20000",
+       {"--sample=20000", "--seed=1", example, "2662", "0", "0", "2"}},
+  };
+  if (!settings.short_run) {
+    samples.push_back({"example.aut2 n=2662, --sample=200000",
+                       {"--sample=200000", "--seed=1", example, "2662", "0", "0", "2"}});
+    Workload large = Random(settings, "100000", "1000000", "1000");
+    samples.push_back({"random 100000/1000000 n=1000, --sample=100",
+                       Joined({"--sample=100", "--seed=1"}, large.args)});
+  }
+  Samples(settings, samples);
+
+  std::vector<Workload> pipelines = {Random(settings, "100", "300", "14"),
+                                     Random(settings, "1000", "10000", "8")};
+  if (!settings.short_run) {
+    pipelines.push_back(Random(settings, "100", "300", "16"));
+    pipelines.push_back(Random(settings, "1000", "10000", "9"));
+  }
+  AgainstPipelines(settings, pipelines);
+
+  std::vector<Workload> mechanism_rows = {Random(settings, "10000", "100000", "1000")};
+  if (!settings.short_run) mechanism_rows.push_back(Random(settings, "100000", "1000000", "1000"));
+  Mechanisms(settings, mechanism_rows,
+             {{"meet-in-middle", "1"},
+              {"same-sources", "1"},
+              {"prefetch", "1"},
+              {"huge-pages", "1"},
+              {"threads", "2"}});
   return 0;
 }

@@ -1,8 +1,9 @@
 // fsmwords side by side, on automata that make_automata.py writes from a fixed seed: against the
 // plain walk that follows every path (fsmwords_reference), against the floor of writing its
-// output (bench_floor), and against itself with each speed mechanism turned off in turn (the
-// benchmark's build of the program, fsmwords_switched). Every run writes into a pipe that the
-// driver drains; each figure is the median of interleaved pairs.
+// output (bench_floor), where it prints nothing against a plain pass of forward reachability over
+// the same levels (fsmwords_plain_reach), and against itself with each speed mechanism turned off
+// in turn (fsmwords_tuned). Every run writes into a pipe that the driver drains; each figure is
+// the median of interleaved pairs, and every ratio reads as ours over theirs.
 //
 //   fsmwords_bench BIN_DIR make_automata.py [--program PATH] [--only TEXT] [--no-switches]
 //
@@ -24,9 +25,9 @@
 
 namespace {
 
-// The mechanisms of the walk that the switched build can turn off (see fsmwords/words.h).
-const char* const kMechanisms[] = {"suffix_blocks", "finish_rows", "dead_ends_where_met_twice",
-                                   "fetch_ahead", "swept_levels"};
+// The mechanisms of the walk and its reader that fsmwords_tuned can turn off (fsmwords/tuning.h).
+const char* const kMechanisms[] = {"suffix-blocks", "dead-ends-where-met-twice", "forward-reach",
+                                   "remapped-growth"};
 
 constexpr double kPlainBound = 20;     // seconds given to a plain walk that cannot finish sooner
 constexpr double kSwitchedBound = 60;  // seconds given to a run without one mechanism
@@ -69,14 +70,14 @@ std::vector<std::string> Command(const std::string& program, const Workload& wor
   return argv;
 }
 
-// The switched build, with one mechanism off ("none": all on), under an address-space limit (a
-// run without a mechanism may need far more memory), started the same way on both sides.
-std::vector<std::string> Switched(const std::string& bin, const std::string& without,
-                                  const Workload& work) {
+// fsmwords_tuned, with one mechanism off ("none": all on), under an address-space limit (a run
+// without a mechanism may need far more memory), started the same way on both sides.
+std::vector<std::string> Tuned(const std::string& bin, const std::string& without,
+                               const Workload& work) {
   std::vector<std::string> argv = {"/usr/bin/prlimit", "--as=" + std::to_string(kSwitchedMemory),
-                                   "/usr/bin/env", "FSMWORDS_WITHOUT=" + without};
-  std::vector<std::string> rest = Command(bin + "/fsmwords_switched", work);
-  argv.insert(argv.end(), rest.begin(), rest.end());
+                                   bin + "/fsmwords_tuned", without};
+  std::vector<std::string> rest = Command("", work);
+  argv.insert(argv.end(), rest.begin() + 1, rest.end());
   return argv;
 }
 
@@ -91,7 +92,8 @@ struct Side {
   bool complete = true;  // every run finished within the bound, printing what fsmwords did
   bool stopped = false;  // a run reached the bound
   std::string failure;   // how a run fell short
-  bool checked = true;   // whether its output must be fsmwords' (not for the floor)
+  bool checked = true;   // whether its lines must be fsmwords' (not for the floor)
+  bool sized = true;     // whether its bytes must be fsmwords' (not for the reachability pass)
 };
 
 double RunSide(Side& side, const bench::Timing& expected) {
@@ -104,7 +106,7 @@ double RunSide(Side& side, const bench::Timing& expected) {
     side.complete = false;
     side.stopped = true;
     side.failure = "stopped after " + std::to_string(static_cast<int>(side.bound)) + " s";
-  } else if (timing.status != 0 || timing.bytes != expected.bytes ||
+  } else if (timing.status != 0 || (side.sized && timing.bytes != expected.bytes) ||
              (side.checked && timing.lines != expected.lines)) {
     side.complete = false;
     side.failure = "status " + std::to_string(timing.status) + ", " + std::to_string(timing.lines) +
@@ -193,10 +195,19 @@ void Measure(const Options& options, const Workload& work) {
     const bench::Comparison written = Compare(again, floor, first, pairs);
     std::printf("  output floor %9.4f s | fsmwords / floor %.2fx\n", written.theirs, written.ratio);
   }
+  if (first.lines == 0) {
+    Side again(ours);
+    Side reach({options.bin + "/fsmwords_plain_reach", work.file, work.n, work.start});
+    reach.checked = false;
+    reach.sized = false;
+    const bench::Comparison passed = Compare(again, reach, first, pairs);
+    std::printf("  reachability pass %9.4f s  peak %7.1f MiB | fsmwords / reachability %.2fx\n",
+                passed.theirs, Mib(reach.peak_rss), passed.ratio);
+  }
   if (!options.switches) return;
   for (const char* mechanism : kMechanisms) {
-    Side with(Switched(options.bin, "none", work));
-    Side without(Switched(options.bin, mechanism, work), kSwitchedBound);
+    Side with(Tuned(options.bin, "none", work));
+    Side without(Tuned(options.bin, mechanism, work), kSwitchedBound);
     const bench::Comparison bought = Compare(with, without, first, pairs);
     if (without.complete) {
       std::printf("  without %-26s %9.4f s  peak %7.1f MiB | it buys %.2fx time, %.2fx memory\n",

@@ -108,7 +108,15 @@ def ring(folder):
     n = 1000000
     lines = [str(n)] + ["%d (%d,a)" % (i, (i + 1) % n) for i in range(n)]
     path = write(folder, "ring.aut2", lines)
-    return [("ring of 1e6 states, one word, n = 128", path, 128, 0, "128", "plain")]
+    # Two ways on from each state: the states at depth d are d to 2d, and no path of 16000
+    # transitions from 0 reaches 500000.
+    lines = [str(n)] + ["%d (%d,a) (%d,b)" % (i, (i + 1) % n, (i + 2) % n) for i in range(n)]
+    wide = write(folder, "ring-two-ways.aut2", lines)
+    return [
+        ("ring of 1e6 states, one word, n = 128", path, 128, 0, "128", "plain"),
+        ("ring of 1e6 states, two ways on, no word, n = 4000", wide, 4000, 0, "500000", "-"),
+        ("ring of 1e6 states, two ways on, no word, n = 16000", wide, 16000, 0, "500000", "-"),
+    ]
 
 
 def random_automaton(rng, states, label):

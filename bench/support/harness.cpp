@@ -74,6 +74,7 @@ Timing Run(const std::vector<std::string>& argv, const RunSettings& settings) {
     ssize_t got = read(out[0], block.data(), block.size());
     if (got <= 0) break;
     timing.bytes += static_cast<uint64_t>(got);
+    if (settings.keep_output) timing.out.append(block.data(), static_cast<size_t>(got));
     if (settings.count_lines) {
       timing.lines += static_cast<uint64_t>(std::count(block.data(), block.data() + got, '\n'));
     }

@@ -20,6 +20,7 @@ struct RunSettings {
   std::string input_file;   // standard input; /dev/null when empty
   double time_bound = 600;  // seconds, after which the program is sent SIGTERM
   bool count_lines = false;
+  bool keep_output = false;  // what the program writes to the pipe, kept in Timing::out
 };
 
 struct Timing {
@@ -30,6 +31,7 @@ struct Timing {
   uint64_t lines = 0;    // line feeds among them, when counted
   size_t peak_rss = 0;   // the program's peak resident memory, in bytes
   std::string err;       // what it wrote to standard error
+  std::string out;       // what it wrote to the pipe, with keep_output
 };
 
 // Runs argv (argv[0] a path) with the settings' input and sink, and measures it.

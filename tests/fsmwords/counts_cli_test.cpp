@@ -56,7 +56,8 @@ Plain PlainRun(const std::vector<std::string>& args) {
 
 // A file with an out-of-order state line, a state without transitions, targets outside the
 // table, equal labels, and an end state given twice: the count is the plain run's number of
-// lines, after the same warnings, and a sample holds some of those lines.
+// lines, and a sample holds some of those lines; the warnings that the plain run prints before
+// its words go to standard error, so that what a count prints is the number alone.
 TEST(FsmwordsCount, CountsThePlainRunsLinesAfterItsWarnings) {
   TempDir dir;
   const std::string file = dir.Write("odd.aut2",
@@ -74,13 +75,12 @@ TEST(FsmwordsCount, CountsThePlainRunsLinesAfterItsWarnings) {
         const std::vector<std::string> args = With({file, n, start}, end);
         const Plain plain = PlainRun(args);
         const RunResult count = Fsmwords(With({"--count"}, args));
-        EXPECT_EQ(count.out, plain.before + std::to_string(plain.words.size()) + "\n")
-            << n << " " << start;
-        EXPECT_EQ(count.err, "");
+        EXPECT_EQ(count.out, std::to_string(plain.words.size()) + "\n") << n << " " << start;
+        EXPECT_EQ(count.err, plain.before);
         EXPECT_EQ(count.status, 0);
         const RunResult sample = Fsmwords(With({"--sample=3", "--seed=9"}, args));
-        ASSERT_EQ(sample.out.substr(0, plain.before.size()), plain.before);
-        const std::vector<std::string> drawn = SplitLines(sample.out.substr(plain.before.size()));
+        EXPECT_EQ(sample.err, plain.before);
+        const std::vector<std::string> drawn = SplitLines(sample.out);
         EXPECT_EQ(drawn.size(), std::min<size_t>(3, plain.words.size()));
         EXPECT_TRUE(IsSubsequence(drawn, plain.words)) << sample.out;
         EXPECT_EQ(sample.status, 0);

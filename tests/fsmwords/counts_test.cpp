@@ -1,7 +1,5 @@
-// The rows of path counts and the samples drawn from them, against the plain walk: every count,
+// The counts of paths and the samples drawn from them, against the plain walk: every count,
 // every rank, and how the samples are spread.
-#include "fsmwords/counts.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +13,14 @@
 #include "common/input.h"
 #include "common/output.h"
 #include "fsmwords/automaton.h"
+#include "fsmwords/count.h"
+#include "fsmwords/crew.h"
+#include "fsmwords/end_states.h"
+#include "fsmwords/ranks.h"
+#include "fsmwords/run.h"
 #include "fsmwords/words.h"
 #include "tests/fsmwords/automata.h"
+#include "tests/fsmwords/plain_walk.h"
 #include "tests/support/chi_square.h"
 #include "tests/support/lines.h"
 
@@ -28,6 +32,8 @@ using fsmwords_testing::kExample;
 using fsmwords_testing::LoadAutomaton;
 using testing_support::ChiSquareAgainst;
 using testing_support::ChiSquareBound;
+using testing_support::IsSubsequence;
+using testing_support::SplitLines;
 using testing_support::UniformChiSquare;
 
 // What a call prints into an Output, as text.
@@ -41,12 +47,8 @@ std::string Printed(Print print) {
 }
 
 std::string PlainWords(int32_t n, int32_t start, const std::vector<int32_t>& ends) {
-  fsmwords::SetWords(n, ends);
-  return Printed([&](common::Output& out) { fsmwords::step(start, 0, out); });
+  return fsmwords_testing::PlainWalk(n, ends).From(start);
 }
-
-using testing_support::IsSubsequence;
-using testing_support::SplitLines;
 
 std::string Command(int32_t n, int32_t start, const std::vector<int32_t>& ends) {
   std::string command = "fsmwords FILE";
@@ -54,6 +56,36 @@ std::string Command(int32_t n, int32_t start, const std::vector<int32_t>& ends) 
   command += ' ' + std::to_string(start);
   for (int32_t end : ends) command += ' ' + std::to_string(end);
   return command;
+}
+
+struct CountVariant {
+  std::string name;
+  fsmwords::Tuning tuning;
+};
+
+// The count with every mechanism on, and with each that changes how it is reckoned off.
+std::vector<CountVariant> CountVariants() {
+  std::vector<CountVariant> variants(4);
+  variants[0].name = "all mechanisms";
+  variants[1].name = "without meeting in the middle";
+  variants[1].tuning.meet_in_middle = false;
+  variants[2].name = "without threads";
+  variants[2].tuning.threads = false;
+  variants[3].name = "without the same sources";
+  variants[3].tuning.same_sources = false;
+  return variants;
+}
+
+fsmwords::WordCount CountOf(int32_t n, int32_t start, const std::vector<int32_t>& ends,
+                            const fsmwords::Tuning& tuning = fsmwords::Tuning()) {
+  const fsmwords::EndStates end_states(aut, ends);
+  fsmwords::Progress silent;
+  return fsmwords::CountWords(aut, end_states, start, n, tuning, silent);
+}
+
+mpz_class Count(int32_t n, int32_t start, const std::vector<int32_t>& ends,
+                const fsmwords::Tuning& tuning = fsmwords::Tuning()) {
+  return CountOf(n, start, ends, tuning).lines;
 }
 
 // The lines of the plain walk's output with the ranks that a sample of m hands out for a seed.
@@ -66,16 +98,30 @@ std::string LinesOfRanks(const std::vector<std::string>& plain, uint64_t m, uint
   return lines;
 }
 
-// The words printed from a sample's ranks, with the rows held whole or, with a tiny budget,
-// only every K-th of them; each time the rows must hold their invariant.
+// The words of a sample's ranks, found from a table held whole or, with a budget of nothing,
+// from every K-th of its levels; the table's levels must hold their invariant.
 std::string WordsOfRanks(int32_t n, int32_t start, const std::vector<int32_t>& ends, uint64_t m,
                          uint64_t seed, uint64_t budget) {
-  fsmwords::WordCounts counts(start, n, ends, budget);
-  const mpz_class total = counts.Fill(true);
-  EXPECT_TRUE(counts.OK());
+  const fsmwords::EndStates end_states(aut, ends);
+  fsmwords::Progress silent;
+  fsmwords::RankTable table(aut, end_states, start, n, fsmwords::Tuning(), silent, budget);
+  EXPECT_TRUE(table.OK());
   common::Draws draws(seed);
-  common::RankSample ranks(total, m, draws);
-  return Printed([&](common::Output& out) { counts.PrintRanked(ranks, out); });
+  common::RankSample sample(Count(n, start, ends), m, draws);
+  std::vector<mpz_class> ranks;
+  mpz_class rank;
+  while (sample.Next(rank)) ranks.push_back(rank);
+  std::vector<uint32_t> paths;
+  table.Unrank(ranks, paths);
+  EXPECT_TRUE(table.OK());
+  std::string words;
+  for (size_t i = 0; i < ranks.size(); ++i) {
+    for (size_t d = 0; d < static_cast<size_t>(n); ++d) {
+      words += aut.label(paths[i * static_cast<size_t>(n) + d]);
+    }
+    words += '\n';
+  }
+  return words;
 }
 
 // A random automaton as a file's text: some states without transitions, targets also outside
@@ -100,33 +146,6 @@ struct Automaton {
   std::string text;
 };
 
-struct CountVariant {
-  std::string name;
-  fsmwords::CountMechanisms mechanisms;
-};
-
-// The count with every mechanism on, and with each that changes how it is reckoned off.
-std::vector<CountVariant> CountVariants() {
-  std::vector<CountVariant> variants(3);
-  variants[0].name = "all mechanisms";
-  variants[1].name = "without meeting in the middle";
-  variants[1].mechanisms.meet_in_middle = false;
-  variants[2].name = "without threads";
-  variants[2].mechanisms.threads = false;
-  return variants;
-}
-
-// Sets a variant's mechanisms for as long as it lives, and all of them on again after.
-class WithMechanisms {
- public:
-  explicit WithMechanisms(const CountVariant& variant) {
-    fsmwords::count_mechanisms = variant.mechanisms;
-  }
-  ~WithMechanisms() { fsmwords::count_mechanisms = fsmwords::CountMechanisms(); }
-  WithMechanisms(const WithMechanisms&) = delete;
-  WithMechanisms& operator=(const WithMechanisms&) = delete;
-};
-
 std::vector<Automaton> SmallAutomata() {
   std::vector<Automaton> automata = {
       {"worked example", kExample},
@@ -146,9 +165,9 @@ std::vector<Automaton> SmallAutomata() {
 
 // Every start and every set of one or two end states (doubled ones too, and states outside the
 // table), every length from -1 to 10: the count (with each variant of its mechanisms) is the
-// number of lines that the plain walk prints, and the words printed from every rank (or 40 of them)
-// are the lines of those ranks, with all rows held and with only every K-th.
-TEST(WordCounts, CountAndRankEveryLineOfThePlainWalk) {
+// number of lines that the plain walk prints, and the words of every rank (or 40 of them) are
+// the lines of those ranks, with the table held whole and with only every K-th of its levels.
+TEST(CountWords, CountAndRankEveryLineOfThePlainWalk) {
   for (const Automaton& automaton : SmallAutomata()) {
     SCOPED_TRACE(automaton.name);
     LoadAutomaton(automaton.text);
@@ -162,17 +181,13 @@ TEST(WordCounts, CountAndRankEveryLineOfThePlainWalk) {
     for (int32_t start = -1; start <= states; ++start) {
       for (const std::vector<int32_t>& ends : end_sets) {
         for (int32_t n = -1; n <= 10; ++n) {
-          const std::string plain = PlainWords(n, start, ends);
-          const std::vector<std::string> lines = SplitLines(plain);
+          const std::vector<std::string> lines = SplitLines(PlainWords(n, start, ends));
           for (const CountVariant& variant : CountVariants()) {
-            const WithMechanisms with(variant);
-            const std::string count =
-                Printed([&](common::Output& out) { fsmwords::PrintCount(start, out); });
-            ASSERT_EQ(count, std::to_string(lines.size()) + "\n")
+            ASSERT_EQ(Count(n, start, ends, variant.tuning), lines.size())
                 << Command(n, start, ends) << " " << variant.name;
           }
           if (n <= 0 || lines.empty()) continue;
-          for (uint64_t budget : {fsmwords::WordCounts::kHeldBudget, uint64_t{0}}) {
+          for (uint64_t budget : {fsmwords::RankTable::kBudget, uint64_t{0}}) {
             const uint64_t m = std::min<uint64_t>(lines.size(), 40);
             ASSERT_EQ(WordsOfRanks(n, start, ends, m, 3, budget), LinesOfRanks(lines, m, 3))
                 << Command(n, start, ends) << " budget " << budget;
@@ -227,72 +242,87 @@ struct Counted {
   int32_t n;
   int32_t start;
   std::vector<int32_t> ends;
-  int32_t period;  // of the rows, which a count alone finds
 };
 
-// Counts of many limbs, with rows that widen and rows that stay narrow, against the forward
-// count; odd and even lengths.
-TEST(WordCounts, CountBeyondEnumerationAsTheForwardCount) {
+// Counts of many limbs, with levels that widen and levels that stay narrow, levels that repeat
+// and levels that die out, against the forward count, with each variant of the mechanisms; odd
+// and even lengths; and the table of ranks, whole and from checkpoints, holds.
+TEST(CountWords, CountBeyondEnumerationAsTheForwardCount) {
   std::mt19937 random(7);
   const std::string random_text = RandomAutomaton(random, 40, 6);
-  const std::string threaded_text = RandomAutomaton(random, 4000, 12);  // enough for threads
+  const std::string large_text = RandomAutomaton(random, 4000, 12);
   const Counted cases[] = {
-      {"worked example", kExample, 300, 0, {0, 2}, 0},
-      {"one state, 64 loops", Loops(64), 100, 0, {0}, 0},
-      {"random automaton of 40 states", random_text, 200, 0, {1, 5, 5, 41, -1}, 0},
-      {"random automaton of 40 states, from another start", random_text, 57, 3, {0}, 0},
-      {"random automaton of 4000 states", threaded_text, 61, 0, {0, 7, 4001}, 0},
-      {"a cycle: rows that repeat", "3\n0 (1,a)\n1 (2,b)\n2 (0,c)\n", 301, 0, {1}, 3},
-      {"a cycle with a tail", "4\n0 (1,a)\n1 (2,b)\n2 (3,c)\n3 (1,d)\n", 100, 0, {1, 3}, 3},
-      {"one loop", "1\n0 (0,a)\n", 90, 0, {0}, 1},
-      {"a chain that dies out", "3\n0 (1,a) (1,b)\n1 (2,c)\n2\n", 150, 0, {2}, 0},
+      {"worked example", kExample, 300, 0, {0, 2}},
+      {"one state, 64 loops", Loops(64), 100, 0, {0}},
+      {"random automaton of 40 states", random_text, 200, 0, {1, 5, 5, 41, -1}},
+      {"random automaton of 40 states, from another start", random_text, 57, 3, {0}},
+      {"random automaton of 4000 states", large_text, 61, 0, {0, 7, 4001}},
+      {"a cycle: levels that repeat", "3\n0 (1,a)\n1 (2,b)\n2 (0,c)\n", 301, 0, {1}},
+      {"a cycle with a tail", "4\n0 (1,a)\n1 (2,b)\n2 (3,c)\n3 (1,d)\n", 100, 0, {1, 3}},
+      {"one loop", "1\n0 (0,a)\n", 90, 0, {0}},
+      {"a chain that dies out", "3\n0 (1,a) (1,b)\n1 (2,c)\n2\n", 150, 0, {2}},
+      {"a sink beside a loop", "2\n0 (0,a) (1,b)\n1 (1,c)\n", 120, 0, {0}},
   };
   for (const Counted& c : cases) {
     SCOPED_TRACE(c.name);
     LoadAutomaton(c.text);
-    const int32_t n = c.n;
-    fsmwords::WordCounts counts(c.start, n, c.ends);
-    const mpz_class total = counts.Fill(true);
-    EXPECT_EQ(total, ForwardCount(n, c.start, c.ends)) << Command(n, c.start, c.ends);
-    EXPECT_TRUE(counts.OK());
+    const mpz_class total = ForwardCount(c.n, c.start, c.ends);
     for (const CountVariant& variant : CountVariants()) {
-      const WithMechanisms with(variant);
-      fsmwords::WordCounts alone(c.start, n, c.ends);
-      EXPECT_EQ(alone.Total(), total) << variant.name;
-      EXPECT_EQ(alone.Period(), c.period) << variant.name;
+      EXPECT_EQ(Count(c.n, c.start, c.ends, variant.tuning), total) << variant.name;
     }
-    fsmwords::WordCounts checkpointed(c.start, n, c.ends, 0);
-    EXPECT_EQ(checkpointed.Fill(true), total);
-    EXPECT_FALSE(checkpointed.HoldsAll());
-    EXPECT_TRUE(checkpointed.OK());
+    const fsmwords::EndStates end_states(aut, c.ends);
+    fsmwords::Progress silent;
+    for (uint64_t budget : {fsmwords::RankTable::kBudget, uint64_t{0}}) {
+      fsmwords::RankTable table(aut, end_states, c.start, c.n, fsmwords::Tuning(), silent, budget);
+      EXPECT_TRUE(table.OK());
+    }
   }
 }
 
-// Only the states that the start reaches and that can still reach an end state take part.
-TEST(WordCounts, KeepsOnlyTheLiveStates) {
-  LoadAutomaton(
-      "6\n"
-      "0 (1,a) (2,b)\n"
-      "1 (1,c) (3,d)\n"
-      "2 (2,e)\n"
-      "3\n"
-      "4 (3,f)\n"
-      "5 (0,g)\n");
-  fsmwords::WordCounts counts(0, 5, {3});
-  EXPECT_EQ(counts.LiveStates(), 3u);  // 0, 1 and 3: not 2, which loops, nor 4 and 5, unreached
-  EXPECT_EQ(counts.Total(), 1);        // a c c c d
-  EXPECT_TRUE(counts.OK());
+// The longest lengths: levels that repeat end a count at once, whether it is 0, 1 or grows no
+// more, and where paths also wander off for ever into states that never finish.
+TEST(CountWords, CountsTheLongestLengthsWhereLevelsRepeat) {
+  struct Case {
+    std::string text;
+    std::vector<int32_t> ends;
+    int64_t lines;
+  };
+  const Case cases[] = {
+      {"3\n0 (1,a)\n1 (2,b)\n2 (0,c)\n", {1}, 1},  // 2^31 - 1 = 1 modulo 3
+      {"3\n0 (1,a)\n1 (2,b)\n2 (0,c)\n", {2}, 0}, {"2\n0 (1,a)\n1 (0,b)\n", {0}, 0},
+      {"2\n0 (0,a) (1,b)\n1 (1,c)\n", {0}, 1},    {"3\n0 (1,a) (1,b)\n1 (2,c)\n2\n", {2}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LoadAutomaton(c.text);
+    EXPECT_EQ(Count(INT32_MAX, 0, c.ends), c.lines);
+  }
 }
 
-// Rows that repeat stand for all the rows above them, in a sample's descent as in a count.
-TEST(WordCounts, SamplesWhereTheRowsRepeat) {
+// The threads share out the sums of a large level, where more than one processor is allowed.
+TEST(CountWords, SharesLargeLevelsOutAmongThreads) {
+  if (fsmwords::AllowedProcessors() < 2) {
+    GTEST_SKIP() << "this process may run on one processor only, so no thread is started";
+  }
+  std::mt19937 random(11);
+  LoadAutomaton(RandomAutomaton(random, 20000, 12));
+  const std::vector<int32_t> ends = {0, 1, 2};
+  fsmwords::Tuning alone;
+  alone.threads = false;
+  const fsmwords::WordCount threaded = CountOf(80, 0, ends);
+  const fsmwords::WordCount single = CountOf(80, 0, ends, alone);
+  EXPECT_GT(threaded.shared_levels, 0);
+  EXPECT_EQ(single.shared_levels, 0);
+  EXPECT_EQ(threaded.lines, single.lines);
+  EXPECT_EQ(threaded.lines, ForwardCount(80, 0, ends));
+}
+
+// Long paths from a table of every K-th level, found again for each descent.
+TEST(RankTable, UnranksLongPathsFromCheckpoints) {
   LoadAutomaton("3\n0 (1,a) (2,b)\n1 (1,c)\n2 (2,d)\n");
   const int32_t n = 1000;
   const std::vector<int32_t> ends = {1, 2};
-  fsmwords::WordCounts counts(0, n, ends, 0);
-  EXPECT_EQ(counts.Fill(true), 2);
-  EXPECT_EQ(counts.Period(), 1);
-  EXPECT_TRUE(counts.OK());
+  EXPECT_EQ(Count(n, 0, ends), 2);
   std::string first(n, 'c');
   first.front() = 'a';
   first += '\n';
@@ -367,7 +397,7 @@ TEST(Sampling, FirstTransitionsOfAHugeCountFollowTheCounts) {
   const int32_t n = 400;
   const std::vector<int32_t> ends = {0, 1, 2};
   fsmwords::SetWords(n, ends);
-  const mpz_class total = fsmwords::WordCounts(0, n, ends).Total();
+  const mpz_class total = Count(n, 0, ends);
   ASSERT_GT(mpz_sizeinbase(total.get_mpz_t(), 10), 150u);
   const std::map<char, double> share = {
       {'a', ForwardCount(n - 1, 0, ends).get_d() / total.get_d()},

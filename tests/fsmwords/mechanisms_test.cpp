@@ -1,5 +1,5 @@
-// The walk's mechanisms one at a time, each checked by its own OK(): the dead ends it keeps, the
-// rows of finishing states, and the suffix blocks.
+// The walk's mechanisms one at a time, each checked by its own OK() where it has one: the dead
+// ends it keeps, the search forward for any word, and the suffix blocks.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +12,9 @@
 #include "common/input.h"
 #include "common/output.h"
 #include "fsmwords/automaton.h"
-#include "fsmwords/finish.h"
+#include "fsmwords/dead_ends.h"
+#include "fsmwords/end_states.h"
+#include "fsmwords/forward_reach.h"
 #include "fsmwords/suffix_blocks.h"
 #include "tests/fsmwords/automata.h"
 
@@ -22,7 +24,7 @@ using fsmwords_testing::LoadAutomaton;
 
 TEST(DeadEnds, HoldsEveryPairAddedAndNoOther) {
   LoadAutomaton("1\n0\n");
-  fsmwords::DeadEnds dead(true);
+  fsmwords::DeadEnds dead(fsmwords::aut, true);
   std::mt19937 random(7);
   std::set<std::pair<int32_t, int64_t>> added;
   for (int i = 0; i < 20000; ++i) {
@@ -43,7 +45,7 @@ TEST(DeadEnds, HoldsEveryPairAddedAndNoOther) {
 TEST(DeadEnds, KeepsOnlyPairsThatCanBeMetAgain) {
   // 0 has two ways on, 3 is led to twice; 1 and 2 only once, each from a state with one way on.
   LoadAutomaton("4\n0 (1,a) (3,b)\n1 (2,c)\n2 (3,d)\n3\n");
-  fsmwords::DeadEnds dead(false);
+  fsmwords::DeadEnds dead(fsmwords::aut, false);
   // Before the walk has looked at as many transitions as the automaton holds, every pair is kept.
   dead.CatchUp(3);
   EXPECT_FALSE(dead.merges_known());
@@ -53,42 +55,49 @@ TEST(DeadEnds, KeepsOnlyPairsThatCanBeMetAgain) {
   EXPECT_TRUE(dead.MayHold(0, 1));
   EXPECT_FALSE(dead.MayHold(1, 2));
   EXPECT_TRUE(dead.MayHold(2, 3));
-  fsmwords::DeadEnds everywhere(true);
+  fsmwords::DeadEnds everywhere(fsmwords::aut, true);
   EXPECT_TRUE(everywhere.MayHold(1, 2));
 }
 
-TEST(FinishRows, FindTheirPeriodAndAnswerForEveryLength) {
+// Whether a word of the length exists, as the plain count over the levels says; the levels of
+// a cycle repeat, so a length near the limit costs no more than a short one.
+TEST(ForwardReach, KnowsWhetherAnyWordExists) {
   // Every cycle through 1 has an even length.
   LoadAutomaton("3\n0 (1,a) (2,b)\n1 (0,c)\n2 (0,d)\n");
   const std::vector<int32_t> ends = {1};
-  fsmwords::EndStates end_states(ends);
-  fsmwords::FinishRows rows(1, 2000000000, end_states);
-  EXPECT_TRUE(rows.OK());
-  EXPECT_FALSE(rows.Knows(5));
-  rows.CatchUp(1000);
-  ASSERT_TRUE(rows.complete());
-  EXPECT_TRUE(rows.OK());
-  EXPECT_LT(rows.spent(), 100);
-  for (int64_t left :
+  const fsmwords::EndStates end_states(fsmwords::aut, ends);
+  for (int64_t length :
        {int64_t{1}, int64_t{2}, int64_t{3}, int64_t{1999999998}, int64_t{1999999999}}) {
-    ASSERT_TRUE(rows.Knows(left));
-    EXPECT_EQ(rows.CanFinish(1, left), left % 2 == 0) << left;
-    EXPECT_EQ(rows.CanFinish(0, left), left % 2 == 1) << left;
+    fsmwords::ForwardReach reach(fsmwords::aut, end_states, 1, length);
+    reach.CatchUp(1000);
+    ASSERT_TRUE(reach.known()) << length;
+    EXPECT_EQ(reach.no_word(), length % 2 == 1) << length;
+    fsmwords::ForwardReach from_zero(fsmwords::aut, end_states, 0, length);
+    from_zero.CatchUp(1000);
+    ASSERT_TRUE(from_zero.known()) << length;
+    EXPECT_EQ(from_zero.no_word(), length % 2 == 0) << length;
   }
 }
 
-TEST(FinishRows, CostNoMoreThanTheyArePaid) {
+// It takes a level at a time, and no more than it is paid: a chain of a thousand states takes a
+// thousand levels to cross.
+TEST(ForwardReach, CostsNoMoreThanItIsPaid) {
   std::string chain = "1000\n";
   for (int i = 0; i < 1000; ++i)
     chain += std::to_string(i) + " (" + std::to_string(i + 1) + ",a)\n";
   LoadAutomaton(chain);
   const std::vector<int32_t> ends = {999};
-  fsmwords::EndStates end_states(ends);
-  fsmwords::FinishRows rows(0, 100000, end_states);
-  rows.CatchUp(50);
-  EXPECT_FALSE(rows.complete());
-  EXPECT_LE(rows.spent(), 50 + 2);  // one state's transitions beyond what was paid
-  EXPECT_TRUE(rows.OK());
+  const fsmwords::EndStates end_states(fsmwords::aut, ends);
+  fsmwords::ForwardReach reach(fsmwords::aut, end_states, 0, 999);
+  reach.CatchUp(500);
+  EXPECT_FALSE(reach.known());
+  reach.CatchUp(5000);
+  ASSERT_TRUE(reach.known());
+  EXPECT_FALSE(reach.no_word());
+  fsmwords::ForwardReach longer(fsmwords::aut, end_states, 0, 1001);
+  longer.CatchUp(5000);
+  ASSERT_TRUE(longer.known());
+  EXPECT_TRUE(longer.no_word());  // the chain ends at 1000, outside the table
 }
 
 // The block of a pair as it is printed behind a word.
@@ -107,9 +116,8 @@ std::string Printed(fsmwords::SuffixBlocks& blocks, const std::string& word, int
 TEST(SuffixBlocks, HoldTheLinesOfTheLastTransitions) {
   LoadAutomaton("3\n0 (1,a) (2,bc)\n1 (2,d) (0,a)\n2 (0,bc) (1,d)\n");
   const std::vector<int32_t> ends = {0, 2};
-  fsmwords::EndStates end_states(ends);
-  fsmwords::SuffixBlocks blocks(6, uint64_t{1} << 20, end_states, nullptr);
-  EXPECT_EQ(blocks.levels(), 3);  // half of the transitions
+  const fsmwords::EndStates end_states(fsmwords::aut, ends);
+  fsmwords::SuffixBlocks blocks(fsmwords::aut, end_states, 6, uint64_t{1} << 20);
   const int32_t block = blocks.Get(0, 3);
   ASSERT_GE(block, 0);
   EXPECT_EQ(Printed(blocks, "", block, 3), "adbc\naabc\nbcbcbc\nbcdd\nbcda\n");
@@ -122,12 +130,9 @@ TEST(SuffixBlocks, HoldTheLinesOfTheLastTransitions) {
 TEST(SuffixBlocks, DropTheirHighestLevelsWhenTheBudgetIsSpent) {
   LoadAutomaton("2\n0 (0,a) (1,b) (0,c)\n1 (0,d) (1,e)\n");
   const std::vector<int32_t> ends = {0};
-  fsmwords::EndStates end_states(ends);
-  fsmwords::SuffixBlocks blocks(32, 2000, end_states, nullptr);
-  EXPECT_EQ(blocks.levels(), 16);
+  const fsmwords::EndStates end_states(fsmwords::aut, ends);
+  fsmwords::SuffixBlocks blocks(fsmwords::aut, end_states, 32, 2000);
   for (int32_t r = 16; r >= 1; --r) blocks.Get(0, r);
-  EXPECT_LT(blocks.levels(), 16);
-  EXPECT_GT(blocks.levels(), 0);
   EXPECT_LE(blocks.bytes(), 2000u);
   EXPECT_TRUE(blocks.OK());
   EXPECT_EQ(blocks.Get(0, 16), fsmwords::SuffixBlocks::kNotHeld);
@@ -139,8 +144,8 @@ TEST(SuffixBlocks, DropTheirHighestLevelsWhenTheBudgetIsSpent) {
 TEST(SuffixBlocks, KnowPairsThatPrintNothing) {
   LoadAutomaton("2\n0 (0,a)\n1 (1,b)\n");
   const std::vector<int32_t> ends = {1};
-  fsmwords::EndStates end_states(ends);
-  fsmwords::SuffixBlocks blocks(8, uint64_t{1} << 20, end_states, nullptr);
+  const fsmwords::EndStates end_states(fsmwords::aut, ends);
+  fsmwords::SuffixBlocks blocks(fsmwords::aut, end_states, 8, uint64_t{1} << 20);
   EXPECT_EQ(blocks.Get(0, 4), fsmwords::SuffixBlocks::kDead);
   EXPECT_GE(blocks.Get(1, 4), 0);
   EXPECT_TRUE(blocks.OK());

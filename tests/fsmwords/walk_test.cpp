@@ -15,82 +15,63 @@
 #include "fsmwords/automaton.h"
 #include "fsmwords/words.h"
 #include "tests/fsmwords/automata.h"
+#include "tests/fsmwords/plain_walk.h"
 
 namespace {
-
-using fsmwords::aut;
 
 using fsmwords_testing::kExample;
 using fsmwords_testing::LoadAutomaton;
 
+using fsmwords_testing::PlainWalk;
+
 struct Walk {
   std::string out;
-  fsmwords::WalkCounts counts;
+  fsmwords::WalkStats stats;
   size_t pairs = 0;  // of the plain walk: the pairs (state, depth) it visits
 };
 
 // The walk with its mechanisms checked: each one's OK() must hold when it ends.
 Walk Words(int32_t n, int32_t start, std::vector<int32_t> ends,
-           int64_t max_steps = fsmwords::kNoBound) {
+           fsmwords::Tuning tuning = fsmwords::Tuning(), fsmwords::WalkBounds bounds = {}) {
   fsmwords::SetWords(n, std::move(ends));
   Walk walk;
   common::Output out(&walk.out);
-  fsmwords::mechanisms.check = true;
-  walk.counts = fsmwords::step(start, 0, out, max_steps);
+  tuning.checked = true;
+  walk.stats = fsmwords::step(start, 0, out, tuning, bounds);
   out.Flush();
-  EXPECT_TRUE(walk.counts.mechanisms_ok);
+  EXPECT_TRUE(walk.stats.mechanisms_ok);
   return walk;
+}
+
+Walk VisitBounded(int32_t n, int32_t start, std::vector<int32_t> ends, int64_t visits) {
+  return Words(n, start, std::move(ends), fsmwords::Tuning(), {.visits = visits});
 }
 
 // Each way to run the walk: all its mechanisms, each one turned off, and a block budget so small
 // that levels of blocks are dropped.
-std::vector<std::pair<std::string, fsmwords::Mechanisms>> MechanismChoices() {
-  fsmwords::Mechanisms all;
-  fsmwords::Mechanisms no_blocks;
+std::vector<std::pair<std::string, fsmwords::Tuning>> MechanismChoices() {
+  fsmwords::Tuning all;
+  fsmwords::Tuning no_blocks;
   no_blocks.suffix_blocks = false;
-  fsmwords::Mechanisms no_rows;
-  no_rows.finish_rows = false;
-  fsmwords::Mechanisms dead_ends_everywhere;
+  fsmwords::Tuning no_reach;
+  no_reach.forward_reach = false;
+  fsmwords::Tuning dead_ends_everywhere;
   dead_ends_everywhere.dead_ends_where_met_twice = false;
-  fsmwords::Mechanisms small_budget;
+  fsmwords::Tuning small_budget;
   small_budget.block_budget = 600;
   return {{"all mechanisms", all},
           {"no suffix blocks", no_blocks},
-          {"no finish rows", no_rows},
+          {"no forward reach", no_reach},
           {"dead ends kept everywhere", dead_ends_everywhere},
           {"a small block budget", small_budget}};
 }
 
-// The walk without pruning, written the plain way: every path is followed until it has n
-// transitions or meets a state without any.
-void PlainStep(int32_t state, int32_t depth, std::vector<std::string_view>& labels,
-               std::string& out, int64_t& calls, std::set<std::pair<int32_t, int32_t>>& pairs) {
-  ++calls;
-  pairs.emplace(state, depth);
-  if (depth > fsmwords::nstep) return;
-  if (depth == fsmwords::nstep) {
-    for (int32_t end : fsmwords::endstate) {
-      if (end != state) continue;
-      for (std::string_view label : labels) out += label;
-      out += '\n';
-      return;
-    }
-    return;
-  }
-  if (!fsmwords::InTable(state)) return;
-  for (uint32_t t = aut.Begin(state); t < aut.End(state); ++t) {
-    labels[static_cast<size_t>(depth)] = aut.label(t);
-    PlainStep(aut.target(t), depth + 1, labels, out, calls, pairs);
-  }
-}
-
 Walk PlainWords(int32_t n, int32_t start, std::vector<int32_t> ends) {
-  fsmwords::SetWords(n, std::move(ends));
-  std::vector<std::string_view> labels(n > 0 ? static_cast<size_t>(n) : 0);
+  PlainWalk plain(n, std::move(ends));
   Walk walk;
-  std::set<std::pair<int32_t, int32_t>> pairs;
-  PlainStep(start, 0, labels, walk.out, walk.counts.steps, pairs);
-  walk.pairs = pairs.size();
+  walk.out = plain.From(start);
+  walk.stats.steps = plain.visits();
+  walk.pairs = plain.pairs();
   return walk;
 }
 
@@ -146,8 +127,8 @@ TEST(Step, PrintsTheAcceptedWordsInDepthFirstOrder) {
     LoadAutomaton(c.automaton);
     Walk walk = Words(c.n, c.start, c.ends);
     EXPECT_EQ(walk.out, c.words);
-    EXPECT_FALSE(walk.counts.cut_short);
-    EXPECT_LE(walk.counts.steps, StepBound(c.n, walk.counts.lines));
+    EXPECT_FALSE(walk.stats.cut_short);
+    EXPECT_LE(walk.stats.steps, StepBound(c.n, walk.stats.lines));
     EXPECT_EQ(walk.out, PlainWords(c.n, c.start, c.ends).out);
   }
 }
@@ -166,9 +147,9 @@ TEST(Step, NeverEntersATransitionThatCannotFinish) {
     Walk walk = Words(n, 0, {3});
     Walk plain = PlainWords(n, 0, {3});
     EXPECT_EQ(walk.out, plain.out);
-    EXPECT_LE(walk.counts.steps, StepBound(n, walk.counts.lines));
+    EXPECT_LE(walk.stats.steps, StepBound(n, walk.stats.lines));
     if (n >= 10) {
-      EXPECT_GT(plain.counts.steps, 10 * walk.counts.steps);
+      EXPECT_GT(plain.stats.steps, 10 * walk.stats.steps);
     }
   }
 }
@@ -212,15 +193,13 @@ TEST(Step, PrintsWhatThePlainWalkPrintsOnRandomAutomata) {
     const Walk plain = PlainWords(n, start, ends);
     for (const auto& [name, choice] : MechanismChoices()) {
       SCOPED_TRACE(name);
-      fsmwords::mechanisms = choice;
-      Walk walk = Words(n, start, ends);
+      Walk walk = Words(n, start, ends, choice);
       ASSERT_EQ(walk.out, plain.out);
-      ASSERT_LE(walk.counts.steps, StepBound(n, walk.counts.lines));
+      ASSERT_LE(walk.stats.steps, StepBound(n, walk.stats.lines));
       // Each pair that prints nothing is visited once at most.
-      ASSERT_LE(static_cast<size_t>(walk.counts.probes), plain.pairs);
-      printed += walk.counts.lines;
+      ASSERT_LE(static_cast<size_t>(walk.stats.probes), plain.pairs);
+      printed += walk.stats.lines;
     }
-    fsmwords::mechanisms = fsmwords::Mechanisms();
   }
   EXPECT_GT(printed, 5000);  // the table must not be made of automata that print nothing
 }
@@ -240,14 +219,12 @@ TEST(Step, PrintsWhatThePlainWalkPrintsForLongerWords) {
     const Walk plain = PlainWords(n, 0, {0, 2, 4, 6, 9});
     for (const auto& [name, choice] : MechanismChoices()) {
       SCOPED_TRACE(name);
-      fsmwords::mechanisms = choice;
-      Walk walk = Words(n, 0, {0, 2, 4, 6, 9});
+      Walk walk = Words(n, 0, {0, 2, 4, 6, 9}, choice);
       ASSERT_EQ(walk.out, plain.out) << text;
-      ASSERT_LE(walk.counts.steps, StepBound(n, walk.counts.lines));
-      ASSERT_LE(static_cast<size_t>(walk.counts.probes), plain.pairs);
-      printed += walk.counts.lines;
+      ASSERT_LE(walk.stats.steps, StepBound(n, walk.stats.lines));
+      ASSERT_LE(static_cast<size_t>(walk.stats.probes), plain.pairs);
+      printed += walk.stats.lines;
     }
-    fsmwords::mechanisms = fsmwords::Mechanisms();
   }
   EXPECT_GT(printed, 100000);  // many lines per block, not a table of near-empty walks
 }
@@ -259,23 +236,23 @@ TEST(Step, FinishesAtOnceWhenNoWordOfAHugeLengthExists) {
   LoadAutomaton("3\n0 (1,a) (2,b)\n1 (0,c)\n2 (0,d)\n");
   // A bound on the visits keeps a fault here from running for ever.
   const int64_t bound = 1000;
-  Walk walk = Words(1999999999, 1, {1}, bound);
+  Walk walk = VisitBounded(1999999999, 1, {1}, bound);
   EXPECT_EQ(walk.out, "");
-  EXPECT_EQ(walk.counts.steps, 1);
+  EXPECT_EQ(walk.stats.steps, 1);
   LoadAutomaton("2\n0 (1,a)\n1 (0,b)\n");
-  walk = Words(1999999999, 0, {0}, bound);
-  EXPECT_EQ(walk.counts.steps, 1);
+  walk = VisitBounded(1999999999, 0, {0}, bound);
+  EXPECT_EQ(walk.stats.steps, 1);
   // No end state is reachable at all.
   LoadAutomaton("2\n0 (0,a) (1,b)\n1 (0,c)\n");
-  walk = Words(2000000000, 0, {5}, bound);
-  EXPECT_EQ(walk.counts.steps, 1);
+  walk = VisitBounded(2000000000, 0, {5}, bound);
+  EXPECT_EQ(walk.stats.steps, 1);
 }
 
 TEST(Step, WalksPathsDeeperThanTheCallStack) {
   LoadAutomaton("2\n0 (1,a)\n1 (0,)\n");
   Walk walk = Words(1000000, 0, {0});
   EXPECT_EQ(walk.out, std::string(500000, 'a') + "\n");
-  EXPECT_EQ(walk.counts.steps, 1000001);
+  EXPECT_EQ(walk.stats.steps, 1000001);
 }
 
 // Lines are gathered in blocks and written in pieces of fixed size: words around the longest
@@ -285,7 +262,7 @@ TEST(Step, PrintsLongWordsAndManyLinesWhole) {
   for (int32_t n : {1, 31, 32, 33, 4095, 4096, 4097, 5000}) {
     SCOPED_TRACE("n = " + std::to_string(n));
     // The root, n - 1 transitions down the first pairs, and the two last transitions there.
-    Walk walk = Words(n, 0, {0}, n + 2);
+    Walk walk = VisitBounded(n, 0, {0}, n + 2);
     std::string a(static_cast<size_t>(n - 1), 'a');
     EXPECT_EQ(walk.out, a + "a\n" + a + "bc\n");
   }
@@ -294,18 +271,18 @@ TEST(Step, PrintsLongWordsAndManyLinesWhole) {
   LoadAutomaton(many + "\n1\n");
   Walk walk = Words(1, 0, {0});
   EXPECT_EQ(walk.out, PlainWords(1, 0, {0}).out);
-  EXPECT_EQ(walk.counts.lines, 26666);
+  EXPECT_EQ(walk.stats.lines, 26666);
 }
 
 TEST(Step, StopsAtTheVisitBound) {
   LoadAutomaton(kExample);
   Walk full = Words(3, 0, {0, 2});
-  Walk cut = Words(3, 0, {0, 2}, 6);
-  EXPECT_TRUE(cut.counts.cut_short);
-  EXPECT_EQ(cut.counts.steps, 6);
+  Walk cut = VisitBounded(3, 0, {0, 2}, 6);
+  EXPECT_TRUE(cut.stats.cut_short);
+  EXPECT_EQ(cut.stats.steps, 6);
   EXPECT_EQ(cut.out, "adbc\naabc\n");
   EXPECT_EQ(full.out.substr(0, cut.out.size()), cut.out);
-  EXPECT_EQ(Words(3, 0, {0, 2}, 0).out, "");
+  EXPECT_EQ(VisitBounded(3, 0, {0, 2}, 0).out, "");
 }
 
 }  // namespace

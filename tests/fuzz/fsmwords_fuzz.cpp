@@ -1,9 +1,10 @@
-// fsmwords's automaton reader and word walk. The first line of the input holds the command-line
-// values n, s and the end states; the rest is the automaton file. The walk's words must be
-// exactly those of a plain walk that follows every path, whichever of its mechanisms are on:
-// n / 9 picks them (a bit each for turning off the suffix blocks and the finish rows, keeping
-// dead ends everywhere, and a block budget small enough that levels of blocks are dropped), and
-// each mechanism's OK() must hold at the end.
+// fsmwords's automaton reader, word walk and counts. The first line of the input holds the
+// command-line values n, s and the end states; the rest is the automaton file. The walk's words
+// must be exactly those of a plain walk that follows every path, whichever of its mechanisms are
+// on: n / 9 picks them (a bit each for turning off the suffix blocks and the forward search,
+// keeping dead ends everywhere, and a block budget small enough that levels of blocks are
+// dropped), and each mechanism's OK() must hold at the end. The count must be the number of
+// those words, and the word of each rank the line of that rank.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -15,40 +16,17 @@
 
 #include "common/decimal.h"
 #include "fsmwords/automaton.h"
+#include "fsmwords/count.h"
+#include "fsmwords/end_states.h"
+#include "fsmwords/ranks.h"
 #include "fsmwords/words.h"
+#include "tests/fsmwords/plain_walk.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
 constexpr int32_t kLongestWord = 8;     // transitions: keeps a run small
 constexpr int64_t kMostVisits = 20000;  // beyond this the plain walk is not run
-
-struct PlainWalk {
-  std::string words;
-  std::vector<std::string_view> labels;
-  int64_t visits = 0;
-  std::set<std::pair<int32_t, int32_t>> pairs;  // (state, depth) visited
-
-  void Step(int32_t state, int32_t depth) {
-    if (++visits > kMostVisits) return;
-    pairs.emplace(state, depth);
-    if (depth >= fsmwords::nstep) {
-      for (int32_t end : fsmwords::endstate) {
-        if (end != state || depth > fsmwords::nstep) continue;
-        for (std::string_view label : labels) words.append(label);
-        words.push_back('\n');
-        return;
-      }
-      return;
-    }
-    if (!fsmwords::InTable(state)) return;
-    for (uint32_t t = fsmwords::aut.Begin(state); t < fsmwords::aut.End(state); ++t) {
-      labels.push_back(fsmwords::aut.label(t));
-      Step(fsmwords::aut.target(t), depth + 1);
-      labels.pop_back();
-    }
-  }
-};
 
 bool IsWarningLines(std::string_view text) {
   std::istringstream lines{std::string(text)};
@@ -70,15 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (numbers.size() < 3) return 0;
   int32_t length = numbers[0] % (kLongestWord + 1);
   const int32_t choice = (numbers[0] / (kLongestWord + 1)) % 64;
-  fsmwords::Mechanisms mechanisms;
-  mechanisms.suffix_blocks = (choice & 1) == 0;
-  mechanisms.finish_rows = (choice & 2) == 0;
-  mechanisms.dead_ends_where_met_twice = (choice & 4) == 0;
-  if ((choice & 8) != 0) mechanisms.block_budget = 300;
-  mechanisms.fetch_ahead = (choice & 16) == 0;
-  mechanisms.swept_levels = (choice & 32) == 0;
-  mechanisms.check = true;
-  fsmwords::mechanisms = mechanisms;
+  fsmwords::Tuning tuning;
+  tuning.suffix_blocks = (choice & 1) == 0;
+  tuning.forward_reach = (choice & 2) == 0;
+  tuning.dead_ends_where_met_twice = (choice & 4) == 0;
+  if ((choice & 8) != 0) tuning.block_budget = 300;
+  tuning.meet_in_middle = (choice & 16) == 0;
+  tuning.same_sources = (choice & 32) == 0;
+  tuning.checked = true;
   int32_t start = numbers[1];
   std::vector<int32_t> ends(numbers.begin() + 2, numbers.end());
 
@@ -105,21 +82,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   fsmwords::SetWords(length, ends);
   std::string words;
-  fsmwords::WalkCounts counts;
+  fsmwords::WalkStats stats;
   {
     common::Output out(&words);
-    counts = fsmwords::step(start, 0, out, kMostVisits);
+    stats = fsmwords::step(start, 0, out, tuning, {.visits = kMostVisits});
     out.Flush();
   }
-  FUZZ_CHECK(counts.mechanisms_ok);
-  if (counts.cut_short) return 0;
+  FUZZ_CHECK(stats.mechanisms_ok);
+  if (stats.cut_short) return 0;
   // The pruned walk never strays: its visits are bounded by what it prints, and it visits each
   // pair that prints nothing once at most.
-  FUZZ_CHECK(counts.steps <= (int64_t{std::max(length, 0)} + 1) * counts.lines + 1);
-  PlainWalk plain;
-  plain.Step(start, 0);
-  if (plain.visits > kMostVisits) return 0;
-  FUZZ_CHECK(words == plain.words);
-  FUZZ_CHECK(static_cast<size_t>(counts.probes) <= plain.pairs.size());
+  FUZZ_CHECK(stats.steps <= (int64_t{std::max(length, 0)} + 1) * stats.lines + 1);
+  fsmwords_testing::PlainWalk plain(length, ends, kMostVisits);
+  const std::string& plain_words = plain.From(start);
+  if (!plain.complete()) return 0;
+  FUZZ_CHECK(words == plain_words);
+  FUZZ_CHECK(static_cast<size_t>(stats.probes) <= plain.pairs());
+
+  const fsmwords::EndStates end_states(fsmwords::aut, ends);
+  fsmwords::Progress silent;
+  const mpz_class count =
+      fsmwords::CountWords(fsmwords::aut, end_states, start, length, tuning, silent).lines;
+  FUZZ_CHECK(count == stats.lines);
+  if (length < 1 || count == 0) return 0;
+  // Every rank's word, from a table held whole or from checkpoints, is the line of that rank.
+  fsmwords::RankTable table(fsmwords::aut, end_states, start, length, tuning, silent,
+                            (choice & 8) != 0 ? 0 : fsmwords::RankTable::kBudget);
+  std::vector<mpz_class> ranks;
+  for (int64_t r = 0; r < stats.lines; ++r) ranks.push_back(r);
+  std::vector<uint32_t> paths;
+  table.Unrank(ranks, paths);
+  FUZZ_CHECK(table.OK());
+  std::string unranked;
+  for (size_t i = 0; i < ranks.size(); ++i) {
+    for (size_t d = 0; d < static_cast<size_t>(length); ++d) {
+      unranked += fsmwords::aut.label(paths[i * static_cast<size_t>(length) + d]);
+    }
+    unranked += '\n';
+  }
+  FUZZ_CHECK(unranked == words);
   return 0;
 }

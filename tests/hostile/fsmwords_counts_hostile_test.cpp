@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,8 +86,8 @@ TEST(FsmwordsHostileSizes, CountsOfTheLongestLengths) {
 }
 
 // A count of 30000 decimal digits, samples of words of 100000 letters from a count of 2^100000,
-// whose rows no longer fit the budget; and a sample whose paths cannot be held ends out of
-// memory.
+// whose levels no longer fit the budget; a sample of more paths than could all be held at once,
+// printed as they are found; and ranks too many to hold end out of memory.
 TEST(FsmwordsHostileSizes, HugeCountsAndSamplesEndWithinTheLimitOrOutOfMemory) {
   TempDir dir;
   const std::string two = dir.Write("two.aut2", "1\n0 (0,a) (0,b)\n");
@@ -98,12 +99,14 @@ TEST(FsmwordsHostileSizes, HugeCountsAndSamplesEndWithinTheLimitOrOutOfMemory) {
   EXPECT_EQ(sampled.status, 0) << sampled.err;
   EXPECT_EQ(sampled.out.size(), 3u * 100001);
   if (testing_support::UnderSanitizer()) return;  // no address-space limit there
-  // 2000 paths of 100000 transitions: 800 MB.
-  const RunResult held = RunBounded("fsmwords", {"--sample=2000", two, "100000", "0", "0"});
-  EXPECT_FALSE(held.timed_out);
-  EXPECT_EQ(held.status, 1);
-  EXPECT_EQ(held.err, "fsmwords: out of memory\n");
-  EXPECT_TRUE(held.out.empty());
+  // 8000 paths of 10000 transitions: 320 MB, were they held together.
+  RunOptions to_file;
+  to_file.output_file = dir.Write("streamed.txt", "");
+  const RunResult streamed =
+      RunBounded("fsmwords", {"--sample=8000", "--seed=4", two, "10000", "0", "0"}, to_file);
+  EXPECT_FALSE(streamed.timed_out);
+  EXPECT_EQ(streamed.status, 0) << streamed.err;
+  EXPECT_EQ(std::filesystem::file_size(to_file.output_file), 8000u * 10001);
   // Ranks too many to hold.
   const RunResult ranks =
       RunBounded("fsmwords", {"--sample=18446744073709551615", two, "200", "0", "0"});

@@ -1,0 +1,139 @@
+#include "fsmwords/count.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "fsmwords/levels.h"
+
+namespace fsmwords {
+
+namespace {
+
+// The sum over the states of both levels of the paths that reach each times the paths that go
+// on from it.
+mpz_class Meet(const Level& reaching, const Level& finishing) {
+  const size_t width = reaching.paths.width() + finishing.paths.width();
+  std::vector<mp_limb_t> sum(width + 1, 0);
+  std::vector<mp_limb_t> product(width);
+  size_t j = 0;
+  for (size_t i = 0; i < reaching.states.size(); ++i) {
+    const int32_t state = reaching.states[i];
+    while (j < finishing.states.size() && finishing.states[j] < state) ++j;
+    if (j == finishing.states.size()) break;
+    if (finishing.states[j] != state) continue;
+    const mp_limb_t* a = reaching.paths.Count(i);
+    const mp_limb_t* b = finishing.paths.Count(j);
+    mp_size_t a_size = static_cast<mp_size_t>(reaching.paths.width());
+    mp_size_t b_size = static_cast<mp_size_t>(finishing.paths.width());
+    while (a_size > 0 && a[a_size - 1] == 0) --a_size;
+    while (b_size > 0 && b[b_size - 1] == 0) --b_size;
+    if (a_size == 0 || b_size == 0) continue;
+    if (a_size < b_size) {
+      std::swap(a, b);
+      std::swap(a_size, b_size);
+    }
+    mpn_mul(product.data(), a, a_size, b, b_size);
+    // The sum of all the products fits: there are fewer than 2^64 of them.
+    mpn_add(sum.data(), sum.data(), static_cast<mp_size_t>(sum.size()), product.data(),
+            a_size + b_size);
+  }
+  mpz_class lines;
+  mpz_import(lines.get_mpz_t(), sum.size(), -1, sizeof(mp_limb_t), 0, 0, sum.data());
+  return lines;
+}
+
+// The paths of the last level, each times its transitions into an end state.
+mpz_class LastTransitions(const Automaton& automaton, const EndStates& ends, const Level& level) {
+  const size_t width = level.paths.width();
+  std::vector<mp_limb_t> sum(width + 2, 0);
+  for (size_t i = 0; i < level.states.size(); ++i) {
+    const uint32_t into = ends.Into(automaton, level.states[i]);
+    if (into == 0) continue;
+    const mp_limb_t carry =
+        mpn_addmul_1(sum.data(), level.paths.Count(i), static_cast<mp_size_t>(width), into);
+    mpn_add_1(sum.data() + width, sum.data() + width, 2, carry);
+  }
+  mpz_class lines;
+  mpz_import(lines.get_mpz_t(), sum.size(), -1, sizeof(mp_limb_t), 0, 0, sum.data());
+  return lines;
+}
+
+// The levels from the end states, begun once the levels from the start have cost as much as a
+// pass over the automaton: finding them takes the transitions turned round, and their first
+// level a look at every state, which a short count from the start never pays for.
+class Finishing {
+ public:
+  Finishing(const Automaton& automaton, const EndStates& ends, LevelScratch& scratch)
+      : backward_(automaton), front_(backward_, FinishingLevel(automaton, ends, scratch), 1) {}
+  Front<Backward>& front() { return front_; }
+
+ private:
+  const Backward backward_;
+  Front<Backward> front_;
+};
+
+}  // namespace
+
+WordCount CountWords(const Automaton& automaton, const EndStates& ends, int32_t start,
+                     int64_t length, const Tuning& tuning, Progress& progress) {
+  if (length < 0) return {};
+  if (length == 0) return {ends.Contains(start) ? 1 : 0, 0};
+  if (!automaton.InTable(start)) return {};
+  const Forward forward(automaton);
+  LevelScratch scratch(automaton.states(), tuning);
+  Level first;
+  first.states = {start};
+  first.paths.Reset(1, 1);
+  *first.paths.Count(0) = 1;
+  // From the start over the transitions, and from the end states over the transitions turned
+  // round, a level at a time, the direction that has cost less so far first, until the two
+  // meet: the counts of each are about half as wide as those of a count from one end.
+  Front<Forward> reaching(forward, std::move(first), 0);
+  const int64_t finishing_after =
+      static_cast<int64_t>(automaton.states() + automaton.transitions());
+  std::unique_ptr<Finishing> finishing;
+  auto finished = [&] { return finishing != nullptr ? finishing->front().index() : 1; };
+  WordCount count;
+  while (reaching.index() + finished() < length) {
+    progress.Level(reaching.index() + finished(), length);
+    if (finishing == nullptr && tuning.meet_in_middle && reaching.work() >= finishing_after) {
+      finishing = std::make_unique<Finishing>(automaton, ends, scratch);
+    }
+    if (reaching.here().states.empty() ||
+        (finishing != nullptr && finishing->front().here().states.empty())) {
+      count.shared_levels = reaching.shared() + (finishing ? finishing->front().shared() : 0);
+      return count;
+    }
+    if (reaching.period() != 0 || (finishing != nullptr && finishing->front().period() != 0)) {
+      break;
+    }
+    if (finishing == nullptr || reaching.work() <= finishing->front().work()) {
+      reaching.Extend(scratch);
+    } else {
+      finishing->front().Extend(scratch);
+    }
+  }
+  // A direction whose levels repeat stands for every length beyond: it goes on to the level that
+  // the other leaves, within one period.
+  if (reaching.period() != 0) {
+    count.period = reaching.period();
+    const int64_t wanted = length - finished();
+    for (int64_t more = (wanted - reaching.index()) % count.period; more > 0; --more) {
+      reaching.Extend(scratch);
+    }
+  } else if (finishing != nullptr && finishing->front().period() != 0) {
+    Front<Backward>& front = finishing->front();
+    count.period = front.period();
+    const int64_t wanted = length - reaching.index();
+    for (int64_t more = (wanted - front.index()) % count.period; more > 0; --more) {
+      front.Extend(scratch);
+    }
+  }
+  count.lines = finishing != nullptr ? Meet(reaching.here(), finishing->front().here())
+                                     : LastTransitions(automaton, ends, reaching.here());
+  count.shared_levels = reaching.shared() + (finishing ? finishing->front().shared() : 0);
+  return count;
+}
+
+}  // namespace fsmwords

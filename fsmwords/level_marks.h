@@ -1,0 +1,64 @@
+// Sets of states of the table: a bit each, and the states of the next level of a layered search.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace fsmwords {
+
+// A set of states of the table.
+class StateBits {
+ public:
+  explicit StateBits(size_t states = 0) : words_((states + 63) / 64) {}
+  bool Contains(int32_t state) const {
+    return (words_[static_cast<uint32_t>(state) / 64] >> (state % 64)) & 1;
+  }
+  void Add(int32_t state) {
+    words_[static_cast<uint32_t>(state) / 64] |= uint64_t{1} << (state % 64);
+  }
+  void Remove(int32_t state) {
+    words_[static_cast<uint32_t>(state) / 64] &= ~(uint64_t{1} << (state % 64));
+  }
+
+ private:
+  std::vector<uint64_t> words_;
+};
+
+// The states of the next level of a layered search: each once, in increasing order.
+class LevelMarks {
+ public:
+  // For states 0 to states - 1.
+  explicit LevelMarks(size_t states) : bits_((states + 63) / 64) {}
+
+  void Mark(int32_t state) {
+    const size_t word = static_cast<uint32_t>(state) / 64;
+    bits_[word] |= uint64_t{1} << (state % 64);
+    low_ = std::min(low_, word);
+    high_ = std::max(high_, word);
+  }
+
+  // The states marked since the last Collect, in increasing order, into states (replacing what it
+  // held); the marks are cleared. Costs the span of words between the lowest and the highest
+  // mark, not the whole table.
+  void Collect(std::vector<int32_t>& states) {
+    states.clear();
+    for (size_t word = low_; word <= high_ && word < bits_.size(); ++word) {
+      for (uint64_t bits = bits_[word]; bits != 0; bits &= bits - 1) {
+        states.push_back(
+            static_cast<int32_t>(word * 64 + static_cast<size_t>(__builtin_ctzll(bits))));
+      }
+      bits_[word] = 0;
+    }
+    low_ = SIZE_MAX;
+    high_ = 0;
+  }
+
+ private:
+  std::vector<uint64_t> bits_;
+  size_t low_ = SIZE_MAX;  // the words that may hold marks
+  size_t high_ = 0;
+};
+
+}  // namespace fsmwords

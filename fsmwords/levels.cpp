@@ -1,0 +1,46 @@
+#include "fsmwords/levels.h"
+
+namespace fsmwords {
+
+Backward::Backward(const Automaton& automaton) : first_(automaton.states() + 1, 0) {
+  const size_t states = automaton.states();
+  for (uint32_t t = 0; t < automaton.transitions(); ++t) {
+    const int32_t target = automaton.target(t);
+    if (automaton.InTable(target)) ++first_[static_cast<size_t>(target) + 1];
+  }
+  for (size_t s = 0; s < states; ++s) first_[s + 1] += first_[s];
+  source_.resize(first_[states]);
+  std::vector<uint32_t> fill(first_.begin(), first_.end() - 1);
+  for (int32_t s = 0; s < static_cast<int32_t>(states); ++s) {
+    for (uint32_t t = automaton.Begin(s); t < automaton.End(s); ++t) {
+      const int32_t target = automaton.target(t);
+      if (automaton.InTable(target)) source_[fill[static_cast<size_t>(target)]++] = s;
+    }
+  }
+}
+
+LevelScratch::LevelScratch(size_t states, const Tuning& tuning)
+    : place(states), marks(states), same_sources(tuning.same_sources) {
+  sums.prefetch = tuning.prefetch;
+  sums.huge_pages = tuning.huge_pages;
+  const unsigned processors = AllowedProcessors();
+  if (tuning.threads && processors > 1) {
+    crew = std::make_unique<Crew>(processors);
+    sums.crew = crew.get();
+  }
+}
+
+Level FinishingLevel(const Automaton& automaton, const EndStates& ends, LevelScratch& scratch) {
+  Level level;
+  for (int32_t s = 0; s < static_cast<int32_t>(automaton.states()); ++s) {
+    if (ends.Into(automaton, s) != 0) scratch.marks.Mark(s);
+  }
+  scratch.marks.Collect(level.states);
+  level.paths.Reset(level.states.size(), 1);
+  for (size_t i = 0; i < level.states.size(); ++i) {
+    *level.paths.Count(i) = ends.Into(automaton, level.states[i]);
+  }
+  return level;
+}
+
+}  // namespace fsmwords

@@ -1,0 +1,164 @@
+// The levels of a layered search over the automaton: from the start forward, or from the end
+// states backward, each level the states one transition on from the level before, in increasing
+// order, each with its number of paths. The count and the table of ranks are made of them.
+#pragma once
+
+#include <gmp.h>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "fsmwords/automaton.h"
+#include "fsmwords/count_row.h"
+#include "fsmwords/crew.h"
+#include "fsmwords/end_states.h"
+#include "fsmwords/level_marks.h"
+#include "fsmwords/tuning.h"
+
+namespace fsmwords {
+
+// The transitions of the table from each state, as the automaton holds them.
+class Forward {
+ public:
+  explicit Forward(const Automaton& automaton) : automaton_(automaton) {}
+  uint32_t Begin(int32_t state) const { return automaton_.Begin(state); }
+  uint32_t End(int32_t state) const { return automaton_.End(state); }
+  // The state at the other end of transition e, or -1 when it lies outside the table.
+  int32_t Other(uint32_t e) const {
+    const int32_t target = automaton_.target(e);
+    return automaton_.InTable(target) ? target : -1;
+  }
+
+ private:
+  const Automaton& automaton_;
+};
+
+// The same transitions turned round: into each state, from the states they leave.
+class Backward {
+ public:
+  explicit Backward(const Automaton& automaton);
+  uint32_t Begin(int32_t state) const { return first_[static_cast<size_t>(state)]; }
+  uint32_t End(int32_t state) const { return first_[static_cast<size_t>(state) + 1]; }
+  int32_t Other(uint32_t e) const { return source_[e]; }
+
+ private:
+  std::vector<uint32_t> first_;  // per state, one more: where its transitions in begin
+  std::vector<int32_t> source_;  // the states they leave
+};
+
+// The states of one level, increasing, and their numbers of paths.
+struct Level {
+  std::vector<int32_t> states;
+  CountRow paths;
+
+  bool operator==(const Level& other) const {
+    return states == other.states && paths == other.paths;
+  }
+};
+
+// What the levels of either direction share: where each state of the level being made stands,
+// and how its sums are added.
+struct LevelScratch {
+  LevelScratch(size_t states, const Tuning& tuning);
+  std::vector<uint32_t> place;  // place[s]: where state s stands in the next level
+  LevelMarks marks;
+  SumSettings sums;
+  bool same_sources;
+  std::unique_ptr<Crew> crew;  // for the sums of large levels, when more processors are allowed
+};
+
+// One direction of the search: its current level, each from the one before (Spread leads from
+// a state to the states one transition on), and the search for a repeat.
+template <class Spread>
+class Front {
+ public:
+  Front(const Spread& spread, Level first, int64_t index)
+      : spread_(spread), here_(std::move(first)), index_(index), kept_(here_), kept_at_(index) {}
+
+  int64_t index() const { return index_; }  // of the current level
+  const Level& here() const { return here_; }
+  int64_t period() const { return period_; }
+  int64_t work() const { return work_; }
+  int64_t shared() const { return shared_; }  // levels whose sums were shared out among threads
+
+  // The next level: the states one transition on, each with the sum of the paths of the states
+  // of this level that lead to it. Then whether it repeats an earlier one: a level kept at each
+  // power of two (Brent's search for a cycle) finds a period within twice its start and length.
+  void Extend(LevelScratch& scratch) {
+    // A level of the states of the level before (on a large automaton whose states all reach
+    // one another, nearly every level) leads to the same states, from the same sources.
+    if (!scratch.same_sources || here_.states != from_) FindSources(scratch);
+    Level next;
+    next.states = to_;
+    if (next.paths.SumOf(here_.paths, first_, sources_, scratch.sums)) ++shared_;
+    work_ += static_cast<int64_t>(sources_.size() * here_.paths.width());
+    here_ = std::move(next);
+    ++index_;
+    if (period_ != 0) return;
+    if (here_ == kept_) {
+      period_ = index_ - kept_at_;
+    } else if (index_ - kept_at_ == power_) {
+      kept_ = here_;
+      kept_at_ = index_;
+      power_ *= 2;
+    }
+  }
+
+ private:
+  // The states one transition on from here_, and for each the places in here_ of the states its
+  // sum adds: the transitions of the level, sorted by the state they lead to.
+  void FindSources(LevelScratch& scratch) {
+    for (int32_t state : here_.states) {
+      for (uint32_t e = spread_.Begin(state); e < spread_.End(state); ++e) {
+        const int32_t other = spread_.Other(e);
+        if (other >= 0) scratch.marks.Mark(other);
+      }
+    }
+    scratch.marks.Collect(to_);
+    for (size_t i = 0; i < to_.size(); ++i) {
+      scratch.place[static_cast<size_t>(to_[i])] = static_cast<uint32_t>(i);
+    }
+    first_.assign(to_.size() + 1, 0);
+    ForEachTransition([&](uint32_t to, uint32_t) { ++first_[to + 1]; }, scratch);
+    for (size_t i = 0; i < to_.size(); ++i) first_[i + 1] += first_[i];
+    sources_.resize(first_.back());
+    std::vector<uint32_t> fill(first_.begin(), first_.end() - 1);
+    ForEachTransition([&](uint32_t to, uint32_t from) { sources_[fill[to]++] = from; }, scratch);
+    from_ = here_.states;
+  }
+
+  // Calls visit(the place of its target in the next level, the place of its state in here_) for
+  // each transition of here_'s states that leads to a state.
+  template <class Visit>
+  void ForEachTransition(Visit visit, const LevelScratch& scratch) const {
+    for (size_t i = 0; i < here_.states.size(); ++i) {
+      const int32_t state = here_.states[i];
+      for (uint32_t e = spread_.Begin(state); e < spread_.End(state); ++e) {
+        const int32_t other = spread_.Other(e);
+        if (other >= 0) visit(scratch.place[static_cast<size_t>(other)], static_cast<uint32_t>(i));
+      }
+    }
+  }
+
+  const Spread& spread_;
+  Level here_;
+  int64_t index_;  // of here_: the transitions from the start, or to an end state
+  Level kept_;
+  int64_t kept_at_;
+  int64_t power_ = 1;
+  int64_t period_ = 0;  // once here_ repeated a level kept: the distance between them
+  int64_t work_ = 0;    // limbs added so far
+  int64_t shared_ = 0;
+  std::vector<int32_t> from_;      // the states whose next level the following describe
+  std::vector<int32_t> to_;        // that level's states
+  std::vector<uint32_t> first_;    // per state of it, one more: its first source
+  std::vector<uint32_t> sources_;  // the places in from_ of the states its sums add
+};
+
+// The states with a transition into an end state, each with the number of those transitions:
+// level 1 of the backward levels, the paths of one transition to an end state.
+Level FinishingLevel(const Automaton& automaton, const EndStates& ends, LevelScratch& scratch);
+
+}  // namespace fsmwords

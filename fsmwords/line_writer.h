@@ -1,0 +1,58 @@
+// The one form of fsmwords' output: a line is a word, the labels of a path joined, and its line
+// feed. Every way of printing lines (the walk, its stored blocks, the samples) writes them here.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "common/output.h"
+
+namespace fsmwords {
+
+// Texts are copied in pieces of this size: up to kCopyPiece - 1 bytes beyond a copied text are
+// read, and as many beyond its copy are written, which saves a copy of arbitrary length for each
+// of the many short texts of a line.
+constexpr size_t kCopyPiece = 16;
+static_assert(kCopyPiece <= common::Output::kSlack);
+
+inline void CopyInPieces(char* to, const char* from, size_t size) {
+  for (size_t done = 0; done < size; done += kCopyPiece) {
+    std::memcpy(to + done, from + done, kCopyPiece);
+  }
+}
+
+// The end of a line by itself, padded for copies in pieces.
+inline constexpr char kLineEnd[kCopyPiece + 1] = "\n";
+
+// Puts at `at` one line: word, then tail, which ends with the line feed. Both must be readable
+// for kCopyPiece - 1 bytes beyond their ends, and as many bytes beyond the line may be
+// overwritten. Returns the end of the line.
+inline char* PutLine(char* at, std::string_view word, std::string_view tail) {
+  CopyInPieces(at, word.data(), word.size());
+  CopyInPieces(at + word.size(), tail.data(), tail.size());
+  return at + word.size() + tail.size();
+}
+
+// The same line when word and tail are each at most kCopyPiece bytes, as most are: one piece
+// each.
+inline char* PutShortLine(char* at, std::string_view word, std::string_view tail) {
+  std::memcpy(at, word.data(), kCopyPiece);
+  std::memcpy(at + word.size(), tail.data(), kCopyPiece);
+  return at + word.size() + tail.size();
+}
+
+// Writes one line of word and tail (by default the line feed alone) to out.
+inline void WriteLine(common::Output& out, std::string_view word,
+                      std::string_view tail = std::string_view(kLineEnd, 1)) {
+  const size_t size = word.size() + tail.size();
+  if (size > common::Output::kMostReserved) {
+    out.Write(word);
+    out.Write(tail);
+    return;
+  }
+  char* at = out.Reserve(size);
+  out.Commit(PutLine(at, word, tail));
+}
+
+}  // namespace fsmwords

@@ -1,0 +1,131 @@
+#include "fsmwords/ranks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fsmwords {
+
+namespace {
+
+size_t Bytes(const Level& level) {
+  return level.states.size() * (sizeof(int32_t) + level.paths.width() * sizeof(mp_limb_t));
+}
+
+}  // namespace
+
+RankTable::RankTable(const Automaton& automaton, const EndStates& ends, int32_t start,
+                     int64_t length, const Tuning& tuning, Progress& progress, uint64_t budget)
+    : automaton_(automaton),
+      ends_(ends),
+      start_(start),
+      length_(length),
+      backward_(automaton),
+      scratch_(automaton.states(), tuning),
+      levels_(static_cast<size_t>(length)),
+      held_(static_cast<size_t>(length), false) {
+  checkpoint_every_ =
+      std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::sqrt(static_cast<double>(length)))));
+  if (length_ < 2) return;
+  Front<Backward> finishing(backward_, FinishingLevel(automaton, ends, scratch_), 1);
+  uint64_t bytes = 0;
+  for (int64_t r = 1;; ++r) {
+    progress.Level(r, length_);
+    if (Keeps(r)) {
+      levels_[static_cast<size_t>(r)] = finishing.here();
+      held_[static_cast<size_t>(r)] = true;
+      bytes += Bytes(finishing.here());
+    }
+    if (holds_all_ && bytes > budget) {
+      holds_all_ = false;
+      bytes = 0;
+      for (int64_t k = 1; k <= r; ++k) {
+        if (Keeps(k)) {
+          bytes += Bytes(levels_[static_cast<size_t>(k)]);
+          continue;
+        }
+        levels_[static_cast<size_t>(k)] = Level();
+        held_[static_cast<size_t>(k)] = false;
+      }
+    }
+    if (r + 1 == length_) break;
+    finishing.Extend(scratch_);
+  }
+}
+
+const Level& RankTable::LevelAt(int64_t r) {
+  if (held_[static_cast<size_t>(r)]) return levels_[static_cast<size_t>(r)];
+  // The levels between this one's checkpoint and the next, found again from the checkpoint;
+  // those of the segment found before are let go.
+  for (size_t k = 1; k < levels_.size(); ++k) {
+    if (held_[k] && !Keeps(static_cast<int64_t>(k))) {
+      levels_[k] = Level();
+      held_[k] = false;
+    }
+  }
+  const int64_t base = r - (r - 1) % checkpoint_every_;
+  Front<Backward> finishing(backward_, levels_[static_cast<size_t>(base)], base);
+  for (int64_t k = base + 1; k <= r; ++k) {
+    finishing.Extend(scratch_);
+    levels_[static_cast<size_t>(k)] = finishing.here();
+    held_[static_cast<size_t>(k)] = true;
+  }
+  return levels_[static_cast<size_t>(r)];
+}
+
+mpz_srcptr RankTable::PathsFrom(int32_t state, int64_t left, const Level* level, mpz_t view) const {
+  if (left == 0) return mpz_roinit_n(view, &one_, ends_.Contains(state) ? 1 : 0);
+  const auto found = std::lower_bound(level->states.begin(), level->states.end(), state);
+  if (found == level->states.end() || *found != state) return mpz_roinit_n(view, &one_, 0);
+  const size_t i = static_cast<size_t>(found - level->states.begin());
+  return mpz_roinit_n(view, level->paths.Count(i), static_cast<mp_size_t>(level->paths.width()));
+}
+
+void RankTable::Unrank(std::span<mpz_class> ranks, std::vector<uint32_t>& paths) {
+  const size_t count = ranks.size();
+  paths.assign(count * static_cast<size_t>(length_), 0);
+  std::vector<int32_t> state(count, start_);
+  for (int64_t depth = 0; depth < length_; ++depth) {
+    const int64_t left = length_ - 1 - depth;
+    const Level* level = left > 0 ? &LevelAt(left) : nullptr;
+    for (size_t i = 0; i < count; ++i) {
+      const int32_t here = state[i];
+      for (uint32_t t = automaton_.Begin(here); t < automaton_.End(here); ++t) {
+        mpz_t view;
+        mpz_srcptr below = PathsFrom(automaton_.target(t), left, level, view);
+        if (mpz_cmp(ranks[i].get_mpz_t(), below) < 0) {
+          paths[i * static_cast<size_t>(length_) + static_cast<size_t>(depth)] = t;
+          state[i] = automaton_.target(t);
+          break;
+        }
+        mpz_sub(ranks[i].get_mpz_t(), ranks[i].get_mpz_t(), below);
+      }
+    }
+  }
+}
+
+bool RankTable::OK() const {
+  for (size_t r = 1; r + 1 < levels_.size(); ++r) {
+    if (!held_[r] || !held_[r + 1]) continue;
+    const Level& below = levels_[r];
+    const Level& level = levels_[r + 1];
+    if (!std::is_sorted(level.states.begin(), level.states.end()) || !level.paths.OK()) {
+      return false;
+    }
+    for (size_t i = 0; i < level.states.size(); ++i) {
+      mpz_class sum = 0;
+      const int32_t state = level.states[i];
+      for (uint32_t t = automaton_.Begin(state); t < automaton_.End(state); ++t) {
+        mpz_t view;
+        sum += mpz_class(PathsFrom(automaton_.target(t), static_cast<int64_t>(r), &below, view));
+      }
+      mpz_t view;
+      if (sum == 0 || sum != mpz_class(mpz_roinit_n(view, level.paths.Count(i),
+                                                    static_cast<mp_size_t>(level.paths.width())))) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace fsmwords

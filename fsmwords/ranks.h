@@ -1,0 +1,65 @@
+// The paths of chosen ranks in the plain walk's order, found without walking the others.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "fsmwords/automaton.h"
+#include "fsmwords/crew.h"
+#include "fsmwords/end_states.h"
+#include "fsmwords/levels.h"
+#include "fsmwords/progress.h"
+#include "fsmwords/tuning.h"
+
+namespace fsmwords {
+
+// For every r from 1 to length - 1, the states from which paths of r transitions lead to an end
+// state, each with the number of those paths: the levels of the backward count, one after
+// another. With them, the path of any rank is found from the start down, a transition at a time:
+// among a state's transitions in line order, the first whose paths reach past the rank is taken,
+// the rank less the paths of those before it.
+//
+// The levels are all kept while they fit the budget; beyond it only every K-th (K about the
+// square root of the length), and the levels between two of them are found again when a descent
+// reaches them: one count more for each descent, and 2 K levels held at most.
+class RankTable {
+ public:
+  static constexpr uint64_t kBudget = uint64_t{64} << 20;
+
+  // For paths of `length` >= 1 transitions from start.
+  RankTable(const Automaton& automaton, const EndStates& ends, int32_t start, int64_t length,
+            const Tuning& tuning, Progress& progress, uint64_t budget = kBudget);
+
+  bool holds_all() const { return holds_all_; }
+
+  // The paths of the given ranks, increasing and each below the number of paths: `length`
+  // transitions each, one path after another, into paths. The ranks are used up.
+  void Unrank(std::span<mpz_class> ranks, std::vector<uint32_t>& paths);
+
+  // Whether each level kept is the sums of the level below it.
+  bool OK() const;
+
+ private:
+  // Level r, for r falling from one call to the next within a descent.
+  const Level& LevelAt(int64_t r);
+  // The paths of `left` transitions from state, as a read-only number, in view.
+  mpz_srcptr PathsFrom(int32_t state, int64_t left, const Level* level, mpz_t view) const;
+  bool Keeps(int64_t r) const { return holds_all_ || (r - 1) % checkpoint_every_ == 0; }
+
+  const Automaton& automaton_;
+  const EndStates& ends_;
+  const int32_t start_;
+  const int64_t length_;
+  const Backward backward_;
+  LevelScratch scratch_;
+  std::vector<Level> levels_;  // levels_[r], for those held
+  std::vector<bool> held_;
+  bool holds_all_ = true;
+  int64_t checkpoint_every_ = 1;
+  mp_limb_t one_ = 1;
+};
+
+}  // namespace fsmwords

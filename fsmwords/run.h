@@ -1,0 +1,29 @@
+// fsmwords as a whole, after the program's name: the options, the file, the walk or the counts.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/output.h"
+#include "common/program.h"
+#include "fsmwords/tuning.h"
+
+namespace fsmwords {
+
+// Runs fsmwords on its arguments (options, then file.aut2 n s e1 [e2 ...]) and returns the exit
+// status: the usage text and -1 for too few arguments or a refused option, -1 for a file that
+// cannot be read, else 0.
+int Run(common::Arguments args, common::Output& out, const Tuning& tuning = {});
+
+// Prints the number of lines that the plain walk from start prints for nstep and endstate, in
+// decimal, and a line end.
+void PrintCount(int32_t start, common::Output& out, const Tuning& tuning = {});
+
+// Prints m of the lines that the plain walk prints, every subset of m equally likely, in the
+// plain walk's order, each as soon as it is found; all of them, by the plain walk, when m is at
+// least their number. The lines are a function of the automaton, the arguments, m and seed
+// alone.
+void PrintSample(int32_t start, uint64_t m, uint64_t seed, common::Output& out,
+                 const Tuning& tuning = {});
+
+}  // namespace fsmwords
