@@ -10,10 +10,13 @@ namespace common {
 namespace {
 
 Output* frame_output = nullptr;  // standard output, while a program body runs
+thread_local bool worker_thread = false;
 
 // Called by every failing operator new instead of throwing, so that running out of memory needs
-// no memory of its own: not even for an exception object.
+// no memory of its own: not even for an exception object. A worker thread throws instead, and
+// its owner ends the process.
 void OnFailedAllocation() {
+  if (worker_thread) throw std::bad_alloc();
   OutOfMemory();
 }
 
@@ -25,6 +28,10 @@ void OnFailedAllocation() {
   if (out != nullptr) out->Flush();
   Complain("out of memory");
   _exit(1);
+}
+
+void MarkWorkerThread() {
+  worker_thread = true;
 }
 
 int RunProgram(int argc, char** argv, const char* own_name, ProgramBody body) {

@@ -28,6 +28,11 @@ int RunProgram(int argc, char** argv, const char* own_name, ProgramBody body);
 // standard error, and the status is 1. For allocations that report failure by a null pointer.
 [[noreturn]] void OutOfMemory();
 
+// Marks the calling thread as a worker of the program's: memory that runs out on it throws
+// std::bad_alloc, for the worker to hand back to the thread that runs the program, instead of
+// ending the process from a thread that does not own the output.
+void MarkWorkerThread();
+
 // Writes a usage text: an empty line first when blank_line_first, then "Usage: ", name and rest
 // (the argument names, a line end and the description lines).
 void WriteUsage(Output& out, std::string_view name, std::string_view rest,

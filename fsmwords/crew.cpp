@@ -2,6 +2,8 @@
 
 #include <sched.h>
 
+#include "common/program.h"
+
 namespace fsmwords {
 
 namespace {
@@ -25,7 +27,9 @@ Crew::Crew(unsigned parts) {
   threads_.reserve(parts - 1);
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return;
-  pthread_attr_setstacksize(&attributes, kStackBytes);
+  // Where the small stack is refused, the threads take the system's own size: only more
+  // address space.
+  (void)pthread_attr_setstacksize(&attributes, kStackBytes);
   for (unsigned part = 0; part + 1 < parts; ++part) {
     seats_.push_back({this, part});
     pthread_t thread;
@@ -52,16 +56,25 @@ void Crew::Run(const std::function<void(unsigned)>& job) {
     const std::lock_guard<std::mutex> lock(mutex_);
     job_ = &job;
     running_ = static_cast<unsigned>(threads_.size());
+    thrown_ = nullptr;
     ++round_;
   }
   started_.notify_all();
-  job(parts() - 1);
+  std::exception_ptr own;
+  try {
+    job(parts() - 1);
+  } catch (...) {
+    own = std::current_exception();
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   finished_.wait(lock, [this] { return running_ == 0; });
   job_ = nullptr;
+  if (own) std::rethrow_exception(own);
+  if (thrown_) std::rethrow_exception(thrown_);
 }
 
 void* Crew::Work(void* seat) {
+  common::MarkWorkerThread();
   const Seat& taken = *static_cast<const Seat*>(seat);
   taken.crew->Serve(taken.part);
   return nullptr;
@@ -78,10 +91,16 @@ void Crew::Serve(unsigned part) {
       done = round_;
       job = job_;
     }
-    (*job)(part);
+    std::exception_ptr thrown;
+    try {
+      (*job)(part);
+    } catch (...) {
+      thrown = std::current_exception();
+    }
     bool last = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
+      if (thrown && !thrown_) thrown_ = thrown;
       last = --running_ == 0;
     }
     if (last) finished_.notify_one();

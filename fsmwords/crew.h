@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -25,6 +26,8 @@ class Crew {
   unsigned parts() const { return static_cast<unsigned>(threads_.size()) + 1; }
 
   // job(part) for every part at once, the last on the calling thread; returns when all ended.
+  // What a part throws (memory that ran out on a thread) is thrown here, on the calling
+  // thread, once every part has ended: no thread is left holding the job.
   void Run(const std::function<void(unsigned)>& job);
 
  private:
@@ -42,6 +45,7 @@ class Crew {
   uint64_t round_ = 0;
   unsigned running_ = 0;
   bool leaving_ = false;
+  std::exception_ptr thrown_;  // the first part's that threw, in this round
   std::vector<Seat> seats_;
   std::vector<pthread_t> threads_;
 };

@@ -2,6 +2,8 @@
 // arguments, its messages and exit statuses included.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,37 @@ TEST(FsmwordsCount, SamplesAfreshWithoutASeed) {
   const RunResult second = Fsmwords(args);
   EXPECT_EQ(SplitLines(first.out).size(), 3u);
   EXPECT_NE(first.out, second.out);
+}
+
+// A long count says how far it has come on a terminal: a line on standard error, rewritten in
+// place, then cleared; what it prints on standard output is the number alone.
+TEST(FsmwordsCount, SaysHowFarALongCountHasComeOnATerminal) {
+  if (testing_support::Shell("command -v script").status != 0) {
+    GTEST_SKIP() << "script (util-linux) is not installed, to give the run a terminal";
+  }
+  TempDir dir;
+  const std::string two = dir.Write("two.aut2", "1\n0 (0,a) (0,b)\n");
+  const std::string counted = dir.path() + "/counted.txt";
+  const std::string command = Bin("fsmwords") + " --count " + two + " 1000000 0 0 > " + counted;
+  RunOptions options;
+  options.timeout_seconds = 120;
+  const auto started = std::chrono::steady_clock::now();
+  const RunResult terminal =
+      testing_support::Shell("script -qfec '" + command + "' /dev/null", options);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ASSERT_EQ(terminal.status, 0) << terminal.err;
+  std::ifstream file(counted);
+  std::string number;
+  std::getline(file, number);
+  EXPECT_EQ(number.size(), 301030u);
+  if (seconds < 1.5) GTEST_SKIP() << "the count ended before its progress line was due";
+  EXPECT_NE(terminal.out.find("\rfsmwords: counting: level "), std::string::npos);
+  EXPECT_NE(terminal.out.find(" so far, about "), std::string::npos);
+  EXPECT_EQ(terminal.out.substr(terminal.out.size() - 4), "\r\x1b[K");
+  // Without a terminal, nothing.
+  const RunResult piped = testing_support::Shell(command + " 2>&1 | cat", options);
+  EXPECT_EQ(piped.out, "");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -421,6 +423,26 @@ TEST(Sampling, FirstTransitionsOfAHugeCountFollowTheCounts) {
   }
   ASSERT_EQ(drawn, 3000);
   EXPECT_LT(ChiSquareAgainst(seen, share, drawn), ChiSquareBound(2));
+}
+
+}  // namespace
+
+namespace {
+
+// What a part throws on another thread comes back to the caller once every part has ended, and
+// the crew takes the next job as before.
+TEST(Crew, HandsWhatAPartThrowsBackToTheCaller) {
+  fsmwords::Crew crew(3);
+  std::atomic<unsigned> ran{0};
+  auto job = [&](unsigned part) {
+    ++ran;
+    if (part == 0) throw std::bad_alloc();
+  };
+  ASSERT_GT(crew.parts(), 1u);
+  EXPECT_THROW(crew.Run(job), std::bad_alloc);
+  ran = 0;
+  crew.Run([&](unsigned) { ++ran; });
+  EXPECT_EQ(ran, crew.parts());
 }
 
 }  // namespace
