@@ -1,6 +1,7 @@
 #include "fsmwords/forward_reach.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace fsmwords {
@@ -21,11 +22,14 @@ ForwardReach::ForwardReach(const Automaton& automaton, const EndStates& ends, in
     : automaton_(automaton),
       ends_(ends),
       length_(length),
-      seen_(automaton.states(), -1),
+      seen_(static_cast<int32_t*>(std::calloc(automaton.states() + 1, sizeof(int32_t))),
+            &std::free),
       here_{start},
       hash_(Mixed(start)),
       kept_{start},
-      kept_hash_(hash_) {}
+      kept_hash_(hash_) {
+  if (seen_ == nullptr) throw std::bad_alloc();
+}
 
 void ForwardReach::Step() {
   if (index_ + 1 == length_) {
@@ -35,8 +39,7 @@ void ForwardReach::Step() {
                             [&](int32_t state) { return ends_.Into(automaton_, state) != 0; });
     return;
   }
-  // Levels are numbered from 0 in seen_ as they are reached, whatever their place in the walk.
-  const int32_t mark = static_cast<int32_t>(index_ % INT32_MAX);
+  const int32_t mark = static_cast<int32_t>(index_ % INT32_MAX) + 1;
   next_.clear();
   hash_ = 0;
   for (int32_t state : here_) {

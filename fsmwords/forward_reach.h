@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "fsmwords/automaton.h"
@@ -34,7 +36,9 @@ class ForwardReach {
   const Automaton& automaton_;
   const EndStates& ends_;
   int64_t length_;
-  std::vector<int32_t> seen_;  // seen_[s]: the last level s was found at, or -1
+  // seen_[s]: 1 + the last level (modulo 2^31 - 1) that s was found at, or 0: memory the system
+  // hands out as zeros, so that a search that stops after a few levels touches few pages of it.
+  std::unique_ptr<int32_t[], decltype(&std::free)> seen_;
   std::vector<int32_t> here_;  // the states of level index_, in the order they were found
   std::vector<int32_t> next_;
   uint64_t hash_ = 0;  // of here_'s states, whatever their order
