@@ -13,13 +13,12 @@
 
 namespace common {
 
-// The speed mechanisms of TuneLineWriter and of the tune writers around it, each of which can be
-// turned off: the programs keep them all on; bench/tunes turns them off one at a time and prints
-// what each buys.
-struct TuneLineSwitches {
-  bool fixed_copies = true;     // short names and texts copied in pieces of one size, in stretches
-  bool copy_repeats = true;     // rounds that repeat are written once, then copied
-  bool looked_up_steps = true;  // gridtune: where each step leads from each point looked up
+// The speed mechanisms of TuneLineWriter, all on in the programs; bench/tunes turns them off one
+// at a time and prints what each buys.
+struct TuneLineTuning {
+  bool fixed_copies = true;  // short names and texts copied in pieces of one size
+  bool copy_repeats = true;  // rounds that repeat are written once, then copied
+  bool stretches = true;     // loops over many notes write through a Stretch
 };
 
 // Writes tune lines straight into the output's buffer, and rounds that repeat as copies.
@@ -39,7 +38,7 @@ class TuneLineWriter {
 
   // The names written are those at the indexes below `used`; they get slots, so long as there
   // are at most kMostSlots of them.
-  TuneLineWriter(const TokenStore& names, size_t used, Output& out, TuneLineSwitches switches = {});
+  TuneLineWriter(const TokenStore& names, size_t used, Output& out, TuneLineTuning tuning = {});
   // Commits what was written.
   ~TuneLineWriter() { Release(); }
   TuneLineWriter(const TuneLineWriter&) = delete;
@@ -57,7 +56,7 @@ class TuneLineWriter {
   // Writes size bytes of text (0 < size <= kFixedBytes), where kFixedBytes bytes may be read.
   void Fixed(const char* text, size_t size) {
     Room(size);
-    if (switches_.fixed_copies) {
+    if (tuning_.fixed_copies) {
       std::memcpy(at_, text, kFixedBytes);
     } else {
       std::memcpy(at_, text, size);
@@ -72,8 +71,8 @@ class TuneLineWriter {
 
   void Write(std::string_view text);
 
-  // Whether every name written has a slot, so that a Stretch can write them.
-  bool AllSlotted() const { return all_slotted_; }
+  // Whether loops over many notes may write through a Stretch: every name written has a slot.
+  bool Stretches() const { return all_slotted_ && tuning_.stretches; }
 
   class Stretch;
 
@@ -114,7 +113,7 @@ class TuneLineWriter {
 
   const TokenStore& names_;
   Output& out_;
-  TuneLineSwitches switches_;
+  TuneLineTuning tuning_;
   size_t slotted_;
   std::unique_ptr<char[]> slot_texts_;     // kFixedBytes per slotted name, padded with zeros
   std::unique_ptr<uint8_t[]> slot_sizes_;  // 0 for a name longer than kFixedBytes
@@ -132,7 +131,7 @@ class TuneLineWriter {
 
 // Room for up to `bytes` bytes (bytes <= kMostStretch) of names and texts, written at a place
 // that the compiler can keep in a register, with one fixed-size copy each: for the writer's
-// loops over many notes, when AllSlotted(). Nothing else is written to the writer while a
+// loops over many notes, when Stretches(). Nothing else is written to the writer while a
 // stretch lives; what it wrote is the writer's when it ends.
 class TuneLineWriter::Stretch {
  public:
@@ -163,14 +162,14 @@ class TuneLineWriter::Stretch {
 // ---------------------------------------------------------------------------------------------
 
 inline TuneLineWriter::TuneLineWriter(const TokenStore& names, size_t used, Output& out,
-                                      TuneLineSwitches switches)
+                                      TuneLineTuning tuning)
     : names_(names),
       out_(out),
-      switches_(switches),
+      tuning_(tuning),
       slotted_(std::min({used, names.size(), kMostSlots})),
       slot_texts_(new char[slotted_ * kFixedBytes]()),
       slot_sizes_(new uint8_t[slotted_]()) {
-  all_slotted_ = switches.fixed_copies && slotted_ == std::min(used, names.size());
+  all_slotted_ = tuning.fixed_copies && slotted_ == std::min(used, names.size());
   for (size_t i = 0; i < slotted_; ++i) {
     size_t size = names.Length(i);
     if (size > kFixedBytes) {
@@ -230,7 +229,7 @@ inline void TuneLineWriter::NewWindow() {
 
 template <typename PlayRound>
 void TuneLineWriter::Repeat(uint64_t times, PlayRound play) {
-  if (times > 1 && switches_.copy_repeats) StartHolding();
+  if (times > 1 && tuning_.copy_repeats) StartHolding();
   for (uint64_t played = 0; played < times;) {
     bool back_at_first = play();
     ++played;

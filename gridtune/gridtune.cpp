@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "common/decimal.h"
 #include "common/tune_header.h"
@@ -15,23 +16,24 @@ bool IsSpace(char c) {
   return common::IsSpace(static_cast<unsigned char>(c));
 }
 
-// A line is a text: it ends at its first zero byte, where every field stops. Looked up, so
-// that the scan of a field takes one branch a character.
+// A line is a text: it ends at its first zero byte, where every field stops.
+constexpr bool EndsField(unsigned char c) {
+  return common::IsSpace(c) || c == 0;
+}
+
+// EndsField looked up, so that the scan of a field takes one branch a character (bench/tunes,
+// looked-up-field-ends).
 constexpr std::array<bool, 256> kEndsField = [] {
   std::array<bool, 256> ends{};
   for (int c = 0; c < 256; ++c)
-    ends[static_cast<size_t>(c)] = common::IsSpace(static_cast<unsigned char>(c)) || c == 0;
+    ends[static_cast<size_t>(c)] = EndsField(static_cast<unsigned char>(c));
   return ends;
 }();
-
-bool EndsField(char c) {
-  return kEndsField[static_cast<unsigned char>(c)];
-}
 
 // A formatted read over one line: white space is skipped before each field.
 class FieldReader {
  public:
-  explicit FieldReader(std::string_view line) : line_(line) {}
+  FieldReader(std::string_view line, bool looked_up) : line_(line), looked_up_(looked_up) {}
 
   bool Int(int32_t& value) {
     SkipSpace();
@@ -47,14 +49,20 @@ class FieldReader {
     SkipSpace();
     size_t start = pos_;
     size_t end = std::min(line_.size(), start + width);
-    while (pos_ < end && !EndsField(line_[pos_])) ++pos_;
+    if (looked_up_) {
+      while (pos_ < end && !kEndsField[static_cast<unsigned char>(line_[pos_])]) ++pos_;
+    } else {
+      while (pos_ < end && !EndsField(static_cast<unsigned char>(line_[pos_]))) ++pos_;
+    }
     if (pos_ == start) return false;
     value = line_.substr(start, pos_ - start);
     return true;
   }
 
   // Whether the last text field was cut at its width: a character that is no white space follows.
-  bool InsideToken() const { return pos_ < line_.size() && !EndsField(line_[pos_]); }
+  bool InsideToken() const {
+    return pos_ < line_.size() && !EndsField(static_cast<unsigned char>(line_[pos_]));
+  }
 
  private:
   void SkipSpace() {
@@ -62,6 +70,7 @@ class FieldReader {
   }
 
   std::string_view line_;
+  bool looked_up_;  // whether field ends are found by kEndsField
   size_t pos_ = 0;
 };
 
@@ -205,7 +214,7 @@ void PlayLookedUpWalk(const WalkLine& line, const Grid& grid, size_t start,
                       common::TuneLineWriter& writer) {
   size_t at = start;
   writer.Repeat(line.repeats > 0 ? static_cast<uint64_t>(line.repeats) : 0, [&] {
-    if (writer.AllSlotted()) {
+    if (writer.Stretches()) {
       common::TuneLineWriter::Stretch stretch(writer, line.walk.size() * kMostStepBytes);
       at = PlayLookedUpRound(at, line.walk, line.rhythm, grid.step_pairs.data(), stretch);
     } else {
@@ -223,7 +232,7 @@ void PlayWorkedOutWalk(const WalkLine& line, const Grid& grid, Position start,
   // come again as they were.
   writer.Repeat(line.repeats > 0 ? static_cast<uint64_t>(line.repeats) : 0, [&] {
     const Lattice lattice{grid.columns, grid.rows};
-    if (writer.AllSlotted()) {
+    if (writer.Stretches()) {
       common::TuneLineWriter::Stretch stretch(writer, line.walk.size() * kMostStepBytes);
       at = PlayRound(at, line.walk, line.rhythm, lattice, stretch);
     } else {
@@ -235,8 +244,8 @@ void PlayWorkedOutWalk(const WalkLine& line, const Grid& grid, Position start,
 
 }  // namespace
 
-int ReadWalkLine(std::string_view line, WalkLine& fields) {
-  FieldReader reader(line);
+int ReadWalkLine(std::string_view line, WalkLine& fields, const Tuning& tuning) {
+  FieldReader reader(line, tuning.looked_up_field_ends);
   if (!reader.Int(fields.column)) return 0;
   if (!reader.Int(fields.row)) return 1;
   if (!reader.Text(fields.walk, kMostSteps)) return 2;
@@ -310,7 +319,7 @@ void PlayWalk(const WalkLine& line, const Grid& grid, common::TuneLineWriter& wr
 }
 
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
-            common::Output& out, const Complainer& complain, common::TuneLineSwitches switches) {
+            common::Output& out, const Complainer& complain, const Tuning& tuning) {
   Grid grid;
   std::string fault = ReadGrid(in, grid);
   // A failed read explains whatever the reader then found missing.
@@ -321,15 +330,15 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
   }
   common::WriteHeader({"gridtune\n", {}, {}, settings.key, settings.tempo, {}, settings.inst}, out);
   int status = 0;
-  if (switches.looked_up_steps) LookUpSteps(grid);
-  common::TuneLineWriter writer(grid.notes, grid.notes.size(), out, switches);
+  if (tuning.looked_up_steps) LookUpSteps(grid);
+  common::TuneLineWriter writer(grid.notes, grid.notes.size(), out, tuning);
   std::string_view piece;
   WalkLine fields;
   int64_t last_complaint = 0;  // the line last complained about: one complaint per line
   for (int64_t line_number = in.LinesRead() + 1; in.ReadLinePiece(piece, kPieceChars);
        line_number = in.LinesRead() + 1) {
     if (IsWhiteSpaceOnly(piece)) continue;
-    int read = ReadWalkLine(piece, fields);
+    int read = ReadWalkLine(piece, fields, tuning);
     if (read < 6) {
       if (line_number != last_complaint) {
         complain(std::string(file_name) + ":" + std::to_string(line_number) +
@@ -346,6 +355,26 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
     return 1;
   }
   return status;
+}
+
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning) {
+  if (args.size() < 4) {
+    common::WriteUsage(out, common::ProgramName(), kUsage, true);
+    return common::kUsageStatus;
+  }
+  Settings settings{common::LenientInt(args[0]), args[1], common::LenientInt(args[2])};
+  if (common::Refusal refusal = common::CheckInstrumentAndTempo(settings.inst, settings.tempo)) {
+    common::Complain(refusal.reason());
+    return 1;
+  }
+  std::unique_ptr<common::Input> in = common::Input::Open(args[3]);
+  if (!in) {
+    out.Write("Error opening ");
+    out.Write(args[3]);
+    out.Put('\n');
+    return 1;
+  }
+  return Convert(*in, args[3], settings, out, common::Complain, tuning);
 }
 
 }  // namespace gridtune

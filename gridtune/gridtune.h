@@ -9,12 +9,20 @@
 
 #include "common/input.h"
 #include "common/output.h"
+#include "common/program.h"
 #include "common/tune_line.h"
 
 namespace gridtune {
 
 // Walk lines arrive in pieces of this many characters at most, the line end included.
 constexpr size_t kPieceChars = 511;
+
+// gridtune's speed mechanisms: the writer's, and its own; all on in the program, turned off one
+// at a time by bench/tunes.
+struct Tuning : common::TuneLineTuning {
+  bool looked_up_steps = true;       // where each pair of steps leads from each point, looked up
+  bool looked_up_field_ends = true;  // the characters that end a field found by a table
+};
 
 struct Settings {
   int32_t inst = 0;   // MIDI program number
@@ -77,7 +85,7 @@ constexpr int kWalkTooLong = -1;
 
 // Reads the fields like the format "%d %d %64s %64s %d %32s" and returns how many were read
 // before the first that failed (6 when all were), or kWalkTooLong.
-int ReadWalkLine(std::string_view line, WalkLine& fields);
+int ReadWalkLine(std::string_view line, WalkLine& fields, const Tuning& tuning = {});
 
 // Reads the lattice size and the note mapping, then skips the one character after the last
 // name. Returns an empty text on success, else what is wrong with the file.
@@ -105,9 +113,12 @@ using Complainer = std::function<void(std::string_view)>;
 
 // Converts a whole lattice file into one tune; returns the exit status. A file that cannot
 // become a tune writes nothing; walk lines that cannot be played are skipped, reported through
-// complain, and make the status 1. Switches other than all on are for benchmarks.
+// complain, and make the status 1.
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
-            common::Output& out, const Complainer& complain,
-            common::TuneLineSwitches switches = {});
+            common::Output& out, const Complainer& complain, const Tuning& tuning = {});
+
+// The whole program on its arguments (those after its name): the usage text, the refused
+// arguments, the file that cannot be opened, or the tune; returns the exit status.
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning = {});
 
 }  // namespace gridtune

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "common/decimal.h"
 #include "common/tune_header.h"
@@ -19,7 +20,8 @@ constexpr bool IsAlnum(unsigned char c) {
   return common::IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// IsAlnum looked up: words are scanned without a branch per character class.
+// IsAlnum looked up: words are scanned without a branch per character class (bench/tunes,
+// looked-up-classes).
 constexpr std::array<bool, 256> kAlnum = [] {
   std::array<bool, 256> alnum{};
   for (int c = 0; c < 256; ++c)
@@ -46,9 +48,13 @@ constexpr std::array<LengthText, 256> LengthTexts() {
 
 constexpr std::array<LengthText, 256> kLengthOf = LengthTexts();
 
-std::string_view TakeWord(std::string_view line, size_t& pos) {
+std::string_view TakeWord(std::string_view line, size_t& pos, bool looked_up) {
   size_t start = pos;
-  while (pos < line.size() && kAlnum[static_cast<unsigned char>(line[pos])]) ++pos;
+  if (looked_up) {
+    while (pos < line.size() && kAlnum[static_cast<unsigned char>(line[pos])]) ++pos;
+  } else {
+    while (pos < line.size() && IsAlnum(static_cast<unsigned char>(line[pos]))) ++pos;
+  }
   return line.substr(start, pos - start);
 }
 
@@ -91,7 +97,7 @@ void WriteNotes(const StringLine& line, size_t from, size_t to, const PitchTable
 // The notes of one repetition of the pitch word.
 void WriteRepetition(const StringLine& line, const PitchTable& pitches,
                      common::TuneLineWriter& writer) {
-  if (!writer.AllSlotted()) {
+  if (!writer.Stretches()) {
     WriteNotes(line, 0, line.pitch.size(), pitches, writer);
     return;
   }
@@ -112,15 +118,15 @@ PitchTable::PitchTable(size_t note_count) {
   }
 }
 
-StringLine ParseStringLine(std::string_view line) {
+StringLine ParseStringLine(std::string_view line, const Tuning& tuning) {
   // A line is a text: it ends at its first zero byte, which no word and no count goes past.
   StringLine parsed;
   size_t pos = 0;
   SkipBlanks(line, pos);
-  parsed.pitch = TakeWord(line, pos);
+  parsed.pitch = TakeWord(line, pos, tuning.looked_up_classes);
   SkipSeparator(line, pos);
   SkipBlanks(line, pos);
-  parsed.rhythm = TakeWord(line, pos);
+  parsed.rhythm = TakeWord(line, pos, tuning.looked_up_classes);
   SkipSeparator(line, pos);
   parsed.repeats = common::LenientInt(line.substr(pos));
   return parsed;
@@ -164,7 +170,7 @@ std::string ReadSymbolFile(common::Input& in, SymbolFile& file) {
 }
 
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
-            common::Output& out, const Complainer& complain, common::TuneLineSwitches switches) {
+            common::Output& out, const Complainer& complain, const Tuning& tuning) {
   SymbolFile file;
   std::string fault = ReadSymbolFile(in, file);
   // A failed read explains whatever the reader then found missing.
@@ -177,16 +183,36 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
                        settings.unit, settings.inst},
                       out);
   PitchTable pitches(file.notes.size());
-  common::TuneLineWriter writer(file.notes, PitchTable::kMostPicked, out, switches);
+  common::TuneLineWriter writer(file.notes, PitchTable::kMostPicked, out, tuning);
   std::string_view piece;
   while (in.ReadLinePiece(piece, kPieceChars)) {
-    WriteTuneLine(ParseStringLine(piece), pitches, writer);
+    WriteTuneLine(ParseStringLine(piece, tuning), pitches, writer);
   }
   if (in.ReadError() != 0) {
     complain(std::string(file_name) + ": " + std::strerror(in.ReadError()));
     return 1;
   }
   return 0;
+}
+
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning) {
+  if (args.size() < 5) {
+    common::WriteUsage(out, common::ProgramName(), kUsage, true);
+    return common::kUsageStatus;
+  }
+  Settings settings{common::LenientInt(args[1]), args[2], common::LenientInt(args[3]), args[4]};
+  if (common::Refusal refusal = common::CheckInstrumentAndTempo(settings.inst, settings.tempo)) {
+    common::Complain(refusal.reason());
+    return 1;
+  }
+  std::unique_ptr<common::Input> in = common::Input::Open(args[0]);
+  if (!in) {
+    out.Write("Error opening ");
+    out.Write(args[0]);
+    out.Put('\n');
+    return 1;
+  }
+  return Convert(*in, args[0], settings, out, common::Complain, tuning);
 }
 
 }  // namespace symtune

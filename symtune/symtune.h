@@ -9,6 +9,7 @@
 
 #include "common/input.h"
 #include "common/output.h"
+#include "common/program.h"
 #include "common/tune_line.h"
 
 namespace symtune {
@@ -28,6 +29,12 @@ struct Settings {
 struct SymbolFile {
   std::string title, composer, transcription;  // each with its line end, as read
   common::TokenStore notes;                    // the note table, indexed by symbol value
+};
+
+// symtune's speed mechanisms: the writer's, and its own; all on in the program, turned off one at
+// a time by bench/tunes.
+struct Tuning : common::TuneLineTuning {
+  bool looked_up_classes = true;  // the letters and digits of the words found by a table
 };
 
 // One string line taken apart.
@@ -58,7 +65,7 @@ class PitchTable {
   uint8_t note_of_[256];
 };
 
-StringLine ParseStringLine(std::string_view line);
+StringLine ParseStringLine(std::string_view line, const Tuning& tuning = {});
 
 // Writes the notes of one string line and its newline; a line without notes is "%".
 void WriteTuneLine(const StringLine& line, const PitchTable& pitches,
@@ -83,9 +90,11 @@ using Complainer = std::function<void(std::string_view)>;
 
 // Converts a whole symbol-string file into one tune; returns the exit status. A file that
 // cannot become a tune writes nothing and is reported through complain, naming file_name.
-// Switches other than all on are for benchmarks.
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
-            common::Output& out, const Complainer& complain,
-            common::TuneLineSwitches switches = {});
+            common::Output& out, const Complainer& complain, const Tuning& tuning = {});
+
+// The whole program on its arguments (those after its name): the usage text, the refused
+// arguments, the file that cannot be opened, or the tune; returns the exit status.
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning = {});
 
 }  // namespace symtune

@@ -1,6 +1,7 @@
 // Times symtune and gridtune side by side with cat of a file that holds the same output, into a
 // pipe and into /dev/null, on files generated with a fixed seed, and measures their peak memory.
-// Each ratio is the median over interleaved pairs (program, cat, program, cat ...).
+// Each ratio is the median over interleaved pairs (program, cat, program, cat ...). Then what each
+// speed mechanism buys, through symtune_tuned and gridtune_tuned.
 //
 // Usage: tunes_bench <bin folder> <work folder> [--pairs N] [--part cat|mechanisms]
 //                    [--before <bin folder>]
@@ -14,12 +15,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/support/harness.h"
+#include "bench/support/mechanisms.h"
 
 namespace {
 
@@ -165,9 +168,6 @@ struct Contender {
   std::string output;                // a file that holds the same bytes
 };
 
-// The tune writer's speed mechanisms, each of which tune_variant can turn off.
-const char* const kMechanisms[] = {"fixed-copies", "copy-repeats", "looked-up-steps"};
-
 // Runs command into sink and checks that it succeeds and writes expected_bytes; its seconds.
 double Timed(const std::vector<std::string>& command, bench::Sink sink, uint64_t expected_bytes) {
   bench::RunSettings settings;
@@ -211,25 +211,6 @@ void PrintAgainstCat(const Contender& contender, int pairs) {
               static_cast<double>(FileSize(contender.output)) / 1e6, figures.pipe.ours * 1e3,
               figures.pipe.ratio, figures.devnull.ratio,
               static_cast<double>(figures.peak_rss) / (1 << 20));
-}
-
-// The program through tune_variant, with the mechanism turned off ("all-on": none).
-std::vector<std::string> Variant(const std::string& bin, const std::string& switched_off,
-                                 const Contender& contender) {
-  std::vector<std::string> command = {bin + "/tune_variant", switched_off};
-  command.push_back(contender.program[0].substr(contender.program[0].rfind('/') + 1));
-  command.insert(command.end(), contender.program.begin() + 1, contender.program.end());
-  return command;
-}
-
-// What the mechanism buys: the time without it over the time with all on.
-void PrintMechanism(const std::string& bin, const std::string& mechanism,
-                    const Contender& contender, int pairs) {
-  std::vector<std::string> without = Variant(bin, "no-" + mechanism, contender);
-  std::vector<std::string> with = Variant(bin, "all-on", contender);
-  double pipe = Compare(without, with, contender.output, bench::Sink::kPipe, pairs).ratio;
-  double devnull = Compare(without, with, contender.output, bench::Sink::kDevNull, pairs).ratio;
-  std::printf(" | %6.2fx %9.2fx", pipe, devnull);
 }
 
 struct Files {
@@ -276,6 +257,43 @@ void CheckBefore(const Files& files, const std::string& before_bin) {
     std::string path = ours->output + ".before";
     WriteOutputFile(contender->program, path);
     CheckSame(ours->output, path);
+  }
+}
+
+// The speed mechanisms of each program, each of which its _tuned program can turn off.
+const std::vector<std::string> kSymtuneMechanisms = {"fixed-copies", "copy-repeats", "stretches",
+                                                     "looked-up-classes"};
+const std::vector<std::string> kGridtuneMechanisms = {"fixed-copies", "copy-repeats", "stretches",
+                                                      "looked-up-steps", "looked-up-field-ends"};
+
+// What each mechanism buys, for each program into a pipe and into /dev/null: the time of its
+// _tuned program with the mechanism off over the time with all on, on every workload.
+void PrintMechanisms(const std::string& bin, const std::vector<Files>& all, int pairs) {
+  struct Program {
+    std::string name;
+    const std::vector<std::string>& mechanisms;
+    Contender Files::*contender;
+  };
+  const Program programs[] = {{"symtune", kSymtuneMechanisms, &Files::symtune},
+                              {"gridtune", kGridtuneMechanisms, &Files::gridtune}};
+  for (const Program& program : programs) {
+    std::vector<bench::BuysRow> rows;
+    std::map<std::vector<std::string>, uint64_t> bytes;  // what each row's arguments write
+    for (const Files& files : all) {
+      const Contender& contender = files.*program.contender;
+      std::vector<std::string> arguments(contender.program.begin() + 1, contender.program.end());
+      rows.push_back({files.name, arguments});
+      bytes[arguments] = FileSize(contender.output);
+    }
+    for (bench::Sink sink : {bench::Sink::kPipe, bench::Sink::kDevNull}) {
+      std::printf("\n%s, into %s:", program.name.c_str(),
+                  sink == bench::Sink::kPipe ? "a pipe" : "/dev/null");
+      auto run = [&](const std::vector<std::string>& argv) {
+        return Timed(argv, sink, bytes.at({argv.begin() + 2, argv.end()}));
+      };
+      bench::PrintBuys(run, bin + "/" + program.name + "_tuned", program.mechanisms, rows, pairs);
+      std::fflush(stdout);
+    }
   }
 }
 
@@ -329,21 +347,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (part != "cat") {
-    for (const char* mechanism : kMechanisms) {
-      std::printf(
-          "\nwhat %s buys: the time without it over the time with it, median of %d pairs\n"
-          "%-20s | %-20s | %-20s\n%-20s | %-20s | %-20s\n",
-          mechanism, pairs, "", "symtune", "gridtune", "workload", "   pipe  /dev/null",
-          "   pipe  /dev/null");
-      for (const Files& files : all) {
-        std::printf("%-20s", files.name.c_str());
-        PrintMechanism(bin, mechanism, files.symtune, pairs);
-        PrintMechanism(bin, mechanism, files.gridtune, pairs);
-        std::printf("\n");
-        std::fflush(stdout);
-      }
-    }
-  }
+  if (part != "cat") PrintMechanisms(bin, all, pairs);
   return 0;
 }

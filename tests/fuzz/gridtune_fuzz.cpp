@@ -15,6 +15,11 @@
 
 namespace {
 
+// Each turned off in turn, beside the run with all on.
+bool gridtune::Tuning::*const kMechanisms[] = {
+    &gridtune::Tuning::fixed_copies, &gridtune::Tuning::copy_repeats, &gridtune::Tuning::stretches,
+    &gridtune::Tuning::looked_up_steps, &gridtune::Tuning::looked_up_field_ends};
+
 constexpr int64_t kMaxOutput = int64_t{1} << 16;
 
 bool IsWhiteSpaceOnly(std::string_view text) {
@@ -83,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   gridtune::Settings settings{common::LenientInt(inst), std::string(key),
                               common::LenientInt(tempo)};
   fuzzing::Conversion conversion =
-      fuzzing::ConvertTune(gridtune::Convert, data, "fuzz.lat", settings);
+      fuzzing::ConvertTune(gridtune::Convert, data, "fuzz.lat", settings, kMechanisms);
   const int status = conversion.status;
   const std::string& tune = conversion.tune;
   const std::string& complaints = conversion.complaints;
