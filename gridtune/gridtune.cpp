@@ -21,19 +21,10 @@ constexpr bool EndsField(unsigned char c) {
   return common::IsSpace(c) || c == 0;
 }
 
-// EndsField looked up, so that the scan of a field takes one branch a character (bench/tunes,
-// looked-up-field-ends).
-constexpr std::array<bool, 256> kEndsField = [] {
-  std::array<bool, 256> ends{};
-  for (int c = 0; c < 256; ++c)
-    ends[static_cast<size_t>(c)] = EndsField(static_cast<unsigned char>(c));
-  return ends;
-}();
-
 // A formatted read over one line: white space is skipped before each field.
 class FieldReader {
  public:
-  FieldReader(std::string_view line, bool looked_up) : line_(line), looked_up_(looked_up) {}
+  explicit FieldReader(std::string_view line) : line_(line) {}
 
   bool Int(int32_t& value) {
     SkipSpace();
@@ -49,11 +40,7 @@ class FieldReader {
     SkipSpace();
     size_t start = pos_;
     size_t end = std::min(line_.size(), start + width);
-    if (looked_up_) {
-      while (pos_ < end && !kEndsField[static_cast<unsigned char>(line_[pos_])]) ++pos_;
-    } else {
-      while (pos_ < end && !EndsField(static_cast<unsigned char>(line_[pos_]))) ++pos_;
-    }
+    while (pos_ < end && !EndsField(static_cast<unsigned char>(line_[pos_]))) ++pos_;
     if (pos_ == start) return false;
     value = line_.substr(start, pos_ - start);
     return true;
@@ -70,7 +57,6 @@ class FieldReader {
   }
 
   std::string_view line_;
-  bool looked_up_;  // whether field ends are found by kEndsField
   size_t pos_ = 0;
 };
 
@@ -244,8 +230,8 @@ void PlayWorkedOutWalk(const WalkLine& line, const Grid& grid, Position start,
 
 }  // namespace
 
-int ReadWalkLine(std::string_view line, WalkLine& fields, const Tuning& tuning) {
-  FieldReader reader(line, tuning.looked_up_field_ends);
+int ReadWalkLine(std::string_view line, WalkLine& fields) {
+  FieldReader reader(line);
   if (!reader.Int(fields.column)) return 0;
   if (!reader.Int(fields.row)) return 1;
   if (!reader.Text(fields.walk, kMostSteps)) return 2;
@@ -338,7 +324,7 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
   for (int64_t line_number = in.LinesRead() + 1; in.ReadLinePiece(piece, kPieceChars);
        line_number = in.LinesRead() + 1) {
     if (IsWhiteSpaceOnly(piece)) continue;
-    int read = ReadWalkLine(piece, fields, tuning);
+    int read = ReadWalkLine(piece, fields);
     if (read < 6) {
       if (line_number != last_complaint) {
         complain(std::string(file_name) + ":" + std::to_string(line_number) +

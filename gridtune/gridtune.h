@@ -20,8 +20,7 @@ constexpr size_t kPieceChars = 511;
 // gridtune's speed mechanisms: the writer's, and its own; all on in the program, turned off one
 // at a time by bench/tunes.
 struct Tuning : common::TuneLineTuning {
-  bool looked_up_steps = true;       // where each pair of steps leads from each point, looked up
-  bool looked_up_field_ends = true;  // the characters that end a field found by a table
+  bool looked_up_steps = true;  // where each pair of steps leads from each point, looked up
 };
 
 struct Settings {
@@ -85,7 +84,7 @@ constexpr int kWalkTooLong = -1;
 
 // Reads the fields like the format "%d %d %64s %64s %d %32s" and returns how many were read
 // before the first that failed (6 when all were), or kWalkTooLong.
-int ReadWalkLine(std::string_view line, WalkLine& fields, const Tuning& tuning = {});
+int ReadWalkLine(std::string_view line, WalkLine& fields);
 
 // Reads the lattice size and the note mapping, then skips the one character after the last
 // name. Returns an empty text on success, else what is wrong with the file.

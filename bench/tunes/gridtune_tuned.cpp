@@ -1,8 +1,7 @@
 // gridtune with some of its speed mechanisms turned off, for bench/tunes to show what each buys:
 //   gridtune_tuned OFF arguments...
 // OFF names the mechanisms turned off, joined by commas (fixed-copies, copy-repeats, stretches,
-// looked-up-steps, looked-up-field-ends), or is "none". The arguments, output and status are
-// those of gridtune.
+// looked-up-steps), or is "none". The arguments, output and status are those of gridtune.
 #include "bench/support/mechanisms.h"
 #include "common/program.h"
 #include "gridtune/gridtune.h"
@@ -14,7 +13,6 @@ constexpr bench::Mechanism<gridtune::Tuning> kMechanisms[] = {
     {"copy-repeats", &gridtune::Tuning::copy_repeats},
     {"stretches", &gridtune::Tuning::stretches},
     {"looked-up-steps", &gridtune::Tuning::looked_up_steps},
-    {"looked-up-field-ends", &gridtune::Tuning::looked_up_field_ends},
 };
 
 int Tuned(common::Arguments args, common::Output& out) {

@@ -264,7 +264,7 @@ void CheckBefore(const Files& files, const std::string& before_bin) {
 const std::vector<std::string> kSymtuneMechanisms = {"fixed-copies", "copy-repeats", "stretches",
                                                      "looked-up-classes"};
 const std::vector<std::string> kGridtuneMechanisms = {"fixed-copies", "copy-repeats", "stretches",
-                                                      "looked-up-steps", "looked-up-field-ends"};
+                                                      "looked-up-steps"};
 
 // What each mechanism buys, for each program into a pipe and into /dev/null: the time of its
 // _tuned program with the mechanism off over the time with all on, on every workload.

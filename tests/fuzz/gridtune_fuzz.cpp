@@ -18,7 +18,7 @@ namespace {
 // Each turned off in turn, beside the run with all on.
 bool gridtune::Tuning::*const kMechanisms[] = {
     &gridtune::Tuning::fixed_copies, &gridtune::Tuning::copy_repeats, &gridtune::Tuning::stretches,
-    &gridtune::Tuning::looked_up_steps, &gridtune::Tuning::looked_up_field_ends};
+    &gridtune::Tuning::looked_up_steps};
 
 constexpr int64_t kMaxOutput = int64_t{1} << 16;
 
