@@ -48,13 +48,15 @@ constexpr std::array<LengthText, 256> LengthTexts() {
 
 constexpr std::array<LengthText, 256> kLengthOf = LengthTexts();
 
-std::string_view TakeWord(std::string_view line, size_t& pos, bool looked_up) {
+bool IsAlnumLookedUp(unsigned char c) {
+  return kAlnum[c];
+}
+
+// The word from pos on: the characters for which InWord holds.
+template <bool (*InWord)(unsigned char)>
+std::string_view TakeWord(std::string_view line, size_t& pos) {
   size_t start = pos;
-  if (looked_up) {
-    while (pos < line.size() && kAlnum[static_cast<unsigned char>(line[pos])]) ++pos;
-  } else {
-    while (pos < line.size() && IsAlnum(static_cast<unsigned char>(line[pos]))) ++pos;
-  }
+  while (pos < line.size() && InWord(static_cast<unsigned char>(line[pos]))) ++pos;
   return line.substr(start, pos - start);
 }
 
@@ -109,6 +111,22 @@ void WriteRepetition(const StringLine& line, const PitchTable& pitches,
   }
 }
 
+// A string line taken apart, with InWord telling the characters of its words.
+template <bool (*InWord)(unsigned char)>
+StringLine ParseWith(std::string_view line) {
+  // A line is a text: it ends at its first zero byte, which no word and no count goes past.
+  StringLine parsed;
+  size_t pos = 0;
+  SkipBlanks(line, pos);
+  parsed.pitch = TakeWord<InWord>(line, pos);
+  SkipSeparator(line, pos);
+  SkipBlanks(line, pos);
+  parsed.rhythm = TakeWord<InWord>(line, pos);
+  SkipSeparator(line, pos);
+  parsed.repeats = common::LenientInt(line.substr(pos));
+  return parsed;
+}
+
 }  // namespace
 
 PitchTable::PitchTable(size_t note_count) {
@@ -119,17 +137,7 @@ PitchTable::PitchTable(size_t note_count) {
 }
 
 StringLine ParseStringLine(std::string_view line, const Tuning& tuning) {
-  // A line is a text: it ends at its first zero byte, which no word and no count goes past.
-  StringLine parsed;
-  size_t pos = 0;
-  SkipBlanks(line, pos);
-  parsed.pitch = TakeWord(line, pos, tuning.looked_up_classes);
-  SkipSeparator(line, pos);
-  SkipBlanks(line, pos);
-  parsed.rhythm = TakeWord(line, pos, tuning.looked_up_classes);
-  SkipSeparator(line, pos);
-  parsed.repeats = common::LenientInt(line.substr(pos));
-  return parsed;
+  return tuning.looked_up_classes ? ParseWith<IsAlnumLookedUp>(line) : ParseWith<IsAlnum>(line);
 }
 
 void WriteTuneLine(const StringLine& line, const PitchTable& pitches,

@@ -3,10 +3,10 @@
 // Each ratio is the median over interleaved pairs (program, cat, program, cat ...). Then what each
 // speed mechanism buys, through symtune_tuned and gridtune_tuned.
 //
-// Usage: tunes_bench <bin folder> <work folder> [--pairs N] [--part cat|mechanisms]
+// Usage: tunes_bench <bin folder> <work folder> [--pairs N] [--part cat|before|mechanisms]
 //                    [--before <bin folder>]
-// With --before, the programs of another build (the branch point, say) are timed in the same
-// run, row by row beside these, and must write the same bytes.
+// With --before, the programs of another build (the branch point, say) must write the same bytes,
+// and are timed in the same run, row by row, against these.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -234,6 +234,30 @@ void CheckSame(const std::string& path, const std::string& other) {
   if (bench::Run(command).status != 0) Fail(path + " and " + other + " differ");
 }
 
+// This build's programs against the before build's, side by side: the time now over the time
+// before, into a pipe and into /dev/null.
+void PrintAgainstBefore(const std::vector<Files>& all, const std::string& before_bin, int pairs) {
+  std::printf(
+      "\nThis build against the one in %s: time now / time before, median of %d interleaved"
+      " pairs\n%-20s | %-30s | %-30s\n%-20s | %-30s | %-30s\n",
+      before_bin.c_str(), pairs, "", "symtune", "gridtune", "workload",
+      "before ms    pipe  /dev/null", "before ms    pipe  /dev/null");
+  for (const Files& files : all) {
+    const Files before = Before(files, before_bin);
+    std::printf("%-20s", files.name.c_str());
+    for (auto [now, then] : {std::pair{&files.symtune, &before.symtune},
+                             std::pair{&files.gridtune, &before.gridtune}}) {
+      bench::Comparison pipe =
+          Compare(now->program, then->program, now->output, bench::Sink::kPipe, pairs);
+      bench::Comparison devnull =
+          Compare(now->program, then->program, now->output, bench::Sink::kDevNull, pairs);
+      std::printf(" | %9.0f %6.2fx %9.2fx", pipe.theirs * 1e3, pipe.ratio, devnull.ratio);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+}
+
 // Writes the workload's input files and the output files for cat; they stay in the work folder,
 // so that another build's output can be compared with them.
 Files Prepare(const Workload& workload, const std::string& bin, const std::string& work,
@@ -302,14 +326,14 @@ void PrintMechanisms(const std::string& bin, const std::vector<Files>& all, int 
 int main(int argc, char** argv) {
   if (argc < 3) {
     Fail(
-        "usage: tunes_bench <bin folder> <work folder> [--pairs N] [--part cat|mechanisms]"
+        "usage: tunes_bench <bin folder> <work folder> [--pairs N] [--part cat|before|mechanisms]"
         " [--before <bin folder>]");
   }
   const std::string bin = argv[1];
   const std::string work = argv[2];
   int pairs = 5;
   std::string part = "all";
-  std::string before_bin;  // none: no before rows
+  std::string before_bin;  // none: no comparison with another build
   for (int i = 3; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--part") == 0) part = argv[i + 1];
@@ -324,7 +348,7 @@ int main(int argc, char** argv) {
     seed += 2;
   }
 
-  if (part != "mechanisms") {
+  if (part == "all" || part == "cat") {
     std::printf(
         "symtune 1 G 120 1/8 and gridtune 0 D 160 against cat of a file of their output: median"
         " of\n%d interleaved pairs; the time is the program's into the pipe; peak memory in MiB\n"
@@ -336,17 +360,13 @@ int main(int argc, char** argv) {
       PrintAgainstCat(files.symtune, pairs);
       PrintAgainstCat(files.gridtune, pairs);
       std::printf("\n");
-      if (!before_bin.empty()) {
-        Files before = Before(files, before_bin);
-        std::printf("%-20s", "  before");
-        PrintAgainstCat(before.symtune, pairs);
-        PrintAgainstCat(before.gridtune, pairs);
-        std::printf("\n");
-      }
       std::fflush(stdout);
     }
   }
 
-  if (part != "cat") PrintMechanisms(bin, all, pairs);
+  if ((part == "all" || part == "before") && !before_bin.empty()) {
+    PrintAgainstBefore(all, before_bin, pairs);
+  }
+  if (part == "all" || part == "mechanisms") PrintMechanisms(bin, all, pairs);
   return 0;
 }
