@@ -70,6 +70,9 @@ class TokenStore {
   bool full_ = false;
 };
 
+// Why a file is refused whose note names hold more text than one TokenStore takes.
+inline constexpr std::string_view kNoteTextTooLong = "the note names hold more than 4 GiB of text";
+
 class Input {
  public:
   static constexpr int kEnd = -1;

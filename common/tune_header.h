@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "common/output.h"
 #include "common/refusal.h"
@@ -24,9 +23,6 @@ struct TuneHeader {
 // Refuses an instrument outside the MIDI program numbers 0 to 127, which ABC tools turn into a
 // broken MIDI file, and a tempo below 1, which they refuse or misread; the instrument first.
 Refusal CheckInstrumentAndTempo(int32_t inst, int32_t tempo);
-
-// Why a file is refused whose note names hold more text than one TokenStore takes.
-inline constexpr std::string_view kNoteTextTooLong = "the note names hold more than 4 GiB of text";
 
 // Writes the block in its fixed order: X, T, C, Z, M, K, Q (as "Q: 1/4=tempo"), L, then the
 // MIDI program line.

@@ -305,7 +305,7 @@ void PlayWalk(const WalkLine& line, const Grid& grid, common::TuneLineWriter& wr
 }
 
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
-            common::Output& out, const Complainer& complain, const Tuning& tuning) {
+            common::Output& out, const common::Complainer& complain, const Tuning& tuning) {
   Grid grid;
   std::string fault = ReadGrid(in, grid);
   // A failed read explains whatever the reader then found missing.

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "common/input.h"
 #include "common/output.h"
 #include "common/program.h"
+#include "common/refusal.h"
 #include "common/tune_line.h"
 
 namespace gridtune {
@@ -60,6 +60,7 @@ constexpr size_t kStepPairs = kStepKinds * kStepKinds;
 // The most points of a grid whose steps are looked up, so that the table stays small and the
 // indexes fit in 16 bits.
 constexpr size_t kMostLookedUpPoints = size_t{1} << 10;
+static_assert(kMostLookedUpPoints <= size_t{1} << 16, "a point's index must fit in 16 bits");
 
 // Fills grid.step_pairs, when the grid has at most kMostLookedUpPoints points: a walk then waits
 // on one load for every two steps, not on the wrapping of both axes at each.
@@ -108,13 +109,11 @@ constexpr std::string_view kUsage =
     "  tempo  = beats per minute, e.g. 180\n"
     "  file.lat  = name of lattice file\n";
 
-using Complainer = std::function<void(std::string_view)>;
-
 // Converts a whole lattice file into one tune; returns the exit status. A file that cannot
 // become a tune writes nothing; walk lines that cannot be played are skipped, reported through
 // complain, and make the status 1.
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
-            common::Output& out, const Complainer& complain, const Tuning& tuning = {});
+            common::Output& out, const common::Complainer& complain, const Tuning& tuning = {});
 
 // The whole program on its arguments (those after its name): the usage text, the refused
 // arguments, the file that cannot be opened, or the tune; returns the exit status.

@@ -178,7 +178,7 @@ std::string ReadSymbolFile(common::Input& in, SymbolFile& file) {
 }
 
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
-            common::Output& out, const Complainer& complain, const Tuning& tuning) {
+            common::Output& out, const common::Complainer& complain, const Tuning& tuning) {
   SymbolFile file;
   std::string fault = ReadSymbolFile(in, file);
   // A failed read explains whatever the reader then found missing.

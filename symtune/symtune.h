@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "common/input.h"
 #include "common/output.h"
 #include "common/program.h"
+#include "common/refusal.h"
 #include "common/tune_line.h"
 
 namespace symtune {
@@ -86,12 +86,10 @@ constexpr std::string_view kUsage =
     "  tempo = beats per minute, e.g. 180\n"
     "  unit = unit note length, e.g. 1/4 is a quarter note\n";
 
-using Complainer = std::function<void(std::string_view)>;
-
 // Converts a whole symbol-string file into one tune; returns the exit status. A file that
 // cannot become a tune writes nothing and is reported through complain, naming file_name.
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
-            common::Output& out, const Complainer& complain, const Tuning& tuning = {});
+            common::Output& out, const common::Complainer& complain, const Tuning& tuning = {});
 
 // The whole program on its arguments (those after its name): the usage text, the refused
 // arguments, the file that cannot be opened, or the tune; returns the exit status.
