@@ -234,44 +234,4 @@ TEST(Gridtune, RefusesGridsThatCannotBePlayed) {
   }
 }
 
-// A file that cannot be read to its end is reported as such, wherever the reading stopped: in
-// the lattice size, in the grid, or in the walk lines after the header.
-TEST(Gridtune, ReadErrorsAreNamed) {
-  if (testing_support::UnderSanitizer()) {
-    GTEST_SKIP() << "the failing read is preloaded, and the sanitizers' runtime must come first";
-  }
-  TempDir dir;
-  const std::string content = std::string(kGrid) + "0 0 r 1 1 z\n0 0 l 1 1 z\n";
-  std::string file = dir.Write("t.lat", content);
-  for (size_t bytes : {size_t{0}, size_t{2}, size_t{7}, size_t{13}}) {
-    RunOptions options = testing_support::FailingReadsAfter(bytes);
-    options.argv0 = "gridtune";
-    RunResult result = testing_support::Run(Bin("gridtune"), {"0", "D", "160", file}, options);
-    EXPECT_EQ(result.out, "") << bytes;
-    EXPECT_EQ(result.err, "gridtune: " + file + ": Input/output error\n") << bytes;
-    EXPECT_EQ(result.status, 1) << bytes;
-  }
-  RunOptions options = testing_support::FailingReadsAfter(content.size() - 12);  // one line lost
-  options.argv0 = "gridtune";
-  RunResult result = testing_support::Run(Bin("gridtune"), {"0", "D", "160", file}, options);
-  EXPECT_EQ(result.out, kHeader + std::string("C1D1z\n"));
-  EXPECT_EQ(result.err, "gridtune: " + file + ": Input/output error\n");
-  EXPECT_EQ(result.status, 1);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(Gridtune, LostOutputIsNotSuccess) {
-  testing_support::RunOptions options;
-  options.argv0 = "gridtune";
-  options.output_file = "/dev/full";
-  testing_support::RunResult result = testing_support::Run(
-      testing_support::Bin("gridtune"),
-      {"0", "D", "160", std::string(TOOLKIT_SOURCE_DIR) + "/examples/tune.lat"}, options);
-  EXPECT_EQ(result.err, "gridtune: write error: No space left on device\n");
-  EXPECT_EQ(result.status, 1);
-}
-
 }  // namespace

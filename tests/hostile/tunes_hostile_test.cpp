@@ -1,6 +1,7 @@
 // The tune writers against hostile sizes: note tables and grids of millions of names, and one
 // note name of 140 MiB. Each run has 256 MiB of address space and 20 s; each succeeds, and its
-// peak memory stays within a small multiple of what it reads.
+// peak memory stays within a small multiple of what it reads. And against reads and writes that
+// fail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,6 +132,61 @@ TEST(HostileTunes, NoteNameOf140MiB) {
   const size_t length = 140 * kMiB;
   ExpectLean({"symtune", {"t\nc\nz\n1\n", "c", length, "\n0 1 1\n"}, {"", "c", length, "1"}, 1.2});
   ExpectLean({"gridtune", {"1 1\n", "c", length, "\n0 0 r 1 0 z\n"}, {"", "c", length, "1z"}, 1.2});
+}
+
+// A file that cannot be read to its end is reported as such, wherever the reading stopped: in
+// the title block, note count or names of a symbol-string file, in the size or grid of a lattice
+// file, or in the lines after the header, which stay written up to there.
+TEST(HostileTunes, ReadErrorsAreNamed) {
+  if (testing_support::UnderSanitizer()) {
+    GTEST_SKIP() << "the failing read is preloaded, and the sanitizers' runtime must come first";
+  }
+  const std::string str = "Little study\nAnon\ngenerated\n5\nC D E G A\n01234 21 1\na7 4 2\n";
+  const std::string lat = "3 2\nC D E\nF G A\n0 0 r 1 1 z\n0 0 l 1 1 z\n";
+  const std::string str_header =
+      "X: 1\nT: Little study\nC: Anon\nZ: generated\nM: 4/4\nK: G\nQ: 1/4=120\nL: 1/8\n"
+      "%%MIDI program 1\n";
+  const std::string lat_header = "X: 1\nT: gridtune\nM: 4/4\nK: D\nQ: 1/4=160\n%%MIDI program 0\n";
+  struct Case {
+    std::string program, content;
+    size_t bytes_read;  // before the read fails
+    std::string out;
+  };
+  const Case cases[] = {
+      {"symtune", str, 0, ""},
+      {"symtune", str, 5, ""},
+      {"symtune", str, 30, ""},
+      {"symtune", str, 33, ""},
+      {"symtune", str, 37, ""},
+      {"symtune", str, str.size() - 7, str_header + "C2D1E2G1A2\n"},  // a7 4 2 lost
+      {"gridtune", lat, 0, ""},
+      {"gridtune", lat, 2, ""},
+      {"gridtune", lat, 7, ""},
+      {"gridtune", lat, 13, ""},
+      {"gridtune", lat, lat.size() - 12, lat_header + "C1D1z\n"},  // one walk line lost
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string file = dir.Write("input", c.content);
+    RunResult result = RunBounded(c.program, ArgumentsFor(c.program, file),
+                                  testing_support::FailingReadsAfter(c.bytes_read));
+    std::string what = c.program + " after " + std::to_string(c.bytes_read) + " bytes";
+    EXPECT_EQ(result.out, c.out) << what;
+    EXPECT_EQ(result.err, c.program + ": " + file + ": Input/output error\n") << what;
+    EXPECT_EQ(result.status, 1) << what;
+  }
+}
+
+TEST(HostileTunes, LostOutputIsNotSuccess) {
+  const std::string examples = std::string(TOOLKIT_SOURCE_DIR) + "/examples/";
+  for (const std::string program : {"symtune", "gridtune"}) {
+    testing_support::RunOptions options;
+    options.output_file = "/dev/full";
+    const std::string file = examples + (program == "symtune" ? "study.str" : "tune.lat");
+    RunResult result = RunBounded(program, ArgumentsFor(program, file), options);
+    EXPECT_EQ(result.err, program + ": write error: No space left on device\n");
+    EXPECT_EQ(result.status, 1);
+  }
 }
 
 }  // namespace

@@ -174,32 +174,6 @@ TEST(Symtune, RefusesFilesThatCannotBecomeATune) {
   }
 }
 
-// A file that cannot be read to its end is reported as such, wherever the reading stopped: in
-// the title block, in the note count, in the note names, or in the string lines after the header.
-TEST(Symtune, ReadErrorsAreNamed) {
-  if (testing_support::UnderSanitizer()) {
-    GTEST_SKIP() << "the failing read is preloaded, and the sanitizers' runtime must come first";
-  }
-  TempDir dir;
-  const std::string content = "Little study\nAnon\ngenerated\n5\nC D E G A\n01234 21 1\na7 4 2\n";
-  std::string file = dir.Write("t.str", content);
-  for (size_t bytes : {size_t{0}, size_t{5}, size_t{30}, size_t{33}, size_t{37}}) {
-    RunOptions options = testing_support::FailingReadsAfter(bytes);
-    options.argv0 = "symtune";
-    RunResult result =
-        testing_support::Run(Bin("symtune"), {file, "1", "G", "120", "1/8"}, options);
-    EXPECT_EQ(result.out, "") << bytes;
-    EXPECT_EQ(result.err, "symtune: " + file + ": Input/output error\n") << bytes;
-    EXPECT_EQ(result.status, 1) << bytes;
-  }
-  RunOptions options = testing_support::FailingReadsAfter(content.size() - 7);  // a7 4 2 lost
-  options.argv0 = "symtune";
-  RunResult result = testing_support::Run(Bin("symtune"), {file, "1", "G", "120", "1/8"}, options);
-  EXPECT_EQ(result.out, kHeader + std::string("C2D1E2G1A2\n"));
-  EXPECT_EQ(result.err, "symtune: " + file + ": Input/output error\n");
-  EXPECT_EQ(result.status, 1);
-}
-
 TEST(Symtune, ClaimedNoteCountDoesNotAllocate) {
   TempDir dir;
   std::string file = dir.Write("huge.str", "t\nc\nz\n2000000000\nC D E\n");
@@ -211,21 +185,6 @@ TEST(Symtune, ClaimedNoteCountDoesNotAllocate) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "symtune: " + file +
                             ": the file holds 3 note names, fewer than its count 2000000000\n");
-  EXPECT_EQ(result.status, 1);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(Symtune, LostOutputIsNotSuccess) {
-  testing_support::RunOptions options;
-  options.argv0 = "symtune";
-  options.output_file = "/dev/full";
-  testing_support::RunResult result = testing_support::Run(
-      testing_support::Bin("symtune"),
-      {std::string(TOOLKIT_SOURCE_DIR) + "/examples/study.str", "1", "G", "120", "1/8"}, options);
-  EXPECT_EQ(result.err, "symtune: write error: No space left on device\n");
   EXPECT_EQ(result.status, 1);
 }
 
