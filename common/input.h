@@ -111,6 +111,9 @@ class Input {
 
   // Skips the "C" locale's white space, line ends included.
   void SkipSpace();
+  // Carriage returns without a line feed after them that SkipSpace skipped: the line ends of a
+  // file that ends its lines so.
+  int64_t LoneReturnsSkipped() const { return lone_returns_; }
 
   // A decimal integer after white space, with an optional sign; empty when no digit follows.
   // Digits beyond the 32-bit range clamp.
@@ -140,6 +143,7 @@ class Input {
   const char* end_ = nullptr;
   std::string gathered_;  // a line piece that runs across blocks
   int64_t newlines_ = 0;
+  int64_t lone_returns_ = 0;
   int read_error_ = 0;
 };
 

@@ -4,8 +4,11 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "common/decimal.h"
+#include "common/options.h"
 #include "common/tune_header.h"
 
 namespace symtune {
@@ -177,8 +180,125 @@ std::string ReadSymbolFile(common::Input& in, SymbolFile& file) {
   return {};
 }
 
+namespace {
+
+// With --bars: the layout at the settings' unit, which must be 1/1, 1/2, 1/4 ... 1/64.
+common::Refusal LayOutBars(const Settings& settings, common::BarLayout& layout) {
+  const std::string_view unit = settings.unit;
+  std::optional<uint64_t> denominator;
+  if (unit.starts_with("1/")) denominator = common::ParseUnsigned(unit.substr(2));
+  if (!denominator || *denominator == 0 || *denominator > 64 ||
+      (*denominator & (*denominator - 1)) != 0) {
+    return common::Refusal::Because(
+        "with --bars, the unit must be one of 1/1, 1/2, 1/4, 1/8, 1/16, 1/32, 1/64: " +
+        settings.unit);
+  }
+  return common::LayOutBars(settings.options.meter.value_or(common::Meter{}), settings.key,
+                            *denominator, 1, settings.options.bars_per_line.value_or(0), layout);
+}
+
+// The note names that pitch characters can pick, as barred names (empty where one is none),
+// over the texts they view.
+struct BarredTable {
+  std::vector<std::string> texts;
+  std::vector<std::optional<common::BarredName>> names;
+
+  explicit BarredTable(const common::TokenStore& notes) {
+    const size_t picked = std::min(notes.size(), PitchTable::kMostPicked);
+    for (size_t i = 0; i < picked; ++i) texts.push_back(notes.Text(i));
+    for (const std::string& text : texts) names.push_back(common::ParseBarredName(text));
+  }
+};
+
+// Why a string line cannot be barred; empty when it can.
+std::string WhyNotBarred(const StringLine& line, const PitchTable& pitches,
+                         const BarredTable& table) {
+  for (char c : line.pitch) {
+    const size_t note = pitches.NoteOf(c);
+    if (!table.names[note]) {
+      return "with --bars, the note name " + table.texts[note] + " is not a single note or a rest";
+    }
+  }
+  for (size_t i = 0; i < line.pitch.size() && i < line.rhythm.size(); ++i) {
+    if (SymbolValue(static_cast<unsigned char>(line.rhythm[i])) == 0) {
+      return "with --bars, the rhythm character 0 gives a note no length";
+    }
+  }
+  return {};
+}
+
+// The notes of a string line through the bar writer: the same notes and lengths as a tune line.
+void WriteBarredLine(const StringLine& line, const PitchTable& pitches, const BarredTable& table,
+                     common::BarWriter& writer) {
+  for (int32_t repeat = 0; repeat < line.repeats; ++repeat) {
+    for (size_t i = 0; i < line.pitch.size(); ++i) {
+      const uint64_t length =
+          line.rhythm.empty()
+              ? 1
+              : static_cast<uint64_t>(
+                    SymbolValue(static_cast<unsigned char>(line.rhythm[i % line.rhythm.size()])));
+      writer.Note(*table.names[pitches.NoteOf(line.pitch[i])], length);
+    }
+  }
+  writer.EndLine();
+}
+
+// The string lines of the file as barred tune lines; returns the exit status.
+int WriteBarredLines(common::Input& in, std::string_view file_name, const SymbolFile& file,
+                     const common::BarLayout& layout, common::Output& out,
+                     const common::Complainer& complain, const Tuning& tuning) {
+  PitchTable pitches(file.notes.size());
+  BarredTable table(file.notes);
+  common::BarWriter writer(out, layout);
+  int status = 0;
+  std::string_view piece;
+  int64_t last_complaint = 0;  // one complaint a line, however many pieces it has
+  for (int64_t line_number = in.LinesRead() + 1; in.ReadLinePiece(piece, kPieceChars);
+       line_number = in.LinesRead() + 1) {
+    const StringLine line = ParseStringLine(piece, tuning);
+    if (std::string why = WhyNotBarred(line, pitches, table); !why.empty()) {
+      if (line_number != last_complaint) {
+        complain(std::string(file_name) + ":" + std::to_string(line_number) +
+                 ": string line skipped: " + why);
+      }
+      last_complaint = line_number;
+      status = 1;
+      continue;
+    }
+    WriteBarredLine(line, pitches, table, writer);
+  }
+  writer.End();
+  return status;
+}
+
+}  // namespace
+
+common::Refusal CheckSettings(const Settings& settings) {
+  if (common::Refusal refusal = common::CheckInstrumentAndTempo(settings.inst, settings.tempo)) {
+    return refusal;
+  }
+  if (common::Refusal refusal = common::CheckHeaderText("the key", settings.key)) return refusal;
+  if (common::Refusal refusal = common::CheckHeaderText("the unit", settings.unit)) return refusal;
+  if (settings.options.title) {
+    if (common::Refusal refusal = common::CheckHeaderText("the title", *settings.options.title)) {
+      return refusal;
+    }
+  }
+  common::BarLayout layout;
+  if (settings.options.bars) return LayOutBars(settings, layout);
+  return {};
+}
+
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
             common::Output& out, const common::Complainer& complain, const Tuning& tuning) {
+  const common::Options& options = settings.options;
+  common::BarLayout layout;
+  if (options.bars) {
+    if (common::Refusal refusal = LayOutBars(settings, layout)) {
+      complain(refusal.reason());
+      return 1;
+    }
+  }
   SymbolFile file;
   std::string fault = ReadSymbolFile(in, file);
   // A failed read explains whatever the reader then found missing.
@@ -187,39 +307,47 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
     complain(std::string(file_name) + ": " + fault);
     return 1;
   }
-  common::WriteHeader({file.title, file.composer, file.transcription, settings.key, settings.tempo,
-                       settings.unit, settings.inst},
-                      out);
-  PitchTable pitches(file.notes.size());
-  common::TuneLineWriter writer(file.notes, PitchTable::kMostPicked, out, tuning);
-  std::string_view piece;
-  while (in.ReadLinePiece(piece, kPieceChars)) {
-    WriteTuneLine(ParseStringLine(piece, tuning), pitches, writer);
+  common::WriteHeader(
+      {options.title ? *options.title + "\n" : file.title, file.composer, file.transcription,
+       settings.key, settings.tempo, settings.unit, settings.inst, options.index.value_or(1),
+       options.meter.value_or(common::Meter{})},
+      out);
+  int status = 0;
+  if (options.bars) {
+    status = WriteBarredLines(in, file_name, file, layout, out, complain, tuning);
+  } else {
+    PitchTable pitches(file.notes.size());
+    common::TuneLineWriter writer(file.notes, PitchTable::kMostPicked, out, tuning);
+    std::string_view piece;
+    while (in.ReadLinePiece(piece, kPieceChars)) {
+      WriteTuneLine(ParseStringLine(piece, tuning), pitches, writer);
+    }
   }
   if (in.ReadError() != 0) {
     complain(std::string(file_name) + ": " + std::strerror(in.ReadError()));
     return 1;
   }
-  return 0;
+  // A blank line ends the tune, so that tunes written one after another make a tunebook.
+  if (options.index || options.title) out.Put('\n');
+  return status;
 }
 
 int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning) {
-  if (args.size() < 5) {
-    common::WriteUsage(out, common::ProgramName(), kUsage, true);
-    return common::kUsageStatus;
+  common::Options options;
+  if (std::optional<int> status = common::TakeTuneOptions(args, 5, kUsage, out, options)) {
+    return *status;
   }
-  Settings settings{common::LenientInt(args[1]), args[2], common::LenientInt(args[3]), args[4]};
-  if (common::Refusal refusal = common::CheckInstrumentAndTempo(settings.inst, settings.tempo)) {
+  Settings settings{common::LenientInt(args[1]), args[2], common::LenientInt(args[3]), args[4],
+                    options};
+  if (common::Refusal refusal = CheckSettings(settings)) {
     common::Complain(refusal.reason());
     return 1;
   }
-  std::unique_ptr<common::Input> in = common::Input::Open(args[0]);
-  if (!in) {
-    out.Write("Error opening ");
-    out.Write(args[0]);
-    out.Put('\n');
-    return 1;
+  if (std::optional<std::string> warning = common::TempoWarning(settings.tempo)) {
+    common::Complain(*warning);
   }
+  std::unique_ptr<common::Input> in = common::OpenTuneFile(args[0], out);
+  if (!in) return 1;
   return Convert(*in, args[0], settings, out, common::Complain, tuning);
 }
 

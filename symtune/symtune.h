@@ -10,6 +10,7 @@
 #include "common/output.h"
 #include "common/program.h"
 #include "common/refusal.h"
+#include "common/tune_bars.h"
 #include "common/tune_line.h"
 
 namespace symtune {
@@ -19,11 +20,17 @@ constexpr size_t kPieceChars = 16383;
 
 // What the command line gives besides the file.
 struct Settings {
-  int32_t inst = 0;   // MIDI program number
-  std::string key;    // musical key, as given
-  int32_t tempo = 0;  // beats per minute
-  std::string unit;   // unit note length, as given
+  int32_t inst = 0;         // MIDI program number
+  std::string key;          // musical key, as given
+  int32_t tempo = 0;        // beats per minute
+  std::string unit;         // unit note length, as given
+  common::Options options;  // --bars, --meter, --bars-per-line, --index, --title
 };
+
+// Refuses settings that would break the tune: an instrument outside 0 to 127, a tempo below 1, a
+// key, unit or title with a control character; with --bars, a unit other than 1/1, 1/2 ... 1/64,
+// a key that is no tonic and mode, or a measure that is not a whole number of units.
+common::Refusal CheckSettings(const Settings& settings);
 
 // The three title-block lines and the note table.
 struct SymbolFile {
@@ -86,8 +93,10 @@ constexpr std::string_view kUsage =
     "  tempo = beats per minute, e.g. 180\n"
     "  unit = unit note length, e.g. 1/4 is a quarter note\n";
 
-// Converts a whole symbol-string file into one tune; returns the exit status. A file that
-// cannot become a tune writes nothing and is reported through complain, naming file_name.
+// Converts a whole symbol-string file into one tune, with settings that CheckSettings takes;
+// returns the exit status. A file that cannot become a tune writes nothing and is reported
+// through complain, naming file_name; with --bars, a string line that cannot be barred is
+// skipped, reported naming the file and line, and makes the status 1.
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
             common::Output& out, const common::Complainer& complain, const Tuning& tuning = {});
 

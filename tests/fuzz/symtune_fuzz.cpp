@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::string_view unit = fuzzing::TakeLine(data);
   if (TuneTooLong(data)) return 0;
 
-  symtune::Settings settings{common::LenientInt(inst), std::string(key), common::LenientInt(tempo),
-                             std::string(unit)};
+  symtune::Settings settings{
+      common::LenientInt(inst), std::string(key), common::LenientInt(tempo), std::string(unit), {}};
   fuzzing::Conversion conversion =
       fuzzing::ConvertTune(symtune::Convert, data, "fuzz.str", settings, kMechanisms);
   const int status = conversion.status;
@@ -105,8 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::string header;
   {
     common::Output out(&header);
-    common::WriteHeader({file.title, file.composer, file.transcription, settings.key,
-                         settings.tempo, settings.unit, settings.inst},
+    common::WriteHeader({file.title,
+                         file.composer,
+                         file.transcription,
+                         settings.key,
+                         settings.tempo,
+                         settings.unit,
+                         settings.inst,
+                         1,
+                         {}},
                         out);
     out.Flush();
   }

@@ -53,7 +53,13 @@ TEST(Gridtune, UsageNamesTheInvokedProgram) {
             "  inst  = MIDI instrument (program) number\n"
             "  key  = musical key, e.g. C\n"
             "  tempo  = beats per minute, e.g. 180\n"
-            "  file.lat  = name of lattice file\n");
+            "  file.lat  = name of lattice file\n"
+            "  Options, before the arguments:\n"
+            "  --bars             a bar line at every measure; notes that cross one are tied\n"
+            "  --meter=N/D        the meter, and the measure of --bars (4/4 when not given)\n"
+            "  --bars-per-line=K  with --bars, a line break after every K measures\n"
+            "  --index=N          the tune's number in a tunebook, and a blank line after it\n"
+            "  --title=T          the tune's title, and a blank line after it\n");
   EXPECT_EQ(result.status, 255);
 }
 
@@ -139,9 +145,11 @@ TEST(Gridtune, WalksOfMoreThan64StepsAreSkipped) {
   RunResult result = RunGridtune({"0", "D", "160", file});
   // The rhythm's 65th character is the repeat count 1, and the next field the rest.
   EXPECT_EQ(result.out, kHeader + std::string("C1D11\n"));
+  // ... and the z after them is text after the rest field.
   EXPECT_EQ(result.err, "gridtune: " + file + ":4: walk line skipped: its walk has more than 64 " +
                             "steps\ngridtune: " + file +
-                            ":5: walk line skipped: its walk has more than 64 steps\n");
+                            ":5: walk line skipped: its walk has more than 64 steps\ngridtune: " +
+                            file + ":6: text after the rest field ignored\n");
   EXPECT_EQ(result.status, 1);
 }
 

@@ -19,6 +19,15 @@ const char kHeader[] =
     "%%MIDI program 1\n";
 using symtune_cases::kTitleAndNotes;
 
+// The tune writers' options, listed after the usage text.
+const char kOptionsUsage[] =
+    "  Options, before the arguments:\n"
+    "  --bars             a bar line at every measure; notes that cross one are tied\n"
+    "  --meter=N/D        the meter, and the measure of --bars (4/4 when not given)\n"
+    "  --bars-per-line=K  with --bars, a line break after every K measures\n"
+    "  --index=N          the tune's number in a tunebook, and a blank line after it\n"
+    "  --title=T          the tune's title, and a blank line after it\n";
+
 RunResult RunSymtune(const std::vector<std::string>& args) {
   RunOptions options;
   options.argv0 = "symtune";
@@ -56,7 +65,8 @@ TEST(Symtune, UsageNamesTheInvokedProgram) {
             "  inst = MIDI instrument (program) number\n"
             "  key = musical key, e.g. C\n"
             "  tempo = beats per minute, e.g. 180\n"
-            "  unit = unit note length, e.g. 1/4 is a quarter note\n");
+            "  unit = unit note length, e.g. 1/4 is a quarter note\n" +
+                std::string(kOptionsUsage));
   EXPECT_EQ(result.status, 255);
 }
 
