@@ -189,4 +189,63 @@ TEST(HostileTunes, LostOutputIsNotSuccess) {
   }
 }
 
+// A file whose lines end with a carriage return alone: every walk line is played, and the
+// numbers in the warnings are the lines'.
+TEST(HostileTunes, CarriageReturnsAloneEndWalkLines) {
+  TempDir dir;
+  std::string file = dir.Write(
+      "cr.lat", "2 1\rC D\r0 0 r 1 1 z\r0 0 rr 1 1 z\r0 0 rrr 1 1 z\r0 0 r 1 1 z junk\r0 0\r");
+  RunResult result = RunBounded("gridtune", {"0", "C", "120", file});
+  EXPECT_EQ(result.out.substr(result.out.find("program 0\n") + 10),
+            "C1D1z\nC1D1C1z\nC1D1C1D1z\nC1D1z\n");
+  EXPECT_EQ(result.err, "gridtune: " + file +
+                            ":6: text after the rest field ignored\ngridtune: " + file +
+                            ":7: walk line skipped: 2 of its six fields (column, row, walk, "
+                            "rhythm, repeats, rest) could be read\n");
+  EXPECT_EQ(result.status, 1);
+  // Carriage returns before line feeds change nothing.
+  file = dir.Write("crlf.lat", "2 1\r\nC D\r\n0 0 r 1 1 z\r\n0 0 rr 1 1 z\r\n");
+  result = RunBounded("gridtune", {"0", "C", "120", file});
+  EXPECT_EQ(result.out.substr(result.out.find("program 0\n") + 10), "C1D1z\nC1D1C1z\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+// Two walk lines on one line: the second is text after the rest field, and said to be.
+TEST(HostileTunes, TextAfterTheRestFieldIsSaid) {
+  TempDir dir;
+  std::string file = dir.Write("two.lat", "2 1\nC D\n0 0 r 1 1 z 0 0 rr 1 1 z\n");
+  RunResult result = RunBounded("gridtune", {"0", "C", "120", file});
+  EXPECT_EQ(result.out.substr(result.out.find("program 0\n") + 10), "C1D1z\n");
+  EXPECT_EQ(result.err, "gridtune: " + file + ":3: text after the rest field ignored\n");
+  EXPECT_EQ(result.status, 0);
+}
+
+// A key, unit or title with a line end or another control character would write a header line
+// of its own (a second X:, an empty line that ends the tune): refused before the file is opened.
+TEST(HostileTunes, ControlCharactersInHeaderTextsAreRefused) {
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    std::string complaint;
+  };
+  const std::string file = "/nonexistent/tune";
+  const Case cases[] = {
+      {"symtune", {file, "1", "G", "120", "1/8\n"}, "the unit"},
+      {"symtune", {file, "1", "G\rX: 2", "120", "1/8"}, "the key"},
+      {"symtune", {file, "1", "G", "120", "1/\t8"}, "the unit"},
+      {"symtune", {"--title=A\nX: 2", file, "1", "G", "120", "1/8"}, "the title"},
+      {"gridtune", {"0", "C\nX: 2", "120", file}, "the key"},
+      {"gridtune", {"0", "C\x7f", "120", file}, "the key"},
+      {"gridtune", {"--title=\x1b[2J", "0", "C", "120", file}, "the title"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = RunBounded(c.program, c.args);
+    EXPECT_EQ(result.out, "") << c.complaint;
+    EXPECT_EQ(result.err, c.program + ": " + c.complaint +
+                              " holds a control character, which would break the tune's header\n");
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
 }  // namespace
