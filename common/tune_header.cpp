@@ -20,6 +20,27 @@ Refusal CheckHeaderText(std::string_view what, std::string_view text) {
   return {};
 }
 
+Refusal CheckHeaderSettings(int32_t inst, int32_t tempo, std::string_view key,
+                            std::optional<std::string_view> unit,
+                            const std::optional<std::string>& title) {
+  if (Refusal refusal = CheckInstrumentAndTempo(inst, tempo)) return refusal;
+  if (Refusal refusal = CheckHeaderText("the key", key)) return refusal;
+  if (unit) {
+    if (Refusal refusal = CheckHeaderText("the unit", *unit)) return refusal;
+  }
+  if (title) return CheckHeaderText("the title", *title);
+  return {};
+}
+
+std::optional<int> RefuseOrWarn(const Refusal& refusal, int32_t tempo) {
+  if (refusal) {
+    Complain(refusal.reason());
+    return 1;
+  }
+  if (std::optional<std::string> warning = TempoWarning(tempo)) Complain(*warning);
+  return std::nullopt;
+}
+
 std::optional<std::string> TempoWarning(int32_t tempo) {
   if (tempo >= 4) return std::nullopt;
   // A MIDI file holds at most 2^24 - 1 microseconds a quarter note, about 16.8 seconds.

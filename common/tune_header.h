@@ -36,6 +36,16 @@ Refusal CheckInstrumentAndTempo(int32_t inst, int32_t tempo);
 // character: a line end would end the header line there and make the rest a line of its own.
 Refusal CheckHeaderText(std::string_view what, std::string_view text);
 
+// Refuses the header settings both tune writers take: CheckInstrumentAndTempo, then a key, unit
+// (when given) or title (when given) with a control character.
+Refusal CheckHeaderSettings(int32_t inst, int32_t tempo, std::string_view key,
+                            std::optional<std::string_view> unit,
+                            const std::optional<std::string>& title);
+
+// After the settings are checked: a refusal is said on standard error and ends the run with
+// status 1 (returned); a tempo that MIDI cannot hold is warned of, and the run goes on (empty).
+std::optional<int> RefuseOrWarn(const Refusal& refusal, int32_t tempo);
+
 // What to warn of about a tempo that the tune can be written with but MIDI cannot hold: empty
 // for a tempo of 4 or more.
 std::optional<std::string> TempoWarning(int32_t tempo);

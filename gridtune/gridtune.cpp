@@ -462,14 +462,9 @@ void PlayBarredWalk(const WalkLine& line, const Grid& grid, const common::BarLay
 }  // namespace
 
 common::Refusal CheckSettings(const Settings& settings) {
-  if (common::Refusal refusal = common::CheckInstrumentAndTempo(settings.inst, settings.tempo)) {
+  if (common::Refusal refusal = common::CheckHeaderSettings(
+          settings.inst, settings.tempo, settings.key, std::nullopt, settings.options.title)) {
     return refusal;
-  }
-  if (common::Refusal refusal = common::CheckHeaderText("the key", settings.key)) return refusal;
-  if (settings.options.title) {
-    if (common::Refusal refusal = common::CheckHeaderText("the title", *settings.options.title)) {
-      return refusal;
-    }
   }
   common::BarLayout layout;
   if (settings.options.bars) return LayOutBars(settings, layout);
@@ -565,12 +560,8 @@ int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tu
     return *status;
   }
   Settings settings{common::LenientInt(args[0]), args[1], common::LenientInt(args[2]), options};
-  if (common::Refusal refusal = CheckSettings(settings)) {
-    common::Complain(refusal.reason());
-    return 1;
-  }
-  if (std::optional<std::string> warning = common::TempoWarning(settings.tempo)) {
-    common::Complain(*warning);
+  if (std::optional<int> status = common::RefuseOrWarn(CheckSettings(settings), settings.tempo)) {
+    return *status;
   }
   std::unique_ptr<common::Input> in = common::OpenTuneFile(args[3], out);
   if (!in) return 1;

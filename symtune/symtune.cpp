@@ -274,15 +274,9 @@ int WriteBarredLines(common::Input& in, std::string_view file_name, const Symbol
 }  // namespace
 
 common::Refusal CheckSettings(const Settings& settings) {
-  if (common::Refusal refusal = common::CheckInstrumentAndTempo(settings.inst, settings.tempo)) {
+  if (common::Refusal refusal = common::CheckHeaderSettings(
+          settings.inst, settings.tempo, settings.key, settings.unit, settings.options.title)) {
     return refusal;
-  }
-  if (common::Refusal refusal = common::CheckHeaderText("the key", settings.key)) return refusal;
-  if (common::Refusal refusal = common::CheckHeaderText("the unit", settings.unit)) return refusal;
-  if (settings.options.title) {
-    if (common::Refusal refusal = common::CheckHeaderText("the title", *settings.options.title)) {
-      return refusal;
-    }
   }
   common::BarLayout layout;
   if (settings.options.bars) return LayOutBars(settings, layout);
@@ -339,12 +333,8 @@ int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tu
   }
   Settings settings{common::LenientInt(args[1]), args[2], common::LenientInt(args[3]), args[4],
                     options};
-  if (common::Refusal refusal = CheckSettings(settings)) {
-    common::Complain(refusal.reason());
-    return 1;
-  }
-  if (std::optional<std::string> warning = common::TempoWarning(settings.tempo)) {
-    common::Complain(*warning);
+  if (std::optional<int> status = common::RefuseOrWarn(CheckSettings(settings), settings.tempo)) {
+    return *status;
   }
   std::unique_ptr<common::Input> in = common::OpenTuneFile(args[0], out);
   if (!in) return 1;
