@@ -22,10 +22,11 @@ constexpr bool EndsField(unsigned char c) {
   return common::IsSpace(c) || c == 0;
 }
 
-// A formatted read over one line: white space is skipped before each field.
+// A formatted read over the first walk line of a piece: white space is skipped before each
+// field, and a carriage return that no line feed follows ends the line there.
 class FieldReader {
  public:
-  explicit FieldReader(std::string_view line) : line_(line) {}
+  explicit FieldReader(std::string_view piece) : piece_(piece), line_(piece) {}
 
   bool Int(int32_t& value) {
     SkipSpace();
@@ -58,12 +59,27 @@ class FieldReader {
     return pos_ < line_.size() && !EndsField(static_cast<unsigned char>(line_[pos_]));
   }
 
- private:
-  void SkipSpace() {
-    while (pos_ < line_.size() && IsSpace(line_[pos_])) ++pos_;
+  // The characters of the piece that the walk line takes, its line end included.
+  size_t LineChars() const {
+    if (line_.size() < piece_.size()) return line_.size() + 1;  // ended by a carriage return
+    if (pos_ == piece_.size()) return pos_;
+    return pos_ + WalkLineChars(piece_.substr(pos_));
   }
 
-  std::string_view line_;
+ private:
+  // Found here, where every carriage return between fields is met, so that a line needs no
+  // search of its own for one.
+  void SkipSpace() {
+    for (; pos_ < line_.size() && IsSpace(line_[pos_]); ++pos_) {
+      if (line_[pos_] == '\r' && (pos_ + 1 == line_.size() || line_[pos_ + 1] != '\n')) {
+        line_ = line_.substr(0, pos_);
+        return;
+      }
+    }
+  }
+
+  std::string_view piece_;
+  std::string_view line_;  // the walk line: the piece, or the part before a lone carriage return
   size_t pos_ = 0;
 };
 
@@ -235,10 +251,8 @@ void PlayWorkedOutWalk(const WalkLine& line, const Grid& grid, Position start,
   });
 }
 
-}  // namespace
-
-int ReadWalkLine(std::string_view line, WalkLine& fields) {
-  FieldReader reader(line);
+// The six fields, as ReadWalkLine reads them.
+int ReadFields(FieldReader& reader, WalkLine& fields) {
   if (!reader.Int(fields.column)) return 0;
   if (!reader.Int(fields.row)) return 1;
   if (!reader.Text(fields.walk, kMostSteps)) return 2;
@@ -248,6 +262,15 @@ int ReadWalkLine(std::string_view line, WalkLine& fields) {
   if (!reader.Text(fields.rest, 32)) return 5;
   fields.text_after = reader.TextFollows();
   return 6;
+}
+
+}  // namespace
+
+int ReadWalkLine(std::string_view line, WalkLine& fields) {
+  FieldReader reader(line);
+  const int read = ReadFields(reader, fields);
+  fields.line_chars = reader.LineChars();
+  return read;
 }
 
 size_t WalkLineChars(std::string_view piece) {
@@ -328,21 +351,26 @@ class WalkLines {
  public:
   WalkLines(common::Input& in, int64_t lone_returns) : in_(in), lone_returns_(lone_returns) {}
 
-  // The next piece of a walk line; ends_line tells whether the line ends with it.
-  bool Next(std::string_view& line, int64_t& number, bool& ends_line) {
+  // The next walk line, or piece of one, read into fields: returns how many were read, as
+  // ReadWalkLine does, or -2 at the end of the input; line views it, number is its line's and
+  // ends_line tells whether the line ends with it.
+  int Next(WalkLine& fields, std::string_view& line, int64_t& number, bool& ends_line) {
     if (rest_.empty()) {
       piece_line_ = in_.LinesRead() + 1;
-      if (!in_.ReadLinePiece(rest_, kPieceChars)) return false;
+      if (!in_.ReadLinePiece(rest_, kPieceChars)) return kEnd;
       // A piece cut at its size goes on in the next.
       piece_cut_ = rest_.size() == kPieceChars && rest_.back() != '\n';
     }
-    line = rest_.substr(0, WalkLineChars(rest_));
+    const int read = ReadWalkLine(rest_, fields);
+    line = rest_.substr(0, fields.line_chars);
     rest_.remove_prefix(line.size());
     number = piece_line_ + lone_returns_;
     ends_line = !rest_.empty() || !piece_cut_;
     if (!rest_.empty()) ++lone_returns_;
-    return true;
+    return read;
   }
+
+  static constexpr int kEnd = -2;
 
  private:
   common::Input& in_;
@@ -379,7 +407,8 @@ BarredRest ParseBarredRest(std::string_view rest, const common::BarLayout& layou
   return {true, *ticks};
 }
 
-// The grid's names as barred names, where each is one; and whether all are.
+// Whether every name of the grid can be barred, so that no walk needs to be looked at for one
+// that cannot.
 struct BarredGrid {
   bool all_barred = true;
 
@@ -391,14 +420,16 @@ struct BarredGrid {
 };
 
 // The positions a walk line plays, in order, until they come round or the repeats end; calls
-// visit with the index of each. Stops early when visit returns false.
+// visit with the index of each. Stops early when visit returns false. Each round moves the start
+// by the same steps, so after as many rounds as the grid has points they come round.
 template <typename Visit>
 void VisitWalk(const WalkLine& line, const Grid& grid, Visit visit) {
   const Lattice lattice{grid.columns, grid.rows};
   const Position start{Wrap(line.column, grid.columns), Wrap(line.row, grid.rows)};
   Position at = start;
   if (!visit(grid.Index(at))) return;
-  for (int32_t round = 0; round < line.repeats; ++round) {
+  const int64_t rounds = std::min<int64_t>(line.repeats, int64_t{grid.columns} * grid.rows);
+  for (int64_t round = 0; round < rounds; ++round) {
     for (char letter : line.walk) {
       at = lattice.Moved(at, letter);
       if (!visit(grid.Index(at))) return;
@@ -521,11 +552,14 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
   bool ends_line = false;
   WalkLine fields;
   int64_t last_complaint = 0;  // the line last complained about: one complaint per line
-  while (lines.Next(line, line_number, ends_line)) {
+  for (int read; (read = lines.Next(fields, line, line_number, ends_line)) != WalkLines::kEnd;) {
     if (IsWhiteSpaceOnly(line)) continue;
-    const int read = ReadWalkLine(line, fields);
-    std::string why = read < 6 ? WhyUnplayable(read) : std::string();
-    if (why.empty() && options.bars) why = WhyNotBarred(fields, grid, *barred, layout);
+    std::string why;
+    if (read < 6) {
+      why = WhyUnplayable(read);
+    } else if (options.bars) {
+      why = WhyNotBarred(fields, grid, *barred, layout);
+    }
     if (!why.empty()) {
       if (line_number != last_complaint) report(line_number, "walk line skipped: " + why);
       last_complaint = line_number;

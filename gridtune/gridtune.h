@@ -87,6 +87,7 @@ struct WalkLine {
   int32_t repeats = 0;
   std::string_view rest;    // 1 to 32 characters, written at the end of the tune line
   bool text_after = false;  // whether more than white space follows the rest
+  size_t line_chars = 0;    // the characters of the line read, its line end included
 };
 
 // The characters of the first walk line in a piece of a line: up to a carriage return that no
@@ -97,8 +98,9 @@ size_t WalkLineChars(std::string_view piece);
 // and read on as the rhythm: such a line cannot be played.
 constexpr int kWalkTooLong = -1;
 
-// Reads the fields like the format "%d %d %64s %64s %d %32s" and returns how many were read
-// before the first that failed (6 when all were), or kWalkTooLong.
+// Reads the fields like the format "%d %d %64s %64s %d %32s" from the first walk line of a piece
+// (see WalkLineChars) and returns how many were read before the first that failed (6 when all
+// were), or kWalkTooLong; fields.line_chars tells where that walk line ends.
 int ReadWalkLine(std::string_view line, WalkLine& fields);
 
 // Reads the lattice size and the note mapping, then skips the one character after the last
