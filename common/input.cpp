@@ -93,7 +93,10 @@ bool Input::ReadLinePiece(std::string_view& piece, size_t max_chars) {
 }
 
 void Input::SkipSpace() {
-  for (int c = Peek(); c != kEnd && IsSpace(static_cast<unsigned char>(c)); c = Peek()) Get();
+  for (int c = Peek(); c != kEnd && IsSpace(static_cast<unsigned char>(c)); c = Peek()) {
+    Get();
+    if (c == '\r' && Peek() != '\n') ++lone_returns_;
+  }
 }
 
 std::optional<int32_t> Input::ReadInt() {

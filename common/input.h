@@ -70,6 +70,9 @@ class TokenStore {
   bool full_ = false;
 };
 
+// Why a file is refused whose note names hold more text than one TokenStore takes.
+inline constexpr std::string_view kNoteTextTooLong = "the note names hold more than 4 GiB of text";
+
 class Input {
  public:
   static constexpr int kEnd = -1;
@@ -108,6 +111,9 @@ class Input {
 
   // Skips the "C" locale's white space, line ends included.
   void SkipSpace();
+  // Carriage returns without a line feed after them that SkipSpace skipped: the line ends of a
+  // file that ends its lines so.
+  int64_t LoneReturnsSkipped() const { return lone_returns_; }
 
   // A decimal integer after white space, with an optional sign; empty when no digit follows.
   // Digits beyond the 32-bit range clamp.
@@ -137,6 +143,7 @@ class Input {
   const char* end_ = nullptr;
   std::string gathered_;  // a line piece that runs across blocks
   int64_t newlines_ = 0;
+  int64_t lone_returns_ = 0;
   int read_error_ = 0;
 };
 

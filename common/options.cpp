@@ -18,6 +18,14 @@ constexpr std::string_view kSeedUsage =
     "  Option, before the arguments:\n"
     "  --seed=S  choose repeatably: the same S gives the same lines\n";
 
+constexpr std::string_view kTuneUsage =
+    "  Options, before the arguments:\n"
+    "  --bars             a bar line at every measure; notes that cross one are tied\n"
+    "  --meter=N/D        the meter, and the measure of --bars (4/4 when not given)\n"
+    "  --bars-per-line=K  with --bars, a line break after every K measures\n"
+    "  --index=N          the tune's number in a tunebook, and a blank line after it\n"
+    "  --title=T          the tune's title, and a blank line after it\n";
+
 // The value of "--name=value", or empty when option is not that option.
 std::optional<std::string_view> ValueOf(std::string_view option, std::string_view name) {
   if (option.substr(0, name.size()) != name || option.size() <= name.size() ||
@@ -35,7 +43,54 @@ Refusal TakeNumber(std::string_view option, std::string_view name, std::string_v
                           std::to_string(UINT64_MAX) + ": " + std::string(option));
 }
 
+// A whole number of at least 1, digits only, up to most.
+Refusal TakeCount(std::string_view option, std::string_view name, std::string_view value,
+                  uint64_t most, std::optional<uint64_t>& number) {
+  number = ParseUnsigned(value);
+  if (number && *number >= 1 && *number <= most) return {};
+  return Refusal::Because(std::string(name) + " takes a whole number from 1 to " +
+                          std::to_string(most) + ": " + std::string(option));
+}
+
+// N/D: N from 1 to 64 beats, of the note value 1/D, D a power of two up to 64.
+Refusal TakeMeter(std::string_view option, std::string_view value, std::optional<Meter>& meter) {
+  const size_t slash = value.find('/');
+  std::optional<uint64_t> beats = ParseUnsigned(value.substr(0, slash));
+  std::optional<uint64_t> beat_value =
+      slash == std::string_view::npos ? std::nullopt : ParseUnsigned(value.substr(slash + 1));
+  if (beats && beat_value && *beats >= 1 && *beats <= 64 && *beat_value >= 1 && *beat_value <= 64 &&
+      (*beat_value & (*beat_value - 1)) == 0) {
+    meter = Meter{static_cast<uint32_t>(*beats), static_cast<uint32_t>(*beat_value)};
+    return {};
+  }
+  return Refusal::Because(
+      "--meter takes N/D, N from 1 to 64 and D one of 1, 2, 4, 8, 16, 32, 64: " +
+      std::string(option));
+}
+
+Refusal TakeTuneOption(std::string_view option, Options& options) {
+  if (option == "--bars") {
+    options.bars = true;
+    return {};
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--meter")) {
+    return TakeMeter(option, *value, options.meter);
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--bars-per-line")) {
+    return TakeCount(option, "--bars-per-line", *value, UINT32_MAX, options.bars_per_line);
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--index")) {
+    return TakeCount(option, "--index", *value, INT32_MAX, options.index);
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--title")) {
+    options.title = std::string(*value);
+    return {};
+  }
+  return Refusal::Because("unknown option: " + std::string(option));
+}
+
 Refusal TakeOption(std::string_view option, OptionSet set, Options& options) {
+  if (set == OptionSet::kTune) return TakeTuneOption(option, options);
   const bool sampling = set == OptionSet::kSampling;
   if (sampling && option == "--count") {
     options.count = true;
@@ -62,10 +117,14 @@ Refusal TakeOptions(Arguments& args, OptionSet set, Options& options) {
   if (options.count && options.sample) {
     return Refusal::Because("--count and --sample cannot be given together");
   }
+  if (options.bars_per_line && !options.bars) {
+    return Refusal::Because("--bars-per-line is given without --bars");
+  }
   return {};
 }
 
 std::string_view OptionsUsage(OptionSet set) {
+  if (set == OptionSet::kTune) return kTuneUsage;
   return set == OptionSet::kSampling ? kSamplingUsage : kSeedUsage;
 }
 

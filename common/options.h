@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/program.h"
@@ -14,19 +15,32 @@ namespace common {
 enum class OptionSet {
   kSampling,  // --count, --sample=M, --seed=S: the enumerating programs
   kSeed,      // --seed=S alone: randpick
+  kTune,      // --bars, --meter=N/D, --bars-per-line=K, --index=N, --title=T: the tune writers
+};
+
+// A meter N/D: N beats of the note value 1/D.
+struct Meter {
+  uint32_t beats = 4;
+  uint32_t beat_value = 4;
 };
 
 struct Options {
   bool count = false;              // --count: print the number of lines, not the lines
   std::optional<uint64_t> sample;  // --sample=M: print M lines chosen uniformly at random
   std::optional<uint64_t> seed;    // --seed=S: choose repeatably
+
+  bool bars = false;                      // --bars: bar lines, and notes tied across them
+  std::optional<Meter> meter;             // --meter=N/D: N from 1 to 64, D 1, 2, 4 ... 64
+  std::optional<uint64_t> bars_per_line;  // --bars-per-line=K (K >= 1, with --bars)
+  std::optional<uint64_t> index;          // --index=N: the tune's number, 1 to 2^31 - 1
+  std::optional<std::string> title;       // --title=T: the tune's title, as given
 };
 
 // Takes the leading options off args: every argument that begins with "--", up to the first
 // that does not, or up to a bare "--", which is taken off too. A repeated option counts once,
 // the last value winning. An unknown option, a missing or malformed value (M and S are decimal
-// numbers of 0 to 2^64 - 1, digits only), or --count with --sample is refused; the caller then
-// prints its usage text and ends with the usage status.
+// numbers of 0 to 2^64 - 1, digits only), --count with --sample, or --bars-per-line without
+// --bars is refused; the caller then prints its usage text and ends with the usage status.
 Refusal TakeOptions(Arguments& args, OptionSet set, Options& options);
 
 // The usage lines that describe the options of a set, after a program's own usage lines.

@@ -1,7 +1,9 @@
 // The one way the programs' libraries refuse an input or an argument.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace common {
@@ -20,5 +22,9 @@ class [[nodiscard]] Refusal {
   explicit Refusal(std::string reason) : reason_(std::move(reason)) {}
   std::string reason_;
 };
+
+// Where a library reports what it refuses or skips while it goes on, one line each without its
+// line end: common::Complain in the programs, a collector in tests.
+using Complainer = std::function<void(std::string_view)>;
 
 }  // namespace common

@@ -10,8 +10,49 @@ Refusal CheckInstrumentAndTempo(int32_t inst, int32_t tempo) {
   return {};
 }
 
+Refusal CheckHeaderText(std::string_view what, std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      return Refusal::Because(std::string(what) +
+                              " holds a control character, which would break the tune's header");
+    }
+  }
+  return {};
+}
+
+Refusal CheckHeaderSettings(int32_t inst, int32_t tempo, std::string_view key,
+                            std::optional<std::string_view> unit,
+                            const std::optional<std::string>& title) {
+  if (Refusal refusal = CheckInstrumentAndTempo(inst, tempo)) return refusal;
+  if (Refusal refusal = CheckHeaderText("the key", key)) return refusal;
+  if (unit) {
+    if (Refusal refusal = CheckHeaderText("the unit", *unit)) return refusal;
+  }
+  if (title) return CheckHeaderText("the title", *title);
+  return {};
+}
+
+std::optional<int> RefuseOrWarn(const Refusal& refusal, int32_t tempo) {
+  if (refusal) {
+    Complain(refusal.reason());
+    return 1;
+  }
+  if (std::optional<std::string> warning = TempoWarning(tempo)) Complain(*warning);
+  return std::nullopt;
+}
+
+std::optional<std::string> TempoWarning(int32_t tempo) {
+  if (tempo >= 4) return std::nullopt;
+  // A MIDI file holds at most 2^24 - 1 microseconds a quarter note, about 16.8 seconds.
+  return "the tempo is " + std::to_string(tempo) +
+         ", below 4: the tune is written so, but MIDI converters cannot hold a quarter note that "
+         "long and write another tempo";
+}
+
 void WriteHeader(const TuneHeader& header, Output& out) {
-  out.Write("X: 1\n");
+  out.Write("X: ");
+  out.WriteInt(static_cast<int64_t>(header.index));
+  out.Put('\n');
   out.Write("T: ");
   out.Write(header.title);
   if (header.composer) {
@@ -22,12 +63,16 @@ void WriteHeader(const TuneHeader& header, Output& out) {
     out.Write("Z: ");
     out.Write(*header.transcription);
   }
-  out.Write("M: 4/4\n");
+  out.Write("M: ");
+  out.WriteInt(header.meter.beats);
+  out.Put('/');
+  out.WriteInt(header.meter.beat_value);
+  out.Put('\n');
   out.Write("K: ");
   out.Write(header.key);
   out.Put('\n');
   // A bare number is read as quarter notes by some ABC tools and as unit notes by others;
-  // beats of the 4/4 meter, named as quarter notes, mean the same to all of them.
+  // beats named as quarter notes mean the same to all of them.
   out.Write("Q: 1/4=");
   out.WriteInt(header.tempo);
   out.Put('\n');
@@ -39,6 +84,25 @@ void WriteHeader(const TuneHeader& header, Output& out) {
   out.Write("%%MIDI program ");
   out.WriteInt(header.inst);
   out.Put('\n');
+}
+
+std::optional<int> TakeTuneOptions(Arguments& args, size_t positionals, std::string_view usage,
+                                   Output& out, Options& options) {
+  const Refusal refused = TakeOptions(args, OptionSet::kTune, options);
+  if (!refused && args.size() >= positionals) return std::nullopt;
+  if (refused) Complain(refused.reason());
+  WriteUsage(out, ProgramName(), usage, true);
+  out.Write(OptionsUsage(OptionSet::kTune));
+  return kUsageStatus;
+}
+
+std::unique_ptr<Input> OpenTuneFile(const char* path, Output& out) {
+  std::unique_ptr<Input> in = Input::Open(path);
+  if (in) return in;
+  out.Write("Error opening ");
+  out.Write(path);
+  out.Put('\n');
+  return nullptr;
 }
 
 }  // namespace common

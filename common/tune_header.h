@@ -1,12 +1,17 @@
-// The header block that opens every ABC tune the tune writers print.
+// The header block that opens every ABC tune the tune writers print, and the command-line steps
+// the two tune writers share.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/input.h"
+#include "common/options.h"
 #include "common/output.h"
+#include "common/program.h"
 #include "common/refusal.h"
 
 namespace common {
@@ -19,18 +24,44 @@ struct TuneHeader {
   int32_t tempo = 0;                         // quarter-note beats per minute
   std::optional<std::string> unit;           // unit note length, as given
   int32_t inst = 0;                          // MIDI program number
+  uint64_t index = 1;                        // the reference number, after "X: "
+  Meter meter;                               // after "M: "
 };
 
 // Refuses an instrument outside the MIDI program numbers 0 to 127, which ABC tools turn into a
 // broken MIDI file, and a tempo below 1, which they refuse or misread; the instrument first.
 Refusal CheckInstrumentAndTempo(int32_t inst, int32_t tempo);
 
-// Why a file is refused whose note names hold more text than one TokenStore takes.
-inline constexpr std::string_view kNoteTextTooLong = "the note names hold more than 4 GiB of text";
+// Refuses a text for a header line (what names it: "the key", say) that holds a control
+// character: a line end would end the header line there and make the rest a line of its own.
+Refusal CheckHeaderText(std::string_view what, std::string_view text);
+
+// Refuses the header settings both tune writers take: CheckInstrumentAndTempo, then a key, unit
+// (when given) or title (when given) with a control character.
+Refusal CheckHeaderSettings(int32_t inst, int32_t tempo, std::string_view key,
+                            std::optional<std::string_view> unit,
+                            const std::optional<std::string>& title);
+
+// After the settings are checked: a refusal is said on standard error and ends the run with
+// status 1 (returned); a tempo that MIDI cannot hold is warned of, and the run goes on (empty).
+std::optional<int> RefuseOrWarn(const Refusal& refusal, int32_t tempo);
+
+// What to warn of about a tempo that the tune can be written with but MIDI cannot hold: empty
+// for a tempo of 4 or more.
+std::optional<std::string> TempoWarning(int32_t tempo);
 
 // Writes the block in its fixed order: X, T, C, Z, M, K, Q (as "Q: 1/4=tempo"), L, then the
 // MIDI program line.
 // Texts go out unchanged; no line end is added to the title-block texts.
 void WriteHeader(const TuneHeader& header, Output& out);
+
+// Takes the tune writers' options off args; when one is refused (said on standard error) or
+// fewer than `positionals` arguments are left, writes the usage text (an empty line, "Usage: ",
+// the program's name, usage, the options) and returns the usage status.
+std::optional<int> TakeTuneOptions(Arguments& args, size_t positionals, std::string_view usage,
+                                   Output& out, Options& options);
+
+// Opens a tune writer's input file, or writes "Error opening <path>" and returns null.
+std::unique_ptr<Input> OpenTuneFile(const char* path, Output& out);
 
 }  // namespace common

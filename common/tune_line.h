@@ -13,34 +13,34 @@
 
 namespace common {
 
-// The speed mechanisms of TuneLineWriter and of the tune writers around it, each of which can be
-// turned off: the programs keep them all on; bench/tunes turns them off one at a time and prints
-// what each buys.
-struct TuneLineSwitches {
-  bool fixed_copies = true;     // short names and texts copied in pieces of one size, in stretches
-  bool copy_repeats = true;     // rounds that repeat are written once, then copied
-  bool looked_up_steps = true;  // gridtune: where each step leads from each point looked up
+// The speed mechanisms of TuneLineWriter, all on in the programs; bench/tunes turns them off one
+// at a time and prints what each buys.
+struct TuneLineTuning {
+  bool fixed_copies = true;  // short names and texts copied in pieces of one size
+  bool copy_repeats = true;  // rounds that repeat are written once, then copied
+  bool stretches = true;     // loops over many notes write through a Stretch
 };
 
 // Writes tune lines straight into the output's buffer, and rounds that repeat as copies.
 //
-// Short note names come from fixed-size slots, longer ones from the store; rounds that come
-// again are written once, held, and then copied.
+// Short note names come from fixed-size slots, longer ones from the store. The rounds of a
+// Repeat are written into a held buffer instead, until they come round: then what is held is
+// written out as often as the rounds still to come repeat it.
 class TuneLineWriter {
  public:
   // Texts of at most this many bytes are copied in one piece of this size.
   static constexpr size_t kFixedBytes = 8;
   // The most names that get a slot, so that a huge grid costs no more than its store.
   static constexpr size_t kMostSlots = size_t{1} << 17;
-  // The most bytes of rounds that are held to be copied.
+  // The most bytes of rounds that are held to be copied; longer rounds are played.
   static constexpr size_t kMostHeld = size_t{1} << 18;
   // The most bytes one Stretch may take.
   static constexpr size_t kMostStretch = Output::kMostReserved;
 
   // The names written are those at the indexes below `used`; they get slots, so long as there
   // are at most kMostSlots of them.
-  TuneLineWriter(const TokenStore& names, size_t used, Output& out, TuneLineSwitches switches = {});
-  // Commits what was written.
+  TuneLineWriter(const TokenStore& names, size_t used, Output& out, TuneLineTuning tuning = {});
+  // Hands what was written to the output.
   ~TuneLineWriter() { Release(); }
   TuneLineWriter(const TuneLineWriter&) = delete;
   TuneLineWriter& operator=(const TuneLineWriter&) = delete;
@@ -57,7 +57,7 @@ class TuneLineWriter {
   // Writes size bytes of text (0 < size <= kFixedBytes), where kFixedBytes bytes may be read.
   void Fixed(const char* text, size_t size) {
     Room(size);
-    if (switches_.fixed_copies) {
+    if (tuning_.fixed_copies) {
       std::memcpy(at_, text, kFixedBytes);
     } else {
       std::memcpy(at_, text, size);
@@ -72,8 +72,8 @@ class TuneLineWriter {
 
   void Write(std::string_view text);
 
-  // Whether every name written has a slot, so that a Stretch can write them.
-  bool AllSlotted() const { return all_slotted_; }
+  // Whether loops over many notes may write through a Stretch: every name written has a slot.
+  bool Stretches() const { return all_slotted_ && tuning_.stretches; }
 
   class Stretch;
 
@@ -83,8 +83,8 @@ class TuneLineWriter {
   template <typename PlayRound>
   void Repeat(uint64_t times, PlayRound play);
 
-  // Whether the bookkeeping holds: the place written lies in the window reserved, what is held
-  // of the rounds lies in the window or the held buffer, and every slot holds its name.
+  // Whether the bookkeeping holds: the place written lies in a window of the output or in the
+  // held buffer, and every slot holds its name.
   bool OK() const;
 
  private:
@@ -95,44 +95,37 @@ class TuneLineWriter {
   void Room(size_t size) {
     if (static_cast<size_t>(limit_ - at_) < size) NewWindow();
   }
-  // Commits the window and gives it up; the part of the rounds in it is held first.
+  // Room for size bytes of any size at at_; false when they must go to the output instead.
+  bool RoomFor(size_t size);
+  // Hands what was written to the output: the window is committed, the held rounds written.
   void Release();
   void NewWindow();
   void StoredNote(size_t index);
-
-  // Holding the rounds being written, so that they can be copied.
+  // The rounds of a Repeat go to the held buffer from here on.
   void StartHolding();
-  void Hold(const char* from, const char* to);
-  // Stops holding; true when all the rounds since StartHolding are held.
-  bool StopHolding();
-  // When the rounds played, `played` of them, lie whole in the window and the `left` rounds
-  // still to write are copies of them that fit there too, writes them so and returns true.
-  bool CopyInWindow(uint64_t left, uint64_t played);
-  // Writes the held rounds `times` more times.
+  // Writes the held rounds `times` over and stops holding.
   void WriteHeld(uint64_t times);
-  void WriteFromHeld(size_t size);
+  // Lays total bytes (total a multiple of size) at to: the size bytes of text, repeated; text
+  // may lie at to already.
+  static void LayEndToEnd(const char* text, size_t size, size_t total, char* to);
 
   const TokenStore& names_;
   Output& out_;
-  TuneLineSwitches switches_;
+  TuneLineTuning tuning_;
   size_t slotted_;
   std::unique_ptr<char[]> slot_texts_;     // kFixedBytes per slotted name, padded with zeros
   std::unique_ptr<uint8_t[]> slot_sizes_;  // 0 for a name longer than kFixedBytes
   bool all_slotted_ = false;               // every name written has a slot, and fixed copies are on
 
-  char* window_ = nullptr;  // the window reserved in the output's buffer, or none
-  char* at_ = nullptr;      // where the next byte goes in it
-  char* limit_ = nullptr;   // its end
-
-  bool holding_ = false;             // whether the rounds written are being held
-  const char* hold_from_ = nullptr;  // where the part of them in the window starts
-  std::unique_ptr<char[]> held_;     // kMostHeld bytes, made when first needed
-  size_t held_size_ = 0;             // bytes of the rounds held
+  char* at_ = nullptr;     // where the next byte goes: in a window of the output, or in held_
+  char* limit_ = nullptr;  // the end of the room there
+  bool holding_ = false;   // whether at_ is in held_
+  std::unique_ptr<char[]> held_;  // kMostHeld bytes and the output's slack, made when first needed
 };
 
 // Room for up to `bytes` bytes (bytes <= kMostStretch) of names and texts, written at a place
 // that the compiler can keep in a register, with one fixed-size copy each: for the writer's
-// loops over many notes, when AllSlotted(). Nothing else is written to the writer while a
+// loops over many notes, when Stretches(). Nothing else is written to the writer while a
 // stretch lives; what it wrote is the writer's when it ends.
 class TuneLineWriter::Stretch {
  public:
@@ -163,14 +156,14 @@ class TuneLineWriter::Stretch {
 // ---------------------------------------------------------------------------------------------
 
 inline TuneLineWriter::TuneLineWriter(const TokenStore& names, size_t used, Output& out,
-                                      TuneLineSwitches switches)
+                                      TuneLineTuning tuning)
     : names_(names),
       out_(out),
-      switches_(switches),
+      tuning_(tuning),
       slotted_(std::min({used, names.size(), kMostSlots})),
       slot_texts_(new char[slotted_ * kFixedBytes]()),
       slot_sizes_(new uint8_t[slotted_]()) {
-  all_slotted_ = switches.fixed_copies && slotted_ == std::min(used, names.size());
+  all_slotted_ = tuning.fixed_copies && slotted_ == std::min(used, names.size());
   for (size_t i = 0; i < slotted_; ++i) {
     size_t size = names.Length(i);
     if (size > kFixedBytes) {
@@ -184,147 +177,114 @@ inline TuneLineWriter::TuneLineWriter(const TokenStore& names, size_t used, Outp
 
 inline void TuneLineWriter::Write(std::string_view text) {
   if (text.empty()) return;
-  if (text.size() <= kWindow) {
-    Room(text.size());
-    std::memcpy(at_, text.data(), text.size());
-    at_ += text.size();
+  if (!RoomFor(text.size())) {
+    out_.Write(text);
     return;
   }
-  Release();
-  out_.Write(text);
-  Hold(text.data(), text.data() + text.size());
+  std::memcpy(at_, text.data(), text.size());
+  at_ += text.size();
 }
 
 inline void TuneLineWriter::StoredNote(size_t index) {
-  size_t size = names_.Length(index);
-  if (size <= kWindow) {
-    Room(size);
-    names_.CopyTo(index, at_);
-    at_ += size;
+  const size_t size = names_.Length(index);
+  if (!RoomFor(size)) {
+    names_.WriteTo(index, out_);
     return;
   }
-  Release();
-  names_.WriteTo(index, out_);
-  if (holding_ && size <= kMostHeld - held_size_) {
-    names_.CopyTo(index, &held_[held_size_]);
-    held_size_ += size;
-  } else {
-    holding_ = false;
+  names_.CopyTo(index, at_);
+  at_ += size;
+}
+
+inline bool TuneLineWriter::RoomFor(size_t size) {
+  if (size <= static_cast<size_t>(limit_ - at_)) return true;
+  if (size > kWindow) {
+    Release();
+    return false;
   }
+  NewWindow();
+  return true;
 }
 
 inline void TuneLineWriter::Release() {
-  if (window_ == nullptr) return;
-  Hold(hold_from_, at_);
-  out_.Commit(at_);
-  window_ = at_ = limit_ = nullptr;
-  hold_from_ = nullptr;
+  if (holding_) {
+    out_.Write({held_.get(), static_cast<size_t>(at_ - held_.get())});
+    holding_ = false;
+  } else if (at_ != nullptr) {
+    out_.Commit(at_);
+  }
+  at_ = limit_ = nullptr;
 }
 
 inline void TuneLineWriter::NewWindow() {
   Release();
-  window_ = at_ = out_.Reserve(kWindow);
-  limit_ = window_ + kWindow;
-  hold_from_ = window_;
+  at_ = out_.Reserve(kWindow);
+  limit_ = at_ + kWindow;
 }
 
 template <typename PlayRound>
 void TuneLineWriter::Repeat(uint64_t times, PlayRound play) {
-  if (times > 1 && switches_.copy_repeats) StartHolding();
+  // The rounds are held until they come round; rounds that outgrow the held buffer go to the
+  // output as they are, and the rest are played.
+  if (times > 1 && tuning_.copy_repeats) StartHolding();
   for (uint64_t played = 0; played < times;) {
     bool back_at_first = play();
     ++played;
     if (holding_ && back_at_first) {
-      if (CopyInWindow(times - played, played)) break;
-      if (!StopHolding()) continue;
-      // The rounds played come again, whole, as often as they fit; the rest is played.
-      uint64_t copies = (times - played) / played;
+      // The rounds held come again, whole, as often as they fit in what is left; the rest is
+      // played.
+      const uint64_t copies = times / played;
       WriteHeld(copies);
-      played += copies * played;
+      played *= copies;
     }
   }
-  holding_ = false;
+  if (holding_) Release();
 }
 
 inline void TuneLineWriter::StartHolding() {
-  if (held_ == nullptr) held_ = std::make_unique_for_overwrite<char[]>(kMostHeld);
+  Release();
+  if (held_ == nullptr) held_ = std::make_unique_for_overwrite<char[]>(kMostHeld + Output::kSlack);
   holding_ = true;
-  held_size_ = 0;
-  hold_from_ = at_;
-}
-
-inline void TuneLineWriter::Hold(const char* from, const char* to) {
-  if (!holding_) return;
-  size_t size = static_cast<size_t>(to - from);
-  if (size > kMostHeld - held_size_) {
-    holding_ = false;
-    return;
-  }
-  if (size > 0) std::memcpy(&held_[held_size_], from, size);
-  held_size_ += size;
-}
-
-inline bool TuneLineWriter::StopHolding() {
-  if (window_ != nullptr) Hold(hold_from_, at_);
-  hold_from_ = at_;
-  bool held = holding_;
-  holding_ = false;
-  return held && held_size_ > 0;
-}
-
-inline bool TuneLineWriter::CopyInWindow(uint64_t left, uint64_t played) {
-  if (held_size_ != 0 || window_ == nullptr || left % played != 0) return false;
-  const size_t size = static_cast<size_t>(at_ - hold_from_);
-  const uint64_t copies = left / played;
-  if (size == 0 || copies > static_cast<size_t>(limit_ - at_) / size) return false;
-  // Copied from the start of the rounds, twice as much each time: what lies before at_ repeats
-  // them already, and never overlaps what is written.
-  const size_t total = static_cast<size_t>(copies) * size;
-  for (size_t written = 0; written < total;) {
-    size_t more = std::min(total - written, size + written);
-    std::memcpy(at_ + written, hold_from_, more);
-    written += more;
-  }
-  at_ += total;
-  holding_ = false;
-  return true;
+  at_ = held_.get();
+  limit_ = at_ + kMostHeld;
 }
 
 inline void TuneLineWriter::WriteHeld(uint64_t times) {
-  if (times == 0) return;
-  // The held rounds are laid end to end in the buffer, as often as they fit, and written so.
-  bool all_fit = times <= kMostHeld && times * held_size_ <= kMostHeld;
-  uint64_t per_write = all_fit ? times : kMostHeld / held_size_;
-  size_t one = held_size_;
-  size_t filled = one;
-  while (filled < per_write * one) {
-    size_t more = std::min(filled, static_cast<size_t>(per_write * one) - filled);
-    std::memcpy(&held_[filled], &held_[0], more);
-    filled += more;
-  }
-  for (uint64_t writes = times / per_write; writes > 0; --writes) WriteFromHeld(filled);
-  WriteFromHeld(static_cast<size_t>(times % per_write) * one);
-}
-
-inline void TuneLineWriter::WriteFromHeld(size_t size) {
-  if (size == 0) return;
-  if (size <= kWindow) {
-    Room(size);
-    std::memcpy(at_, &held_[0], size);
-    at_ += size;
+  const char* const held = held_.get();
+  const size_t one = static_cast<size_t>(at_ - held);
+  holding_ = false;
+  at_ = limit_ = nullptr;
+  if (one == 0) return;
+  if (times <= kWindow / one) {
+    // All of them fit in one window: laid end to end there.
+    NewWindow();
+    LayEndToEnd(held, one, static_cast<size_t>(times) * one, at_);
+    at_ += times * one;
     return;
   }
-  Release();
-  out_.Write({&held_[0], size});
+  // Laid end to end in the held buffer, as often as they fit, and written so.
+  const uint64_t per_write = std::min<uint64_t>(times, kMostHeld / one);
+  const size_t laid = static_cast<size_t>(per_write) * one;
+  LayEndToEnd(held, one, laid, held_.get());
+  for (uint64_t writes = times / per_write; writes > 0; --writes) out_.Write({held, laid});
+  out_.Write({held, static_cast<size_t>(times % per_write) * one});
+}
+
+inline void TuneLineWriter::LayEndToEnd(const char* text, size_t size, size_t total, char* to) {
+  if (to != text) std::memcpy(to, text, size);
+  // Twice as much each time: what lies before the copy repeats the text already.
+  for (size_t filled = size; filled < total;) {
+    const size_t more = std::min(filled, total - filled);
+    std::memcpy(to + filled, to, more);
+    filled += more;
+  }
 }
 
 inline bool TuneLineWriter::OK() const {
-  bool window_holds = window_ == nullptr
-                          ? at_ == nullptr && limit_ == nullptr
-                          : window_ <= at_ && at_ <= limit_ && limit_ == window_ + kWindow;
-  bool rounds_hold =
-      held_size_ <= kMostHeld && (held_size_ == 0 || held_ != nullptr) &&
-      (!holding_ || window_ == nullptr || (window_ <= hold_from_ && hold_from_ <= at_));
+  const size_t room = static_cast<size_t>(limit_ - at_);
+  bool place_holds =
+      holding_ ? held_ != nullptr && held_.get() <= at_ && at_ <= limit_ &&
+                     limit_ == held_.get() + kMostHeld
+               : (at_ == nullptr) == (limit_ == nullptr) && at_ <= limit_ && room <= kWindow;
   bool slots_hold = slotted_ <= std::min(names_.size(), kMostSlots);
   for (size_t i = 0; slots_hold && i < slotted_; ++i) {
     size_t size = slot_sizes_[i];
@@ -332,7 +292,7 @@ inline bool TuneLineWriter::OK() const {
     slots_hold = size == 0 ? name.size() > kFixedBytes
                            : name == std::string_view(&slot_texts_[i * kFixedBytes], size);
   }
-  return window_holds && rounds_hold && slots_hold;
+  return place_holds && slots_hold;
 }
 
 }  // namespace common

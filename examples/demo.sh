@@ -11,7 +11,8 @@ mkdir -p "$out"
 bin=$(cd "$bin" && pwd)
 out=$(cd "$out" && pwd)
 
-# Renders one tune: MIDI with abc2midi and sheet music with abcm2ps, when they are there.
+# Renders one tune: MIDI with abc2midi and sheet music with abcm2ps, when they are there; one SVG
+# file a page (-v), since abcm2ps cannot hold a long tune as one picture (-g).
 render() {
   tune=$1
   echo "  tune:          $tune"
@@ -20,7 +21,7 @@ render() {
     echo "  MIDI file:     ${tune%.abc}.mid"
   fi
   if command -v abcm2ps >/dev/null 2>&1; then
-    abcm2ps -q -g "$tune" -O "${tune%.abc}.svg" >/dev/null 2>&1
+    abcm2ps -q -v "$tune" -O "${tune%.abc}.svg" >/dev/null 2>&1
     echo "  sheet music:   $(ls "${tune%.abc}"*.svg | head -n 1)"
   fi
 }
@@ -50,7 +51,8 @@ echo "Words of an automaton as string lines: fsmwords | symtune"
   "$bin/fsmwords" "$examples/example.aut2" 4 0 0 2 | sed 's/$/ 2 1/'
 } > "$out/words.str"
 echo "  string file:   $out/words.str"
-"$bin/symtune" "$out/words.str" 74 D 100 1/8 > "$out/words.abc"
+# With bar lines: the words' lengths are counted into measures, tied across bar lines.
+"$bin/symtune" --bars "$out/words.str" 74 D 100 1/8 > "$out/words.abc"
 render "$out/words.abc"
 
 echo "A de Bruijn sequence as a pitch word: ringseq | symtune"
@@ -59,7 +61,8 @@ echo "A de Bruijn sequence as a pitch word: ringseq | symtune"
   printf '4\nC E G c\n%s 1 1\n' "$("$bin/ringseq" 4 3 0)"
 } > "$out/ring.str"
 echo "  string file:   $out/ring.str"
-"$bin/symtune" "$out/ring.str" 12 C 160 1/8 > "$out/ring.abc"
+# One long pitch word: barred, four measures a line, so that every ABC tool wraps it.
+"$bin/symtune" --bars --bars-per-line=4 "$out/ring.str" 12 C 160 1/8 > "$out/ring.abc"
 render "$out/ring.abc"
 
 missing=""

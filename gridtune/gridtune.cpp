@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "common/decimal.h"
 #include "common/tune_header.h"
@@ -15,23 +17,16 @@ bool IsSpace(char c) {
   return common::IsSpace(static_cast<unsigned char>(c));
 }
 
-// A line is a text: it ends at its first zero byte, where every field stops. Looked up, so
-// that the scan of a field takes one branch a character.
-constexpr std::array<bool, 256> kEndsField = [] {
-  std::array<bool, 256> ends{};
-  for (int c = 0; c < 256; ++c)
-    ends[static_cast<size_t>(c)] = common::IsSpace(static_cast<unsigned char>(c)) || c == 0;
-  return ends;
-}();
-
-bool EndsField(char c) {
-  return kEndsField[static_cast<unsigned char>(c)];
+// A line is a text: it ends at its first zero byte, where every field stops.
+constexpr bool EndsField(unsigned char c) {
+  return common::IsSpace(c) || c == 0;
 }
 
-// A formatted read over one line: white space is skipped before each field.
+// A formatted read over the first walk line of a piece: white space is skipped before each
+// field, and a carriage return that no line feed follows ends the line there.
 class FieldReader {
  public:
-  explicit FieldReader(std::string_view line) : line_(line) {}
+  explicit FieldReader(std::string_view piece) : piece_(piece), line_(piece) {}
 
   bool Int(int32_t& value) {
     SkipSpace();
@@ -47,21 +42,44 @@ class FieldReader {
     SkipSpace();
     size_t start = pos_;
     size_t end = std::min(line_.size(), start + width);
-    while (pos_ < end && !EndsField(line_[pos_])) ++pos_;
+    while (pos_ < end && !EndsField(static_cast<unsigned char>(line_[pos_]))) ++pos_;
     if (pos_ == start) return false;
     value = line_.substr(start, pos_ - start);
     return true;
   }
 
-  // Whether the last text field was cut at its width: a character that is no white space follows.
-  bool InsideToken() const { return pos_ < line_.size() && !EndsField(line_[pos_]); }
-
- private:
-  void SkipSpace() {
-    while (pos_ < line_.size() && IsSpace(line_[pos_])) ++pos_;
+  // Whether more than white space follows, before the line's end or a zero byte.
+  bool TextFollows() {
+    SkipSpace();
+    return pos_ < line_.size() && line_[pos_] != '\0';
   }
 
-  std::string_view line_;
+  // Whether the last text field was cut at its width: a character that is no white space follows.
+  bool InsideToken() const {
+    return pos_ < line_.size() && !EndsField(static_cast<unsigned char>(line_[pos_]));
+  }
+
+  // The characters of the piece that the walk line takes, its line end included.
+  size_t LineChars() const {
+    if (line_.size() < piece_.size()) return line_.size() + 1;  // ended by a carriage return
+    if (pos_ == piece_.size()) return pos_;
+    return pos_ + WalkLineChars(piece_.substr(pos_));
+  }
+
+ private:
+  // Found here, where every carriage return between fields is met, so that a line needs no
+  // search of its own for one.
+  void SkipSpace() {
+    for (; pos_ < line_.size() && IsSpace(line_[pos_]); ++pos_) {
+      if (line_[pos_] == '\r' && (pos_ + 1 == line_.size() || line_[pos_ + 1] != '\n')) {
+        line_ = line_.substr(0, pos_);
+        return;
+      }
+    }
+  }
+
+  std::string_view piece_;
+  std::string_view line_;  // the walk line: the piece, or the part before a lone carriage return
   size_t pos_ = 0;
 };
 
@@ -205,7 +223,7 @@ void PlayLookedUpWalk(const WalkLine& line, const Grid& grid, size_t start,
                       common::TuneLineWriter& writer) {
   size_t at = start;
   writer.Repeat(line.repeats > 0 ? static_cast<uint64_t>(line.repeats) : 0, [&] {
-    if (writer.AllSlotted()) {
+    if (writer.Stretches()) {
       common::TuneLineWriter::Stretch stretch(writer, line.walk.size() * kMostStepBytes);
       at = PlayLookedUpRound(at, line.walk, line.rhythm, grid.step_pairs.data(), stretch);
     } else {
@@ -223,7 +241,7 @@ void PlayWorkedOutWalk(const WalkLine& line, const Grid& grid, Position start,
   // come again as they were.
   writer.Repeat(line.repeats > 0 ? static_cast<uint64_t>(line.repeats) : 0, [&] {
     const Lattice lattice{grid.columns, grid.rows};
-    if (writer.AllSlotted()) {
+    if (writer.Stretches()) {
       common::TuneLineWriter::Stretch stretch(writer, line.walk.size() * kMostStepBytes);
       at = PlayRound(at, line.walk, line.rhythm, lattice, stretch);
     } else {
@@ -233,10 +251,8 @@ void PlayWorkedOutWalk(const WalkLine& line, const Grid& grid, Position start,
   });
 }
 
-}  // namespace
-
-int ReadWalkLine(std::string_view line, WalkLine& fields) {
-  FieldReader reader(line);
+// The six fields, as ReadWalkLine reads them.
+int ReadFields(FieldReader& reader, WalkLine& fields) {
   if (!reader.Int(fields.column)) return 0;
   if (!reader.Int(fields.row)) return 1;
   if (!reader.Text(fields.walk, kMostSteps)) return 2;
@@ -244,7 +260,24 @@ int ReadWalkLine(std::string_view line, WalkLine& fields) {
   if (!reader.Text(fields.rhythm, 64)) return 3;
   if (!reader.Int(fields.repeats)) return 4;
   if (!reader.Text(fields.rest, 32)) return 5;
+  fields.text_after = reader.TextFollows();
   return 6;
+}
+
+}  // namespace
+
+int ReadWalkLine(std::string_view line, WalkLine& fields) {
+  FieldReader reader(line);
+  const int read = ReadFields(reader, fields);
+  fields.line_chars = reader.LineChars();
+  return read;
+}
+
+size_t WalkLineChars(std::string_view piece) {
+  for (size_t at = piece.find('\r'); at != std::string_view::npos; at = piece.find('\r', at + 1)) {
+    if (at + 1 == piece.size() || piece[at + 1] != '\n') return at + 1;
+  }
+  return piece.size();
 }
 
 std::string ReadGrid(common::Input& in, Grid& grid) {
@@ -266,7 +299,8 @@ std::string ReadGrid(common::Input& in, Grid& grid) {
              std::to_string(*columns) + " x " + std::to_string(*rows);
     }
   }
-  in.Get();
+  grid.lone_returns = in.LoneReturnsSkipped();
+  if (in.Get() == '\r' && in.Peek() != '\n') ++grid.lone_returns;
   return {};
 }
 
@@ -309,8 +343,175 @@ void PlayWalk(const WalkLine& line, const Grid& grid, common::TuneLineWriter& wr
   writer.Put('\n');
 }
 
+namespace {
+
+// Each walk line of the file, as a line feed or a carriage return alone ends it, read in pieces
+// of at most kPieceChars characters, with the number of its line.
+class WalkLines {
+ public:
+  WalkLines(common::Input& in, int64_t lone_returns) : in_(in), lone_returns_(lone_returns) {}
+
+  // The next walk line, or piece of one, read into fields: returns how many were read, as
+  // ReadWalkLine does, or -2 at the end of the input; line views it, number is its line's and
+  // ends_line tells whether the line ends with it.
+  int Next(WalkLine& fields, std::string_view& line, int64_t& number, bool& ends_line) {
+    if (rest_.empty()) {
+      piece_line_ = in_.LinesRead() + 1;
+      if (!in_.ReadLinePiece(rest_, kPieceChars)) return kEnd;
+      // A piece cut at its size goes on in the next.
+      piece_cut_ = rest_.size() == kPieceChars && rest_.back() != '\n';
+    }
+    const int read = ReadWalkLine(rest_, fields);
+    line = rest_.substr(0, fields.line_chars);
+    rest_.remove_prefix(line.size());
+    number = piece_line_ + lone_returns_;
+    ends_line = !rest_.empty() || !piece_cut_;
+    if (!rest_.empty()) ++lone_returns_;
+    return read;
+  }
+
+  static constexpr int kEnd = -2;
+
+ private:
+  common::Input& in_;
+  int64_t lone_returns_;    // carriage returns that ended lines alone, so far
+  std::string_view rest_;   // of the piece read, what is not yet taken
+  int64_t piece_line_ = 0;  // the line feeds before the piece read, plus one
+  bool piece_cut_ = false;
+};
+
+// With --bars: the layout, at gridtune's unit of an eighth, in ticks of a sixteenth.
+common::Refusal LayOutBars(const Settings& settings, common::BarLayout& layout) {
+  return common::LayOutBars(settings.options.meter.value_or(common::Meter{}), settings.key, 8, 2,
+                            settings.options.bars_per_line.value_or(0), layout);
+}
+
+// With --bars, the rhythm characters give the lengths 1 to 9 eighths, and / a sixteenth.
+std::optional<uint64_t> RhythmTicks(char rhythm, const common::BarLayout& layout) {
+  if (rhythm != '/' && (rhythm < '1' || rhythm > '9')) return std::nullopt;
+  return common::LengthTicks(std::string_view(&rhythm, 1), layout);
+}
+
+// With --bars, the rest field is a rest, z or x with a length, or | for none (the bar lines are
+// the meter's).
+struct BarredRest {
+  bool valid = false;
+  uint64_t ticks = 0;  // 0: no rest
+};
+
+BarredRest ParseBarredRest(std::string_view rest, const common::BarLayout& layout) {
+  if (rest == "|") return {true, 0};
+  if (rest[0] != 'z' && rest[0] != 'x') return {};
+  std::optional<uint64_t> ticks = common::LengthTicks(rest.substr(1), layout);
+  if (!ticks) return {};
+  return {true, *ticks};
+}
+
+// Whether every name of the grid can be barred, so that no walk needs to be looked at for one
+// that cannot.
+struct BarredGrid {
+  bool all_barred = true;
+
+  explicit BarredGrid(const Grid& grid) {
+    for (size_t i = 0; i < grid.notes.size() && all_barred; ++i) {
+      all_barred = common::ParseBarredName(grid.notes.Text(i)).has_value();
+    }
+  }
+};
+
+// The positions a walk line plays, in order, until they come round or the repeats end; calls
+// visit with the index of each. Stops early when visit returns false. Each round moves the start
+// by the same steps, so after as many rounds as the grid has points they come round.
+template <typename Visit>
+void VisitWalk(const WalkLine& line, const Grid& grid, Visit visit) {
+  const Lattice lattice{grid.columns, grid.rows};
+  const Position start{Wrap(line.column, grid.columns), Wrap(line.row, grid.rows)};
+  Position at = start;
+  if (!visit(grid.Index(at))) return;
+  const int64_t rounds = std::min<int64_t>(line.repeats, int64_t{grid.columns} * grid.rows);
+  for (int64_t round = 0; round < rounds; ++round) {
+    for (char letter : line.walk) {
+      at = lattice.Moved(at, letter);
+      if (!visit(grid.Index(at))) return;
+    }
+    if (at == start) return;
+  }
+}
+
+// Why a walk line cannot be barred; empty when it can.
+std::string WhyNotBarred(const WalkLine& line, const Grid& grid, const BarredGrid& barred,
+                         const common::BarLayout& layout) {
+  const size_t used = line.repeats > 0 ? std::min(line.rhythm.size(), line.walk.size() + 1) : 1;
+  for (size_t i = 0; i < used; ++i) {
+    if (!RhythmTicks(line.rhythm[i], layout)) {
+      return "with --bars, the rhythm character " + std::string(1, line.rhythm[i]) +
+             " is no length (1 to 9, or /)";
+    }
+  }
+  if (!ParseBarredRest(line.rest, layout).valid) {
+    return "with --bars, the rest " + std::string(line.rest) +
+           " is no rest (z or x and a length) and no |";
+  }
+  std::string why;
+  if (!barred.all_barred) {
+    VisitWalk(line, grid, [&](size_t index) {
+      std::string name = grid.notes.Text(index);
+      if (common::ParseBarredName(name)) return true;
+      why = "with --bars, the note name " + name + " is not a single note or a rest";
+      return false;
+    });
+  }
+  return why;
+}
+
+// Plays a walk line through the bar writer: the same notes and lengths as its tune line.
+void PlayBarredWalk(const WalkLine& line, const Grid& grid, const common::BarLayout& layout,
+                    common::BarWriter& writer) {
+  const Lattice lattice{grid.columns, grid.rows};
+  Position at{Wrap(line.column, grid.columns), Wrap(line.row, grid.rows)};
+  auto play = [&](char rhythm) {
+    const std::string name = grid.notes.Text(grid.Index(at));
+    writer.Note(*common::ParseBarredName(name), *RhythmTicks(rhythm, layout));
+  };
+  play(line.rhythm[0]);
+  for (int32_t round = 0; round < line.repeats; ++round) {
+    for (size_t p = 0; p < line.walk.size(); ++p) {
+      at = lattice.Moved(at, line.walk[p]);
+      play(line.rhythm[(p + 1) % line.rhythm.size()]);
+    }
+  }
+  const BarredRest rest = ParseBarredRest(line.rest, layout);
+  if (rest.ticks > 0) {
+    common::BarredName name;
+    name.rest = true;
+    name.letter = line.rest[0];
+    writer.Note(name, rest.ticks);
+  }
+  writer.EndLine();
+}
+
+}  // namespace
+
+common::Refusal CheckSettings(const Settings& settings) {
+  if (common::Refusal refusal = common::CheckHeaderSettings(
+          settings.inst, settings.tempo, settings.key, std::nullopt, settings.options.title)) {
+    return refusal;
+  }
+  common::BarLayout layout;
+  if (settings.options.bars) return LayOutBars(settings, layout);
+  return {};
+}
+
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
-            common::Output& out, const Complainer& complain, common::TuneLineSwitches switches) {
+            common::Output& out, const common::Complainer& complain, const Tuning& tuning) {
+  const common::Options& options = settings.options;
+  common::BarLayout layout;
+  if (options.bars) {
+    if (common::Refusal refusal = LayOutBars(settings, layout)) {
+      complain(refusal.reason());
+      return 1;
+    }
+  }
   Grid grid;
   std::string fault = ReadGrid(in, grid);
   // A failed read explains whatever the reader then found missing.
@@ -319,33 +520,86 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
     complain(std::string(file_name) + ": " + fault);
     return 1;
   }
-  common::WriteHeader({"gridtune\n", {}, {}, settings.key, settings.tempo, {}, settings.inst}, out);
+  // Without an L: line the unit is an eighth only in meters of 3/4 and more: with a meter given,
+  // it is written.
+  common::WriteHeader({options.title ? *options.title + "\n" : "gridtune\n",
+                       {},
+                       {},
+                       settings.key,
+                       settings.tempo,
+                       options.meter ? std::optional<std::string>("1/8") : std::nullopt,
+                       settings.inst,
+                       options.index.value_or(1),
+                       options.meter.value_or(common::Meter{})},
+                      out);
   int status = 0;
-  if (switches.looked_up_steps) LookUpSteps(grid);
-  common::TuneLineWriter writer(grid.notes, grid.notes.size(), out, switches);
-  std::string_view piece;
+  if (tuning.looked_up_steps && !options.bars) LookUpSteps(grid);
+  std::optional<common::TuneLineWriter> writer;
+  std::optional<common::BarWriter> bar_writer;
+  std::optional<BarredGrid> barred;
+  if (options.bars) {
+    bar_writer.emplace(out, layout);
+    barred.emplace(grid);
+  } else {
+    writer.emplace(grid.notes, grid.notes.size(), out, tuning);
+  }
+  auto report = [&](int64_t line_number, const std::string& what) {
+    complain(std::string(file_name) + ":" + std::to_string(line_number) + ": " + what);
+  };
+  WalkLines lines(in, grid.lone_returns);
+  std::string_view line;
+  int64_t line_number = 0;
+  bool ends_line = false;
   WalkLine fields;
   int64_t last_complaint = 0;  // the line last complained about: one complaint per line
-  for (int64_t line_number = in.LinesRead() + 1; in.ReadLinePiece(piece, kPieceChars);
-       line_number = in.LinesRead() + 1) {
-    if (IsWhiteSpaceOnly(piece)) continue;
-    int read = ReadWalkLine(piece, fields);
+  for (int read; (read = lines.Next(fields, line, line_number, ends_line)) != WalkLines::kEnd;) {
+    if (IsWhiteSpaceOnly(line)) continue;
+    std::string why;
     if (read < 6) {
-      if (line_number != last_complaint) {
-        complain(std::string(file_name) + ":" + std::to_string(line_number) +
-                 ": walk line skipped: " + WhyUnplayable(read));
-      }
+      why = WhyUnplayable(read);
+    } else if (options.bars) {
+      why = WhyNotBarred(fields, grid, *barred, layout);
+    }
+    if (!why.empty()) {
+      if (line_number != last_complaint) report(line_number, "walk line skipped: " + why);
       last_complaint = line_number;
       status = 1;
       continue;
     }
-    PlayWalk(fields, grid, writer);
+    // A line cut into pieces goes on in the next piece, which is complained about if need be.
+    if (fields.text_after && ends_line && line_number != last_complaint) {
+      report(line_number, "text after the rest field ignored");
+      last_complaint = line_number;
+    }
+    if (options.bars) {
+      PlayBarredWalk(fields, grid, layout, *bar_writer);
+    } else {
+      PlayWalk(fields, grid, *writer);
+    }
   }
+  if (bar_writer) bar_writer->End();
+  writer.reset();
   if (in.ReadError() != 0) {
     complain(std::string(file_name) + ": " + std::strerror(in.ReadError()));
     return 1;
   }
+  // A blank line ends the tune, so that tunes written one after another make a tunebook.
+  if (options.index || options.title) out.Put('\n');
   return status;
+}
+
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning) {
+  common::Options options;
+  if (std::optional<int> status = common::TakeTuneOptions(args, 4, kUsage, out, options)) {
+    return *status;
+  }
+  Settings settings{common::LenientInt(args[0]), args[1], common::LenientInt(args[2]), options};
+  if (std::optional<int> status = common::RefuseOrWarn(CheckSettings(settings), settings.tempo)) {
+    return *status;
+  }
+  std::unique_ptr<common::Input> in = common::OpenTuneFile(args[3], out);
+  if (!in) return 1;
+  return Convert(*in, args[3], settings, out, common::Complain, tuning);
 }
 
 }  // namespace gridtune

@@ -2,13 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/input.h"
 #include "common/output.h"
+#include "common/program.h"
+#include "common/refusal.h"
+#include "common/tune_bars.h"
 #include "common/tune_line.h"
 
 namespace gridtune {
@@ -16,11 +18,23 @@ namespace gridtune {
 // Walk lines arrive in pieces of this many characters at most, the line end included.
 constexpr size_t kPieceChars = 511;
 
-struct Settings {
-  int32_t inst = 0;   // MIDI program number
-  std::string key;    // musical key, as given
-  int32_t tempo = 0;  // beats per minute
+// gridtune's speed mechanisms: the writer's, and its own; all on in the program, turned off one
+// at a time by bench/tunes.
+struct Tuning : common::TuneLineTuning {
+  bool looked_up_steps = true;  // where each pair of steps leads from each point, looked up
 };
+
+struct Settings {
+  int32_t inst = 0;         // MIDI program number
+  std::string key;          // musical key, as given
+  int32_t tempo = 0;        // beats per minute
+  common::Options options;  // --bars, --meter, --bars-per-line, --index, --title
+};
+
+// Refuses settings that would break the tune: an instrument outside 0 to 127, a tempo below 1, a
+// key or title with a control character; with --bars, a key that is no tonic and mode, or a
+// measure that is not a whole number of sixteenths, the shortest length (the rhythm /).
+common::Refusal CheckSettings(const Settings& settings);
 
 // A grid point.
 struct Position {
@@ -35,6 +49,8 @@ struct Grid {
   int32_t columns = 0;
   int32_t rows = 0;
   common::TokenStore notes;
+  // Line ends among the size and the names that are carriage returns without a line feed.
+  int64_t lone_returns = 0;
   // Where each pair of kinds of step leads from each point, kStepPairs entries a point, when
   // the grid is small enough for it (see LookUpSteps): the index of the point after the first
   // step in the low 16 bits, after both in the high 16. Empty, and each step worked out, when not.
@@ -53,6 +69,7 @@ constexpr size_t kStepPairs = kStepKinds * kStepKinds;
 // The most points of a grid whose steps are looked up, so that the table stays small and the
 // indexes fit in 16 bits.
 constexpr size_t kMostLookedUpPoints = size_t{1} << 10;
+static_assert(kMostLookedUpPoints <= size_t{1} << 16, "a point's index must fit in 16 bits");
 
 // Fills grid.step_pairs, when the grid has at most kMostLookedUpPoints points: a walk then waits
 // on one load for every two steps, not on the wrapping of both axes at each.
@@ -68,19 +85,27 @@ struct WalkLine {
   std::string_view walk;    // 1 to 64 step letters
   std::string_view rhythm;  // 1 to 64 length characters, one per note
   int32_t repeats = 0;
-  std::string_view rest;  // 1 to 32 characters, written at the end of the tune line
+  std::string_view rest;    // 1 to 32 characters, written at the end of the tune line
+  bool text_after = false;  // whether more than white space follows the rest
+  size_t line_chars = 0;    // the characters of the line read, its line end included
 };
+
+// The characters of the first walk line in a piece of a line: up to a carriage return that no
+// line feed follows, which ends a walk line as a line feed does, or the whole piece.
+size_t WalkLineChars(std::string_view piece);
 
 // What ReadWalkLine returns for a walk of more than 64 characters, which the format would cut
 // and read on as the rhythm: such a line cannot be played.
 constexpr int kWalkTooLong = -1;
 
-// Reads the fields like the format "%d %d %64s %64s %d %32s" and returns how many were read
-// before the first that failed (6 when all were), or kWalkTooLong.
+// Reads the fields like the format "%d %d %64s %64s %d %32s" from the first walk line of a piece
+// (see WalkLineChars) and returns how many were read before the first that failed (6 when all
+// were), or kWalkTooLong; fields.line_chars tells where that walk line ends.
 int ReadWalkLine(std::string_view line, WalkLine& fields);
 
 // Reads the lattice size and the note mapping, then skips the one character after the last
-// name. Returns an empty text on success, else what is wrong with the file.
+// name; counts the carriage returns that end lines alone. Returns an empty text on success, else
+// what is wrong with the file.
 std::string ReadGrid(common::Input& in, Grid& grid);
 
 // Plays one walk line on the grid: the starting note, then a note per step, repeats times,
@@ -101,13 +126,15 @@ constexpr std::string_view kUsage =
     "  tempo  = beats per minute, e.g. 180\n"
     "  file.lat  = name of lattice file\n";
 
-using Complainer = std::function<void(std::string_view)>;
-
-// Converts a whole lattice file into one tune; returns the exit status. A file that cannot
-// become a tune writes nothing; walk lines that cannot be played are skipped, reported through
-// complain, and make the status 1. Switches other than all on are for benchmarks.
+// Converts a whole lattice file into one tune, with settings that CheckSettings takes; returns
+// the exit status. A file that cannot become a tune writes nothing; walk lines that cannot be
+// played (with --bars, barred) are skipped, reported through complain, and make the status 1;
+// text after a walk line's rest is reported too.
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
-            common::Output& out, const Complainer& complain,
-            common::TuneLineSwitches switches = {});
+            common::Output& out, const common::Complainer& complain, const Tuning& tuning = {});
+
+// The whole program on its arguments (those after its name): the usage text, the refused
+// arguments, the file that cannot be opened, or the tune; returns the exit status.
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning = {});
 
 }  // namespace gridtune

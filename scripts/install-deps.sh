@@ -2,7 +2,8 @@
 # Installs what `make demo` or `make test` needs when it is missing, from Debian's packages:
 #   demo: GMP with gmpxx (the build needs it), abc2midi and abcm2ps (MIDI files, sheet music);
 #   test: the same, and GoogleTest, clang with its fuzzer runtime (the fuzz run), man, groff and
-#         mandoc (the manual pages), node and npm; then abcjs into each build folder with npm.
+#         mandoc (the manual pages), node and npm; then abcjs and abc2svg into each build folder
+#         with npm.
 # As root it installs only what is missing, and changes nothing else on the machine: where the
 # newest version of a package would upgrade or remove an installed one, it takes the version of
 # one release that needs no such change (the release the machine came from), or else leaves the
@@ -22,6 +23,7 @@ case $what in
 esac
 
 abcjs_version=6.7.2
+abc2svg_version=1.22.1
 
 has() { command -v "$1" >/dev/null 2>&1; }
 compiles() { printf '#include <%s>\nint main() {}\n' "$1" | ${CXX:-c++} -x c++ -fsyntax-only - 2>/dev/null; }
@@ -101,15 +103,16 @@ install_abcjs() {
   build=$1
   mkdir -p "$build"
   folder=$(cd "$build" && pwd)/abcjs
-  installed=$(node -p "require('$folder/node_modules/abcjs/package.json').version" 2>/dev/null)
-  [ "$installed" = "$abcjs_version" ] && return
+  installed=$(node -p "require('$folder/node_modules/abcjs/package.json').version + ' ' +
+    require('$folder/node_modules/abc2svg/package.json').version" 2>/dev/null)
+  [ "$installed" = "$abcjs_version $abc2svg_version" ] && return
   if ! has node || ! has npm; then
     echo "install-deps: abcjs not installed: it needs node and npm (Debian packages nodejs and npm)"
     return
   fi
-  echo "install-deps: installing abcjs $abcjs_version into $folder"
+  echo "install-deps: installing abcjs $abcjs_version and abc2svg $abc2svg_version into $folder"
   npm install --prefix "$folder" --no-save --no-audit --no-fund --no-update-notifier --loglevel=error \
-      "abcjs@$abcjs_version" > /dev/null ||
+      "abcjs@$abcjs_version" "abc2svg@$abc2svg_version" > /dev/null ||
     echo "install-deps: npm install abcjs@$abcjs_version failed; the tests that need it are skipped"
 }
 

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "common/input.h"
 #include "common/output.h"
+#include "common/program.h"
+#include "common/refusal.h"
+#include "common/tune_bars.h"
 #include "common/tune_line.h"
 
 namespace symtune {
@@ -18,16 +20,28 @@ constexpr size_t kPieceChars = 16383;
 
 // What the command line gives besides the file.
 struct Settings {
-  int32_t inst = 0;   // MIDI program number
-  std::string key;    // musical key, as given
-  int32_t tempo = 0;  // beats per minute
-  std::string unit;   // unit note length, as given
+  int32_t inst = 0;         // MIDI program number
+  std::string key;          // musical key, as given
+  int32_t tempo = 0;        // beats per minute
+  std::string unit;         // unit note length, as given
+  common::Options options;  // --bars, --meter, --bars-per-line, --index, --title
 };
+
+// Refuses settings that would break the tune: an instrument outside 0 to 127, a tempo below 1, a
+// key, unit or title with a control character; with --bars, a unit other than 1/1, 1/2 ... 1/64,
+// a key that is no tonic and mode, or a measure that is not a whole number of units.
+common::Refusal CheckSettings(const Settings& settings);
 
 // The three title-block lines and the note table.
 struct SymbolFile {
   std::string title, composer, transcription;  // each with its line end, as read
   common::TokenStore notes;                    // the note table, indexed by symbol value
+};
+
+// symtune's speed mechanisms: the writer's, and its own; all on in the program, turned off one at
+// a time by bench/tunes.
+struct Tuning : common::TuneLineTuning {
+  bool looked_up_classes = true;  // the letters and digits of the words found by a table
 };
 
 // One string line taken apart.
@@ -58,7 +72,7 @@ class PitchTable {
   uint8_t note_of_[256];
 };
 
-StringLine ParseStringLine(std::string_view line);
+StringLine ParseStringLine(std::string_view line, const Tuning& tuning = {});
 
 // Writes the notes of one string line and its newline; a line without notes is "%".
 void WriteTuneLine(const StringLine& line, const PitchTable& pitches,
@@ -79,13 +93,15 @@ constexpr std::string_view kUsage =
     "  tempo = beats per minute, e.g. 180\n"
     "  unit = unit note length, e.g. 1/4 is a quarter note\n";
 
-using Complainer = std::function<void(std::string_view)>;
-
-// Converts a whole symbol-string file into one tune; returns the exit status. A file that
-// cannot become a tune writes nothing and is reported through complain, naming file_name.
-// Switches other than all on are for benchmarks.
+// Converts a whole symbol-string file into one tune, with settings that CheckSettings takes;
+// returns the exit status. A file that cannot become a tune writes nothing and is reported
+// through complain, naming file_name; with --bars, a string line that cannot be barred is
+// skipped, reported naming the file and line, and makes the status 1.
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
-            common::Output& out, const Complainer& complain,
-            common::TuneLineSwitches switches = {});
+            common::Output& out, const common::Complainer& complain, const Tuning& tuning = {});
+
+// The whole program on its arguments (those after its name): the usage text, the refused
+// arguments, the file that cannot be opened, or the tune; returns the exit status.
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning = {});
 
 }  // namespace symtune

@@ -1,11 +1,12 @@
 // Times symtune and gridtune side by side with cat of a file that holds the same output, into a
 // pipe and into /dev/null, on files generated with a fixed seed, and measures their peak memory.
-// Each ratio is the median over interleaved pairs (program, cat, program, cat ...).
+// Each ratio is the median over interleaved pairs (program, cat, program, cat ...). Then what each
+// speed mechanism buys, through symtune_tuned and gridtune_tuned.
 //
-// Usage: tunes_bench <bin folder> <work folder> [--pairs N] [--part cat|mechanisms]
+// Usage: tunes_bench <bin folder> <work folder> [--pairs N] [--part cat|before|mechanisms]
 //                    [--before <bin folder>]
-// With --before, the programs of another build (the branch point, say) are timed in the same
-// run, row by row beside these, and must write the same bytes.
+// With --before, the programs of another build (the branch point, say) must write the same bytes,
+// and are timed in the same run, row by row, against these.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,12 +15,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/support/harness.h"
+#include "bench/support/mechanisms.h"
 
 namespace {
 
@@ -165,9 +168,6 @@ struct Contender {
   std::string output;                // a file that holds the same bytes
 };
 
-// The tune writer's speed mechanisms, each of which tune_variant can turn off.
-const char* const kMechanisms[] = {"fixed-copies", "copy-repeats", "looked-up-steps"};
-
 // Runs command into sink and checks that it succeeds and writes expected_bytes; its seconds.
 double Timed(const std::vector<std::string>& command, bench::Sink sink, uint64_t expected_bytes) {
   bench::RunSettings settings;
@@ -213,25 +213,6 @@ void PrintAgainstCat(const Contender& contender, int pairs) {
               static_cast<double>(figures.peak_rss) / (1 << 20));
 }
 
-// The program through tune_variant, with the mechanism turned off ("all-on": none).
-std::vector<std::string> Variant(const std::string& bin, const std::string& switched_off,
-                                 const Contender& contender) {
-  std::vector<std::string> command = {bin + "/tune_variant", switched_off};
-  command.push_back(contender.program[0].substr(contender.program[0].rfind('/') + 1));
-  command.insert(command.end(), contender.program.begin() + 1, contender.program.end());
-  return command;
-}
-
-// What the mechanism buys: the time without it over the time with all on.
-void PrintMechanism(const std::string& bin, const std::string& mechanism,
-                    const Contender& contender, int pairs) {
-  std::vector<std::string> without = Variant(bin, "no-" + mechanism, contender);
-  std::vector<std::string> with = Variant(bin, "all-on", contender);
-  double pipe = Compare(without, with, contender.output, bench::Sink::kPipe, pairs).ratio;
-  double devnull = Compare(without, with, contender.output, bench::Sink::kDevNull, pairs).ratio;
-  std::printf(" | %6.2fx %9.2fx", pipe, devnull);
-}
-
 struct Files {
   std::string name;
   Contender symtune, gridtune;
@@ -251,6 +232,30 @@ Files Before(const Files& files, const std::string& before_bin) {
 void CheckSame(const std::string& path, const std::string& other) {
   std::vector<std::string> command = {"/usr/bin/cmp", "-s", path, other};
   if (bench::Run(command).status != 0) Fail(path + " and " + other + " differ");
+}
+
+// This build's programs against the before build's, side by side: the time now over the time
+// before, into a pipe and into /dev/null.
+void PrintAgainstBefore(const std::vector<Files>& all, const std::string& before_bin, int pairs) {
+  std::printf(
+      "\nThis build against the one in %s: time now / time before, median of %d interleaved"
+      " pairs\n%-20s | %-30s | %-30s\n%-20s | %-30s | %-30s\n",
+      before_bin.c_str(), pairs, "", "symtune", "gridtune", "workload",
+      "before ms    pipe  /dev/null", "before ms    pipe  /dev/null");
+  for (const Files& files : all) {
+    const Files before = Before(files, before_bin);
+    std::printf("%-20s", files.name.c_str());
+    for (auto [now, then] : {std::pair{&files.symtune, &before.symtune},
+                             std::pair{&files.gridtune, &before.gridtune}}) {
+      bench::Comparison pipe =
+          Compare(now->program, then->program, now->output, bench::Sink::kPipe, pairs);
+      bench::Comparison devnull =
+          Compare(now->program, then->program, now->output, bench::Sink::kDevNull, pairs);
+      std::printf(" | %9.0f %6.2fx %9.2fx", pipe.theirs * 1e3, pipe.ratio, devnull.ratio);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+  }
 }
 
 // Writes the workload's input files and the output files for cat; they stay in the work folder,
@@ -279,19 +284,56 @@ void CheckBefore(const Files& files, const std::string& before_bin) {
   }
 }
 
+// The speed mechanisms of each program, each of which its _tuned program can turn off.
+const std::vector<std::string> kSymtuneMechanisms = {"fixed-copies", "copy-repeats", "stretches",
+                                                     "looked-up-classes"};
+const std::vector<std::string> kGridtuneMechanisms = {"fixed-copies", "copy-repeats", "stretches",
+                                                      "looked-up-steps"};
+
+// What each mechanism buys, for each program into a pipe and into /dev/null: the time of its
+// _tuned program with the mechanism off over the time with all on, on every workload.
+void PrintMechanisms(const std::string& bin, const std::vector<Files>& all, int pairs) {
+  struct Program {
+    std::string name;
+    const std::vector<std::string>& mechanisms;
+    Contender Files::*contender;
+  };
+  const Program programs[] = {{"symtune", kSymtuneMechanisms, &Files::symtune},
+                              {"gridtune", kGridtuneMechanisms, &Files::gridtune}};
+  for (const Program& program : programs) {
+    std::vector<bench::BuysRow> rows;
+    std::map<std::vector<std::string>, uint64_t> bytes;  // what each row's arguments write
+    for (const Files& files : all) {
+      const Contender& contender = files.*program.contender;
+      std::vector<std::string> arguments(contender.program.begin() + 1, contender.program.end());
+      rows.push_back({files.name, arguments});
+      bytes[arguments] = FileSize(contender.output);
+    }
+    for (bench::Sink sink : {bench::Sink::kPipe, bench::Sink::kDevNull}) {
+      std::printf("\n%s, into %s:", program.name.c_str(),
+                  sink == bench::Sink::kPipe ? "a pipe" : "/dev/null");
+      auto run = [&](const std::vector<std::string>& argv) {
+        return Timed(argv, sink, bytes.at({argv.begin() + 2, argv.end()}));
+      };
+      bench::PrintBuys(run, bin + "/" + program.name + "_tuned", program.mechanisms, rows, pairs);
+      std::fflush(stdout);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
     Fail(
-        "usage: tunes_bench <bin folder> <work folder> [--pairs N] [--part cat|mechanisms]"
+        "usage: tunes_bench <bin folder> <work folder> [--pairs N] [--part cat|before|mechanisms]"
         " [--before <bin folder>]");
   }
   const std::string bin = argv[1];
   const std::string work = argv[2];
   int pairs = 5;
   std::string part = "all";
-  std::string before_bin;  // none: no before rows
+  std::string before_bin;  // none: no comparison with another build
   for (int i = 3; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--part") == 0) part = argv[i + 1];
@@ -306,7 +348,7 @@ int main(int argc, char** argv) {
     seed += 2;
   }
 
-  if (part != "mechanisms") {
+  if (part == "all" || part == "cat") {
     std::printf(
         "symtune 1 G 120 1/8 and gridtune 0 D 160 against cat of a file of their output: median"
         " of\n%d interleaved pairs; the time is the program's into the pipe; peak memory in MiB\n"
@@ -318,32 +360,13 @@ int main(int argc, char** argv) {
       PrintAgainstCat(files.symtune, pairs);
       PrintAgainstCat(files.gridtune, pairs);
       std::printf("\n");
-      if (!before_bin.empty()) {
-        Files before = Before(files, before_bin);
-        std::printf("%-20s", "  before");
-        PrintAgainstCat(before.symtune, pairs);
-        PrintAgainstCat(before.gridtune, pairs);
-        std::printf("\n");
-      }
       std::fflush(stdout);
     }
   }
 
-  if (part != "cat") {
-    for (const char* mechanism : kMechanisms) {
-      std::printf(
-          "\nwhat %s buys: the time without it over the time with it, median of %d pairs\n"
-          "%-20s | %-20s | %-20s\n%-20s | %-20s | %-20s\n",
-          mechanism, pairs, "", "symtune", "gridtune", "workload", "   pipe  /dev/null",
-          "   pipe  /dev/null");
-      for (const Files& files : all) {
-        std::printf("%-20s", files.name.c_str());
-        PrintMechanism(bin, mechanism, files.symtune, pairs);
-        PrintMechanism(bin, mechanism, files.gridtune, pairs);
-        std::printf("\n");
-        std::fflush(stdout);
-      }
-    }
+  if ((part == "all" || part == "before") && !before_bin.empty()) {
+    PrintAgainstBefore(all, before_bin, pairs);
   }
+  if (part == "all" || part == "mechanisms") PrintMechanisms(bin, all, pairs);
   return 0;
 }

@@ -96,3 +96,52 @@ TEST(ParseUnsigned, DigitsAloneUpToSixtyFourBits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TakeOptions, TheTuneWritersOptions) {
+  std::vector<std::string> words = {"--bars",    "--meter=6/8", "--bars-per-line=3",
+                                    "--index=2", "--title=",    "--title=A tune",
+                                    "file"};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  common::Arguments args(argv);
+  common::Options options;
+  EXPECT_FALSE(common::TakeOptions(args, common::OptionSet::kTune, options));
+  EXPECT_EQ(args.size(), 1u);
+  EXPECT_TRUE(options.bars);
+  ASSERT_TRUE(options.meter);
+  EXPECT_EQ(options.meter->beats, 6u);
+  EXPECT_EQ(options.meter->beat_value, 8u);
+  EXPECT_EQ(options.bars_per_line, 3u);
+  EXPECT_EQ(options.index, 2u);
+  EXPECT_EQ(options.title, "A tune");  // the last one given
+
+  struct Refused {
+    std::vector<std::string> words;
+    std::string reason;
+  };
+  const Refused refused[] = {
+      {{"--meter=7/12"},
+       "--meter takes N/D, N from 1 to 64 and D one of 1, 2, 4, 8, 16, 32, 64: --meter=7/12"},
+      {{"--meter=4"},
+       "--meter takes N/D, N from 1 to 64 and D one of 1, 2, 4, 8, 16, 32, 64: --meter=4"},
+      {{"--index=0"}, "--index takes a whole number from 1 to 2147483647: --index=0"},
+      {{"--bars", "--bars-per-line=0"},
+       "--bars-per-line takes a whole number from 1 to 4294967295: --bars-per-line=0"},
+      {{"--bars-per-line=2"}, "--bars-per-line is given without --bars"},
+      {{"--seed=1"}, "unknown option: --seed=1"},
+      {{"--bars=yes"}, "unknown option: --bars=yes"},
+  };
+  for (const Refused& r : refused) {
+    std::vector<std::string> copy = r.words;
+    std::vector<char*> refused_argv;
+    for (std::string& word : copy) refused_argv.push_back(word.data());
+    common::Arguments refused_args(refused_argv);
+    common::Options refused_options;
+    EXPECT_EQ(common::TakeOptions(refused_args, common::OptionSet::kTune, refused_options).reason(),
+              r.reason);
+  }
+}
+
+}  // namespace

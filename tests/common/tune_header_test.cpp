@@ -15,7 +15,7 @@ std::string Render(const common::TuneHeader& header) {
 }
 
 TEST(WriteHeader, WritesTheFullBlockInItsFixedOrder) {
-  common::TuneHeader header{"Little study\n", "Anon\n", "generated\n", "G", 120, "1/8", 1};
+  common::TuneHeader header{"Little study\n", "Anon\n", "generated\n", "G", 120, "1/8", 1, 1, {}};
   EXPECT_EQ(Render(header),
             "X: 1\nT: Little study\nC: Anon\nZ: generated\nM: 4/4\nK: G\nQ: 1/4=120\nL: 1/8\n"
             "%%MIDI program 1\n");

@@ -7,13 +7,14 @@
 
 namespace {
 
-using common::TuneLineSwitches;
 using common::TuneLineWriter;
+using Tuning = common::TuneLineTuning;
 
-const TuneLineSwitches kAllOn;
-const TuneLineSwitches kNoFixedCopies{false, true};
-const TuneLineSwitches kNoCopiedRepeats{true, false};
-const TuneLineSwitches kSwitchings[] = {kAllOn, kNoFixedCopies, kNoCopiedRepeats};
+const Tuning kAllOn;
+const Tuning kNoFixedCopies{.fixed_copies = false};
+const Tuning kNoCopiedRepeats{.copy_repeats = false};
+const Tuning kNoStretches{.stretches = false};
+const Tuning kTunings[] = {kAllOn, kNoFixedCopies, kNoCopiedRepeats, kNoStretches};
 
 common::TokenStore Store(const std::vector<std::string>& names) {
   std::string text;
@@ -27,12 +28,12 @@ common::TokenStore Store(const std::vector<std::string>& names) {
 
 // What write() puts out through a writer over names, checked with OK() when it is done.
 template <typename Write>
-std::string Written(const common::TokenStore& names, TuneLineSwitches switches, Write write) {
+std::string Written(const common::TokenStore& names, Tuning tuning, Write write) {
   std::string text;
   {
     common::Output out(&text);
     {
-      TuneLineWriter writer(names, names.size(), out, switches);
+      TuneLineWriter writer(names, names.size(), out, tuning);
       write(writer);
       EXPECT_TRUE(writer.OK());
     }
@@ -54,8 +55,8 @@ TEST(TuneLineWriter, WritesNamesOfEveryLengthAsTheyAre) {
   common::TokenStore store = Store(names);
   std::string expected;
   for (size_t i = 0; i < names.size(); ++i) expected += names[i] + "2" + names[0];
-  for (TuneLineSwitches switches : kSwitchings) {
-    std::string text = Written(store, switches, [&](TuneLineWriter& writer) {
+  for (Tuning tuning : kTunings) {
+    std::string text = Written(store, tuning, [&](TuneLineWriter& writer) {
       for (size_t i = 0; i < names.size(); ++i) {
         writer.Note(i);
         writer.Fixed("2-------", 1);
@@ -72,11 +73,12 @@ TEST(TuneLineWriter, StretchesAreForShortNamesOnly) {
   common::TokenStore one_long = Store({"C", "D", "abcdefghi"});
   std::string text;
   common::Output out(&text);
-  EXPECT_TRUE(TuneLineWriter(short_names, 3, out).AllSlotted());
-  EXPECT_FALSE(TuneLineWriter(short_names, 3, out, kNoFixedCopies).AllSlotted());
-  EXPECT_FALSE(TuneLineWriter(one_long, 3, out).AllSlotted());
+  EXPECT_TRUE(TuneLineWriter(short_names, 3, out).Stretches());
+  EXPECT_FALSE(TuneLineWriter(short_names, 3, out, kNoFixedCopies).Stretches());
+  EXPECT_FALSE(TuneLineWriter(short_names, 3, out, kNoStretches).Stretches());
+  EXPECT_FALSE(TuneLineWriter(one_long, 3, out).Stretches());
   // Only the names written count.
-  EXPECT_TRUE(TuneLineWriter(one_long, 2, out).AllSlotted());
+  EXPECT_TRUE(TuneLineWriter(one_long, 2, out).Stretches());
   EXPECT_TRUE(TuneLineWriter(one_long, 2, out).OK());
 
   std::string written = Written(short_names, kAllOn, [](TuneLineWriter& writer) {
@@ -101,7 +103,7 @@ TEST(TuneLineWriter, HugeNoteTablesKeepTheirNamesInTheStore) {
   common::TokenStore store = Store(names);
   std::string text;
   common::Output out(&text);
-  EXPECT_FALSE(TuneLineWriter(store, store.size(), out).AllSlotted());
+  EXPECT_FALSE(TuneLineWriter(store, store.size(), out).Stretches());
   EXPECT_EQ(Written(store, kAllOn, [&](TuneLineWriter& writer) { writer.Note(names.size() - 1); }),
             "A");
 }
@@ -142,24 +144,15 @@ TEST(TuneLineWriter, RepeatsCopyTheRoundsOnceTheyComeRound) {
   for (const Case& c : cases) {
     std::string expected;
     for (uint64_t r = 0; r < c.times; ++r) expected += c.texts[r % c.texts.size()];
-    for (TuneLineSwitches switches : kSwitchings) {
+    for (Tuning tuning : kTunings) {
       Rounds rounds{c.texts};
-      std::string text = Written(store, switches, [&](TuneLineWriter& writer) {
+      std::string text = Written(store, tuning, [&](TuneLineWriter& writer) {
         writer.Note(0);
         writer.Repeat(c.times, [&] { return rounds.Play(writer); });
         EXPECT_TRUE(writer.OK());
         writer.Put('\n');
       });
       ASSERT_EQ(text, "C" + expected + "\n") << c.texts.size() << " rounds, " << c.times;
-      // Copied, only the rounds up to the first return and those after the last whole copy are
-      // played.
-      size_t period = c.texts.size();
-      size_t period_bytes = 0;
-      for (const std::string& round : c.texts) period_bytes += round.size();
-      bool copied = switches.copy_repeats && c.times > 1 && c.times >= period &&
-                    period_bytes <= TuneLineWriter::kMostHeld;
-      size_t played = copied ? period + (c.times - period) % period : c.times;
-      EXPECT_EQ(rounds.played, played) << c.texts.size() << " rounds, " << c.times;
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,11 @@
 #include "tests/fuzz/tune_fuzz.h"
 
 namespace {
+
+// Each turned off in turn, beside the run with all on.
+bool gridtune::Tuning::*const kMechanisms[] = {
+    &gridtune::Tuning::fixed_copies, &gridtune::Tuning::copy_repeats, &gridtune::Tuning::stretches,
+    &gridtune::Tuning::looked_up_steps};
 
 constexpr int64_t kMaxOutput = int64_t{1} << 16;
 
@@ -43,6 +49,33 @@ std::string PlainTuneLine(const gridtune::WalkLine& line, const gridtune::Grid& 
   return tune + "\n";
 }
 
+// A walk line, or the piece of one, as a line feed or a lone carriage return ends it.
+struct WalkLinePiece {
+  std::string text;
+  int64_t line;    // its number in the file
+  bool ends_line;  // whether the line ends with it, not in the next piece
+};
+
+// The walk lines after the grid, read in pieces, each piece cut at its lone carriage returns.
+std::vector<WalkLinePiece> WalkLinePieces(common::Input& in, const gridtune::Grid& grid) {
+  std::vector<WalkLinePiece> pieces;
+  int64_t lone = grid.lone_returns;
+  std::string piece;
+  for (int64_t line = in.LinesRead() + 1; in.ReadLinePiece(piece, gridtune::kPieceChars);
+       line = in.LinesRead() + 1) {
+    const bool cut = piece.size() == gridtune::kPieceChars && piece.back() != '\n';
+    std::string_view rest = piece;
+    while (!rest.empty()) {
+      const size_t size = gridtune::WalkLineChars(rest);
+      pieces.push_back(
+          {std::string(rest.substr(0, size)), line + lone, size < rest.size() || !cut});
+      rest.remove_prefix(size);
+      if (!rest.empty()) ++lone;
+    }
+  }
+  return pieces;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
@@ -60,19 +93,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     longest_note = std::max(longest_note, grid.notes.Length(i));
   }
   size_t played = 0, skipped = 0;  // skipped: lines with a piece that cannot be played
-  int64_t total = 0, last_skipped = 0;
-  std::string piece;
+  std::set<int64_t> complained;    // the lines reported: skipped, or with text after the rest
+  int64_t total = 0;
   gridtune::WalkLine fields;
   std::vector<std::string> plain;  // the tune lines of the lines played
-  for (int64_t line = probe.LinesRead() + 1;
-       grid_read && probe.ReadLinePiece(piece, gridtune::kPieceChars);
-       line = probe.LinesRead() + 1) {
-    if (IsWhiteSpaceOnly(piece)) continue;
-    if (gridtune::ReadWalkLine(piece, fields) < 6) {
-      if (line != last_skipped) ++skipped;
-      last_skipped = line;
+  std::vector<WalkLinePiece> pieces;
+  if (grid_read) pieces = WalkLinePieces(probe, grid);
+  for (const WalkLinePiece& piece : pieces) {
+    if (IsWhiteSpaceOnly(piece.text)) continue;
+    if (gridtune::ReadWalkLine(piece.text, fields) < 6) {
+      if (complained.insert(piece.line).second) ++skipped;
       continue;
     }
+    if (fields.text_after && piece.ends_line) complained.insert(piece.line);
     ++played;
     int64_t notes = 1 + std::max<int64_t>(0, fields.repeats) * int64_t(fields.walk.size());
     total += notes * int64_t(longest_note + 1) + int64_t(fields.rest.size());
@@ -80,10 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     plain.push_back(PlainTuneLine(fields, grid));
   }
 
-  gridtune::Settings settings{common::LenientInt(inst), std::string(key),
-                              common::LenientInt(tempo)};
+  gridtune::Settings settings{
+      common::LenientInt(inst), std::string(key), common::LenientInt(tempo), {}};
   fuzzing::Conversion conversion =
-      fuzzing::ConvertTune(gridtune::Convert, data, "fuzz.lat", settings);
+      fuzzing::ConvertTune(gridtune::Convert, data, "fuzz.lat", settings, kMechanisms);
   const int status = conversion.status;
   const std::string& tune = conversion.tune;
   const std::string& complaints = conversion.complaints;
@@ -98,12 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   // reported once.
   FUZZ_CHECK(status == (skipped > 0 ? 1 : 0));
   FUZZ_CHECK(static_cast<size_t>(std::count(complaints.begin(), complaints.end(), '\n')) ==
-             skipped);
+             complained.size());
   std::string header;
   {
     common::Output out(&header);
-    common::WriteHeader({"gridtune\n", {}, {}, settings.key, settings.tempo, {}, settings.inst},
-                        out);
+    common::WriteHeader(
+        {"gridtune\n", {}, {}, settings.key, settings.tempo, {}, settings.inst, 1, {}}, out);
     out.Flush();
   }
   FUZZ_CHECK(tune.compare(0, header.size(), header) == 0);
@@ -122,9 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     common::Output out(&written);
     {
       common::TuneLineWriter writer(same_grid.notes, same_grid.notes.size(), out);
-      std::string_view line;
-      while (again.ReadLinePiece(line, gridtune::kPieceChars)) {
-        if (IsWhiteSpaceOnly(line) || gridtune::ReadWalkLine(line, fields) < 6) continue;
+      for (const WalkLinePiece& piece : WalkLinePieces(again, same_grid)) {
+        if (IsWhiteSpaceOnly(piece.text) || gridtune::ReadWalkLine(piece.text, fields) < 6) {
+          continue;
+        }
         gridtune::PlayWalk(fields, same_grid, writer);
         FUZZ_CHECK(writer.OK());
       }

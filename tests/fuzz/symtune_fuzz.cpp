@@ -15,6 +15,11 @@
 
 namespace {
 
+// Each turned off in turn, beside the run with all on.
+bool symtune::Tuning::*const kMechanisms[] = {
+    &symtune::Tuning::fixed_copies, &symtune::Tuning::copy_repeats, &symtune::Tuning::stretches,
+    &symtune::Tuning::looked_up_classes};
+
 constexpr int64_t kMaxOutput = int64_t{1} << 16;
 
 // Inputs whose tune would be huge (a repeat count in the millions) teach the fuzzer nothing.
@@ -75,10 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::string_view unit = fuzzing::TakeLine(data);
   if (TuneTooLong(data)) return 0;
 
-  symtune::Settings settings{common::LenientInt(inst), std::string(key), common::LenientInt(tempo),
-                             std::string(unit)};
+  symtune::Settings settings{
+      common::LenientInt(inst), std::string(key), common::LenientInt(tempo), std::string(unit), {}};
   fuzzing::Conversion conversion =
-      fuzzing::ConvertTune(symtune::Convert, data, "fuzz.str", settings);
+      fuzzing::ConvertTune(symtune::Convert, data, "fuzz.str", settings, kMechanisms);
   const int status = conversion.status;
   const std::string& tune = conversion.tune;
   const std::string& complaints = conversion.complaints;
@@ -100,8 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::string header;
   {
     common::Output out(&header);
-    common::WriteHeader({file.title, file.composer, file.transcription, settings.key,
-                         settings.tempo, settings.unit, settings.inst},
+    common::WriteHeader({file.title,
+                         file.composer,
+                         file.transcription,
+                         settings.key,
+                         settings.tempo,
+                         settings.unit,
+                         settings.inst,
+                         1,
+                         {}},
                         out);
     out.Flush();
   }

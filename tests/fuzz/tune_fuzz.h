@@ -8,7 +8,6 @@
 
 #include "common/input.h"
 #include "common/output.h"
-#include "common/tune_line.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace fuzzing {
@@ -20,26 +19,27 @@ struct Conversion {
 };
 
 // convert (symtune::Convert or gridtune::Convert) over data, read in blocks of any size so that
-// line pieces meet the ends of blocks. Each mechanism off changes nothing.
-template <typename Convert, typename Settings>
+// line pieces meet the ends of blocks. Each mechanism of the program's Tuning, named by the
+// members in turned_off, off changes nothing.
+template <typename Convert, typename Settings, typename Tuning, size_t N>
 Conversion ConvertTune(Convert convert, std::string_view data, std::string_view file_name,
-                       const Settings& settings) {
+                       const Settings& settings, bool Tuning::*const (&mechanisms)[N]) {
   const size_t block_bytes = 1 + data.size() % 97;
-  auto run = [&](common::TuneLineSwitches switches) {
+  auto run = [&](const Tuning& tuning) {
     Conversion conversion;
     common::Input in(data, block_bytes);
     common::Output out(&conversion.tune);
     conversion.status = convert(
         in, file_name, settings, out,
         [&](std::string_view complaint) { conversion.complaints.append(complaint) += '\n'; },
-        switches);
+        tuning);
     out.Flush();
     return conversion;
   };
-  Conversion all_on = run({});
-  for (common::TuneLineSwitches one_off : {common::TuneLineSwitches{.fixed_copies = false},
-                                           common::TuneLineSwitches{.copy_repeats = false},
-                                           common::TuneLineSwitches{.looked_up_steps = false}}) {
+  Conversion all_on = run(Tuning{});
+  for (bool Tuning::*mechanism : mechanisms) {
+    Tuning one_off;
+    one_off.*mechanism = false;
     Conversion other = run(one_off);
     FUZZ_CHECK(other.status == all_on.status && other.tune == all_on.tune &&
                other.complaints == all_on.complaints);

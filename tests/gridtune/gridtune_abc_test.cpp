@@ -1,6 +1,9 @@
 // The tunes gridtune writes, checked by the real ABC tools.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/gridtune/walk_line_cases.h"
 #include "tests/support/abc.h"
 #include "tests/support/run.h"
@@ -37,9 +40,18 @@ TEST(GridtuneAbc, ToolsAcceptTheExampleTuneAndPlayItsRhythm) {
 
 using testing_support::WrittenTune;
 
+// gridtune with the options before the arguments.
+std::string Gridtune(const std::vector<std::string>& options,
+                     const std::vector<std::string>& args) {
+  std::vector<std::string> all = options;
+  all.insert(all.end(), args.begin(), args.end());
+  return testing_support::Run(Bin("gridtune"), all).out;
+}
+
 // The worked example, every walk line the tests play, and the demo's walks: five of quadpath's
-// corner-to-corner walks, picked by randpick and laid on a grid by walks-to-lattice.sh.
-std::vector<WrittenTune> Tunes() {
+// corner-to-corner walks, picked by randpick and laid on a grid by walks-to-lattice.sh; written
+// with the options.
+std::vector<WrittenTune> Tunes(const std::vector<std::string>& options = {}) {
   TempDir dir;
   std::string lines = gridtune_cases::kGrid;
   for (const gridtune_cases::WalkLineCase& c : gridtune_cases::WalkLines()) {
@@ -51,16 +63,52 @@ std::vector<WrittenTune> Tunes() {
                          TOOLKIT_SOURCE_DIR + "/examples/walks-to-lattice.sh 2112 > " + walks);
   return {
       {"worked",
-       testing_support::Run(
-           Bin("gridtune"),
-           {"0", "D", "160", std::string(TOOLKIT_SOURCE_DIR) + "/examples/tune.lat"})
-           .out,
+       Gridtune(options, {"0", "D", "160", std::string(TOOLKIT_SOURCE_DIR) + "/examples/tune.lat"}),
        160},
-      {"lines",
-       testing_support::Run(Bin("gridtune"), {"0", "D", "160", dir.Write("t.lat", lines)}).out,
-       160},
-      {"walks", testing_support::Run(Bin("gridtune"), {"0", "C", "120", walks}).out, 120},
+      {"lines", Gridtune(options, {"0", "D", "160", dir.Write("t.lat", lines)}), 160},
+      {"walks", Gridtune(options, {"0", "C", "120", walks}), 120},
   };
+}
+
+// With --bars every tune is read whole by all four clients: no complaint about a bar or a
+// length, every note played; with --bars-per-line and another meter too.
+TEST(GridtuneAbc, WithBarsEveryClientReadsEveryTuneWhole) {
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--bars"}, std::vector<std::string>{"--bars", "--bars-per-line=4"},
+        std::vector<std::string>{"--bars", "--meter=6/8", "--bars-per-line=2"}}) {
+    TempDir dir;
+    std::string missing;
+    EXPECT_EQ(testing_support::AllClientsComplaints(Tunes(options), dir.path(), &missing), "")
+        << options.back();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+  }
+}
+
+// ABC resets an accidental at a bar line, not at a line end: without bars the F that opens the
+// second line still sounds sharp; with them, every F of the grid is F natural.
+TEST(GridtuneAbc, WithBarsAccidentalsHoldToTheirBarLine) {
+  std::string missing = testing_support::AbcToolsMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  TempDir dir;
+  std::string file = dir.Write("acc.lat", "2 1\n^F F\n0 0 r 2 1 z2\n1 0 r 2 1 z2\n");
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<int> pitches;
+  };
+  const Case cases[] = {
+      {{}, {66, 66, 66, 66}},
+      {{"--bars"}, {66, 65, 65, 66}},
+  };
+  for (const Case& c : cases) {
+    std::string tune = Gridtune(c.options, {"0", "C", "120", file});
+    std::string midi;
+    EXPECT_EQ(testing_support::AbcToolComplaints(tune, dir.path(), "acc", &midi), "");
+    std::vector<int> pitches;
+    for (const testing_support::MidiNote& note : testing_support::MidiNotes(midi)) {
+      pitches.push_back(note.pitch);
+    }
+    EXPECT_EQ(pitches, c.pitches) << tune;
+  }
 }
 
 TEST(GridtuneAbc, EveryTunePlaysWholeInAbc2midi) {

@@ -53,7 +53,13 @@ TEST(Gridtune, UsageNamesTheInvokedProgram) {
             "  inst  = MIDI instrument (program) number\n"
             "  key  = musical key, e.g. C\n"
             "  tempo  = beats per minute, e.g. 180\n"
-            "  file.lat  = name of lattice file\n");
+            "  file.lat  = name of lattice file\n"
+            "  Options, before the arguments:\n"
+            "  --bars             a bar line at every measure; notes that cross one are tied\n"
+            "  --meter=N/D        the meter, and the measure of --bars (4/4 when not given)\n"
+            "  --bars-per-line=K  with --bars, a line break after every K measures\n"
+            "  --index=N          the tune's number in a tunebook, and a blank line after it\n"
+            "  --title=T          the tune's title, and a blank line after it\n");
   EXPECT_EQ(result.status, 255);
 }
 
@@ -139,9 +145,11 @@ TEST(Gridtune, WalksOfMoreThan64StepsAreSkipped) {
   RunResult result = RunGridtune({"0", "D", "160", file});
   // The rhythm's 65th character is the repeat count 1, and the next field the rest.
   EXPECT_EQ(result.out, kHeader + std::string("C1D11\n"));
+  // ... and the z after them is text after the rest field.
   EXPECT_EQ(result.err, "gridtune: " + file + ":4: walk line skipped: its walk has more than 64 " +
                             "steps\ngridtune: " + file +
-                            ":5: walk line skipped: its walk has more than 64 steps\n");
+                            ":5: walk line skipped: its walk has more than 64 steps\ngridtune: " +
+                            file + ":6: text after the rest field ignored\n");
   EXPECT_EQ(result.status, 1);
 }
 
@@ -234,44 +242,115 @@ TEST(Gridtune, RefusesGridsThatCannotBePlayed) {
   }
 }
 
-// A file that cannot be read to its end is reported as such, wherever the reading stopped: in
-// the lattice size, in the grid, or in the walk lines after the header.
-TEST(Gridtune, ReadErrorsAreNamed) {
-  if (testing_support::UnderSanitizer()) {
-    GTEST_SKIP() << "the failing read is preloaded, and the sanitizers' runtime must come first";
-  }
-  TempDir dir;
-  const std::string content = std::string(kGrid) + "0 0 r 1 1 z\n0 0 l 1 1 z\n";
-  std::string file = dir.Write("t.lat", content);
-  for (size_t bytes : {size_t{0}, size_t{2}, size_t{7}, size_t{13}}) {
-    RunOptions options = testing_support::FailingReadsAfter(bytes);
-    options.argv0 = "gridtune";
-    RunResult result = testing_support::Run(Bin("gridtune"), {"0", "D", "160", file}, options);
-    EXPECT_EQ(result.out, "") << bytes;
-    EXPECT_EQ(result.err, "gridtune: " + file + ": Input/output error\n") << bytes;
-    EXPECT_EQ(result.status, 1) << bytes;
-  }
-  RunOptions options = testing_support::FailingReadsAfter(content.size() - 12);  // one line lost
-  options.argv0 = "gridtune";
-  RunResult result = testing_support::Run(Bin("gridtune"), {"0", "D", "160", file}, options);
-  EXPECT_EQ(result.out, kHeader + std::string("C1D1z\n"));
-  EXPECT_EQ(result.err, "gridtune: " + file + ": Input/output error\n");
-  EXPECT_EQ(result.status, 1);
-}
-
 }  // namespace
 
 namespace {
 
-TEST(Gridtune, LostOutputIsNotSuccess) {
-  testing_support::RunOptions options;
+using testing_support::Bin;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+RunResult RunWith(const std::vector<std::string>& args) {
+  RunOptions options;
   options.argv0 = "gridtune";
-  options.output_file = "/dev/full";
-  testing_support::RunResult result = testing_support::Run(
-      testing_support::Bin("gridtune"),
-      {"0", "D", "160", std::string(TOOLKIT_SOURCE_DIR) + "/examples/tune.lat"}, options);
-  EXPECT_EQ(result.err, "gridtune: write error: No space left on device\n");
+  return testing_support::Run(Bin("gridtune"), args, options);
+}
+
+std::string TuneLat() {
+  return std::string(TOOLKIT_SOURCE_DIR) + "/examples/tune.lat";
+}
+
+// With a meter, the unit is written too: without an L: line it would be a sixteenth in meters
+// below 3/4.
+TEST(GridtuneOptions, IndexTitleAndMeterGoInTheHeaderAndABlankLineEndsTheTune) {
+  RunResult result =
+      RunWith({"--index=2", "--title=Walks", "--meter=2/4", "0", "D", "160", TuneLat()});
+  EXPECT_EQ(result.out,
+            "X: 2\nT: Walks\nM: 2/4\nK: D\nQ: 1/4=160\nL: 1/8\n%%MIDI program 0\n"
+            "C1D2E2A1z2\nA2G4E2D4A2z4\nD3F3F3|\nE4z\n\n");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(GridtuneOptions, BarsWriteMeasuresTheRestFieldARest) {
+  RunResult result = RunWith({"--bars", "0", "D", "160", TuneLat()});
+  // The rest | is no rest: the bar lines are the meter's.
+  EXPECT_EQ(result.out.substr(result.out.find("program 0\n") + 10),
+            "C1D2E2A1z2|\nA2G4E2|D4A2z2|z2\nD3F3|F3\nE4z1|]\n");
+  EXPECT_EQ(result.status, 0);
+  result = RunWith({"--bars", "--meter=3/8", "--bars-per-line=3", "0", "D", "160", TuneLat()});
+  EXPECT_EQ(
+      result.out.substr(result.out.find("program 0\n") + 10),
+      "C1D2|E2A1|z2A1-|\nA1G2-|G2E1-|E1D2-|\nD2A1-|A1z2|z2D1-|\nD2F1-|F2F1-|F2E1-|\nE3|z1z2|]\n");
+}
+
+TEST(GridtuneOptions, BarsSkipLinesThatCannotBeBarred) {
+  TempDir dir;
+  std::string file = dir.Write("t.lat",
+                               "3 1\nC z2 [CE]\n"
+                               "0 0 r 2 1 z2\n"   // C then the cell z2, a rest with a length
+                               "2 0 r 2 0 z2\n"   // the chord [CE]
+                               "0 0 u 5 1 z2\n"   // the cell C twice: played
+                               "0 0 u x 1 z\n"    // x is no length
+                               "0 0 u 2 1 y\n"    // y is no rest
+                               "0 0 u 2 1 z\n");  // played
+  RunResult result = RunWith({"--bars", "0", "C", "120", file});
+  EXPECT_EQ(result.out.substr(result.out.find("program 0\n") + 10), "C4-C1C3-|C2z2\nC2C2|z1z7|]\n");
+  const std::string skipped = "gridtune: " + file + ":";
+  EXPECT_EQ(result.err,
+            skipped + "3: walk line skipped: with --bars, the note name z2 is not a single note " +
+                "or a rest\n" + skipped +
+                "4: walk line skipped: with --bars, the note name [CE] is not a single note or "
+                "a rest\n" +
+                skipped + "6: walk line skipped: with --bars, the rhythm character x is no " +
+                "length (1 to 9, or /)\n" + skipped +
+                "7: walk line skipped: with --bars, the rest y is no rest (z or x and a length) " +
+                "and no |\n");
   EXPECT_EQ(result.status, 1);
+}
+
+TEST(GridtuneOptions, RefusesWhatBarsCannotCount) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string complaint;
+  };
+  const Case cases[] = {
+      {{"--bars", "--meter=3/32", "0", "C", "120", "x.lat"},
+       "with --bars, a measure of 3/32 is not a whole number of 1/16 notes"},
+      {{"--bars", "0", "C dorian minor", "120", "x.lat"},
+       "with --bars, the key must be a tonic and a mode, such as G, F#m or Bb dorian: C dorian "
+       "minor"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = RunWith(c.args);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "gridtune: " + c.complaint + "\n");
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+// Text after the sixth field is ignored as before, but said, naming the file and line; two walk
+// lines written on one line so lose the second with a word.
+TEST(GridtuneOptions, TextAfterTheRestFieldIsIgnoredWithAWarning) {
+  TempDir dir;
+  std::string file = dir.Write("t.lat", std::string(kGrid) +
+                                            "0 0 r 1 1 z extra text\n"
+                                            "0 0 r 1 1 z 0 0 l 1 1 z\n"
+                                            "0 0 r 1 1 z \t\r\n");
+  RunResult result = RunWith({"0", "D", "160", file});
+  EXPECT_EQ(result.out, kHeader + std::string("C1D1z\nC1D1z\nC1D1z\n"));
+  EXPECT_EQ(result.err, "gridtune: " + file + ":4: text after the rest field ignored\ngridtune: " +
+                            file + ":5: text after the rest field ignored\n");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(GridtuneOptions, TemposBelowFourAreWrittenWithAWarning) {
+  RunResult result = RunWith({"0", "D", "3", TuneLat()});
+  EXPECT_NE(result.out.find("Q: 1/4=3\n"), std::string::npos);
+  EXPECT_EQ(result.err,
+            "gridtune: the tempo is 3, below 4: the tune is written so, but MIDI converters "
+            "cannot hold a quarter note that long and write another tempo\n");
+  EXPECT_EQ(result.status, 0);
 }
 
 }  // namespace

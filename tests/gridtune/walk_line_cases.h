@@ -36,7 +36,6 @@ inline std::vector<WalkLineCase> WalkLines() {
       {"0 0 rr 4 1 z", "C4D4E4z"},
       {"0 0 rru 1234 1 z", "C1D2E3A4z"},
       {"0 0 rru 12 2 z", "C1D2E1A2F2G1D2z"},
-      {"0 0 r 1 1 z extra text", "C1D1z"},
       {"  +0\t0  r 1 +1 z2\r", "C1D1z2"},
       {"4 -1 r 1 1 z", "G1A1z"},  // a start outside the grid wraps into it
       {"-2147483648 2147483647 u 1 1 z", "G1D1z"},

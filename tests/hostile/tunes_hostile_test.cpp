@@ -1,6 +1,7 @@
 // The tune writers against hostile sizes: note tables and grids of millions of names, and one
 // note name of 140 MiB. Each run has 256 MiB of address space and 20 s; each succeeds, and its
-// peak memory stays within a small multiple of what it reads.
+// peak memory stays within a small multiple of what it reads. And against reads and writes that
+// fail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,6 +132,120 @@ TEST(HostileTunes, NoteNameOf140MiB) {
   const size_t length = 140 * kMiB;
   ExpectLean({"symtune", {"t\nc\nz\n1\n", "c", length, "\n0 1 1\n"}, {"", "c", length, "1"}, 1.2});
   ExpectLean({"gridtune", {"1 1\n", "c", length, "\n0 0 r 1 0 z\n"}, {"", "c", length, "1z"}, 1.2});
+}
+
+// A file that cannot be read to its end is reported as such, wherever the reading stopped: in
+// the title block, note count or names of a symbol-string file, in the size or grid of a lattice
+// file, or in the lines after the header, which stay written up to there.
+TEST(HostileTunes, ReadErrorsAreNamed) {
+  if (testing_support::UnderSanitizer()) {
+    GTEST_SKIP() << "the failing read is preloaded, and the sanitizers' runtime must come first";
+  }
+  const std::string str = "Little study\nAnon\ngenerated\n5\nC D E G A\n01234 21 1\na7 4 2\n";
+  const std::string lat = "3 2\nC D E\nF G A\n0 0 r 1 1 z\n0 0 l 1 1 z\n";
+  const std::string str_header =
+      "X: 1\nT: Little study\nC: Anon\nZ: generated\nM: 4/4\nK: G\nQ: 1/4=120\nL: 1/8\n"
+      "%%MIDI program 1\n";
+  const std::string lat_header = "X: 1\nT: gridtune\nM: 4/4\nK: D\nQ: 1/4=160\n%%MIDI program 0\n";
+  struct Case {
+    std::string program, content;
+    size_t bytes_read;  // before the read fails
+    std::string out;
+  };
+  const Case cases[] = {
+      {"symtune", str, 0, ""},
+      {"symtune", str, 5, ""},
+      {"symtune", str, 30, ""},
+      {"symtune", str, 33, ""},
+      {"symtune", str, 37, ""},
+      {"symtune", str, str.size() - 7, str_header + "C2D1E2G1A2\n"},  // a7 4 2 lost
+      {"gridtune", lat, 0, ""},
+      {"gridtune", lat, 2, ""},
+      {"gridtune", lat, 7, ""},
+      {"gridtune", lat, 13, ""},
+      {"gridtune", lat, lat.size() - 12, lat_header + "C1D1z\n"},  // one walk line lost
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string file = dir.Write("input", c.content);
+    RunResult result = RunBounded(c.program, ArgumentsFor(c.program, file),
+                                  testing_support::FailingReadsAfter(c.bytes_read));
+    std::string what = c.program + " after " + std::to_string(c.bytes_read) + " bytes";
+    EXPECT_EQ(result.out, c.out) << what;
+    EXPECT_EQ(result.err, c.program + ": " + file + ": Input/output error\n") << what;
+    EXPECT_EQ(result.status, 1) << what;
+  }
+}
+
+TEST(HostileTunes, LostOutputIsNotSuccess) {
+  const std::string examples = std::string(TOOLKIT_SOURCE_DIR) + "/examples/";
+  for (const std::string program : {"symtune", "gridtune"}) {
+    testing_support::RunOptions options;
+    options.output_file = "/dev/full";
+    const std::string file = examples + (program == "symtune" ? "study.str" : "tune.lat");
+    RunResult result = RunBounded(program, ArgumentsFor(program, file), options);
+    EXPECT_EQ(result.err, program + ": write error: No space left on device\n");
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+// A file whose lines end with a carriage return alone: every walk line is played, and the
+// numbers in the warnings are the lines'.
+TEST(HostileTunes, CarriageReturnsAloneEndWalkLines) {
+  TempDir dir;
+  std::string file = dir.Write(
+      "cr.lat", "2 1\rC D\r0 0 r 1 1 z\r0 0 rr 1 1 z\r0 0 rrr 1 1 z\r0 0 r 1 1 z junk\r0 0\r");
+  RunResult result = RunBounded("gridtune", {"0", "C", "120", file});
+  EXPECT_EQ(result.out.substr(result.out.find("program 0\n") + 10),
+            "C1D1z\nC1D1C1z\nC1D1C1D1z\nC1D1z\n");
+  EXPECT_EQ(result.err, "gridtune: " + file +
+                            ":6: text after the rest field ignored\ngridtune: " + file +
+                            ":7: walk line skipped: 2 of its six fields (column, row, walk, "
+                            "rhythm, repeats, rest) could be read\n");
+  EXPECT_EQ(result.status, 1);
+  // Carriage returns before line feeds change nothing.
+  file = dir.Write("crlf.lat", "2 1\r\nC D\r\n0 0 r 1 1 z\r\n0 0 rr 1 1 z\r\n");
+  result = RunBounded("gridtune", {"0", "C", "120", file});
+  EXPECT_EQ(result.out.substr(result.out.find("program 0\n") + 10), "C1D1z\nC1D1C1z\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+// Two walk lines on one line: the second is text after the rest field, and said to be.
+TEST(HostileTunes, TextAfterTheRestFieldIsSaid) {
+  TempDir dir;
+  std::string file = dir.Write("two.lat", "2 1\nC D\n0 0 r 1 1 z 0 0 rr 1 1 z\n");
+  RunResult result = RunBounded("gridtune", {"0", "C", "120", file});
+  EXPECT_EQ(result.out.substr(result.out.find("program 0\n") + 10), "C1D1z\n");
+  EXPECT_EQ(result.err, "gridtune: " + file + ":3: text after the rest field ignored\n");
+  EXPECT_EQ(result.status, 0);
+}
+
+// A key, unit or title with a line end or another control character would write a header line
+// of its own (a second X:, an empty line that ends the tune): refused before the file is opened.
+TEST(HostileTunes, ControlCharactersInHeaderTextsAreRefused) {
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    std::string complaint;
+  };
+  const std::string file = "/nonexistent/tune";
+  const Case cases[] = {
+      {"symtune", {file, "1", "G", "120", "1/8\n"}, "the unit"},
+      {"symtune", {file, "1", "G\rX: 2", "120", "1/8"}, "the key"},
+      {"symtune", {file, "1", "G", "120", "1/\t8"}, "the unit"},
+      {"symtune", {"--title=A\nX: 2", file, "1", "G", "120", "1/8"}, "the title"},
+      {"gridtune", {"0", "C\nX: 2", "120", file}, "the key"},
+      {"gridtune", {"0", "C\x7f", "120", file}, "the key"},
+      {"gridtune", {"--title=\x1b[2J", "0", "C", "120", file}, "the title"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = RunBounded(c.program, c.args);
+    EXPECT_EQ(result.out, "") << c.complaint;
+    EXPECT_EQ(result.err, c.program + ": " + c.complaint +
+                              " holds a control character, which would break the tune's header\n");
+    EXPECT_EQ(result.status, 1);
+  }
 }
 
 }  // namespace

@@ -46,12 +46,18 @@ std::string AbcToolComplaints(const std::string& abc_text, const std::string& fo
 size_t NotesInText(const std::string& abc_text) {
   std::istringstream lines(abc_text);
   size_t notes = 0;
+  bool tied = false;  // a tie waits for its note: bar lines and line ends may come between
   for (std::string line; std::getline(lines, line);) {
     bool field =
         line.size() >= 2 && std::isalpha(static_cast<unsigned char>(line[0])) && line[1] == ':';
     if (line.empty() || line[0] == '%' || field) continue;
     // A note is its letter; accidentals before it and octave marks after it belong to it.
-    for (char c : line) notes += (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g');
+    for (char c : line) {
+      if (c == '-') tied = true;
+      if (!((c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g'))) continue;
+      notes += !tied;
+      tied = false;
+    }
   }
   return notes;
 }
@@ -74,39 +80,113 @@ std::string NotesLostByAbc2midi(const std::vector<WrittenTune>& tunes, const std
 
 namespace {
 
-// Where `make test` installs abcjs: beside the build's bin folder.
 std::string AbcjsFolder() {
-  std::filesystem::path bin(TOOLKIT_BIN_DIR);
-  return (bin.parent_path() / "abcjs" / "node_modules" / "abcjs").string();
+  return TOOLKIT_ABCJS_DIR;
 }
 
-}  // namespace
+std::string Abc2svgFolder() {
+  return TOOLKIT_ABC2SVG_DIR;
+}
 
-std::string AbcjsMissing() {
+// Where a node package should be, or why it is not there.
+std::string NodePackageMissing(const std::string& name, const std::string& folder) {
   if (!HaveProgram("node"))
     return "not installed: node (package nodejs); `make test` run as root installs it";
-  if (!std::filesystem::exists(AbcjsFolder() + "/package.json")) {
-    return "abcjs is not installed in " + AbcjsFolder() + "; `make test` installs it there";
+  if (!std::filesystem::exists(folder + "/package.json")) {
+    return name + " is not installed in " + folder + "; `make test` installs it there";
   }
   return {};
 }
 
-std::string AbcjsComplaints(const std::vector<WrittenTune>& tunes, const std::string& folder) {
+// Runs a check script beside this file with node on each tune: its folder, the tune's file, its
+// tempo, the number of tunes in it; what the script printed, for each tune it failed.
+std::string NodeCheckComplaints(const std::string& client, const std::string& script_name,
+                                const std::string& package_folder,
+                                const std::vector<WrittenTune>& tunes, const std::string& folder,
+                                int tunes_in_text) {
   // The script stands beside this file in the source tree.
-  std::string script = (std::filesystem::path(__FILE__).parent_path() / "abcjs_check.js").string();
+  std::string script = (std::filesystem::path(__FILE__).parent_path() / script_name).string();
   RunOptions options;
   options.memory_limit = SIZE_MAX;  // node reserves far more address space than it uses
   std::string complaints;
   for (const WrittenTune& tune : tunes) {
     std::string abc = folder + "/" + tune.name + ".abc";
     WriteFile(abc, tune.abc_text);
-    RunResult check = Run("/bin/sh",
-                          {"-c", "exec node \"$0\" \"$1\" \"$2\" \"$3\"", script, AbcjsFolder(),
-                           abc, std::to_string(tune.tempo)},
-                          options);
+    RunResult check =
+        Run("/bin/sh",
+            {"-c", "exec node \"$0\" \"$1\" \"$2\" \"$3\" \"$4\"", script, package_folder, abc,
+             std::to_string(tune.tempo), std::to_string(tunes_in_text)},
+            options);
     if (check.status == 0 && check.out.empty() && check.err.empty()) continue;
-    complaints += tune.name + ": abcjs (status " + std::to_string(check.status) +
+    complaints += tune.name + ": " + client + " (status " + std::to_string(check.status) +
                   "): " + check.out + check.err;
+  }
+  return complaints;
+}
+
+}  // namespace
+
+std::string AbcjsMissing() {
+  return NodePackageMissing("abcjs", AbcjsFolder());
+}
+
+std::string AbcjsComplaints(const std::vector<WrittenTune>& tunes, const std::string& folder,
+                            int tunes_in_text) {
+  return NodeCheckComplaints("abcjs", "abcjs_check.js", AbcjsFolder(), tunes, folder,
+                             tunes_in_text);
+}
+
+std::string Abc2svgMissing() {
+  return NodePackageMissing("abc2svg", Abc2svgFolder());
+}
+
+std::string Abc2svgComplaints(const std::vector<WrittenTune>& tunes, const std::string& folder,
+                              int tunes_in_text) {
+  return NodeCheckComplaints("abc2svg", "abc2svg_check.js", Abc2svgFolder(), tunes, folder,
+                             tunes_in_text);
+}
+
+std::string Abcm2psSheetComplaints(const std::vector<WrittenTune>& tunes, const std::string& folder,
+                                   const std::vector<std::string>& ways) {
+  std::string complaints;
+  for (const WrittenTune& tune : tunes) {
+    std::string abc = folder + "/" + tune.name + ".abc";
+    WriteFile(abc, tune.abc_text);
+    for (const std::string& way : ways) {
+      RunResult sheet = Run("/bin/sh", {"-c", "exec abcm2ps \"$0\" \"$1\" -O \"$2\"", way, abc,
+                                        folder + "/" + tune.name + ".svg"});
+      std::string said = sheet.out + sheet.err;
+      // Its warnings are about the layout of lines (underfull, overfull), not about the music.
+      if (sheet.status == 0 && said.find("rror") == std::string::npos) continue;
+      complaints += tune.name + ": abcm2ps " + way + " (status " + std::to_string(sheet.status) +
+                    "): " + said;
+    }
+  }
+  return complaints;
+}
+
+std::string AllClientsComplaints(const std::vector<WrittenTune>& tunes, const std::string& folder,
+                                 std::string* missing) {
+  std::string complaints;
+  missing->clear();
+  if (std::string why = AbcToolsMissing(); !why.empty()) {
+    *missing += why + "\n";
+  } else {
+    for (const WrittenTune& tune : tunes) {
+      complaints += AbcToolComplaints(tune.abc_text, folder, tune.name);
+    }
+    complaints += NotesLostByAbc2midi(tunes, folder);
+    complaints += Abcm2psSheetComplaints(tunes, folder);
+  }
+  if (std::string why = AbcjsMissing(); !why.empty()) {
+    *missing += why + "\n";
+  } else {
+    complaints += AbcjsComplaints(tunes, folder);
+  }
+  if (std::string why = Abc2svgMissing(); !why.empty()) {
+    *missing += why + "\n";
+  } else {
+    complaints += Abc2svgComplaints(tunes, folder);
   }
   return complaints;
 }

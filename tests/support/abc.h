@@ -15,7 +15,8 @@ std::string AbcToolComplaints(const std::string& abc_text, const std::string& fo
                               const std::string& name, std::string* midi_file = nullptr);
 
 // The notes in a tune's text, rests not counted: in the tune lines (neither fields like K: nor
-// comments), each accidental-letter-octave group, as the tune writers write them.
+// comments), each accidental-letter-octave group, as the tune writers write them; a note tied to
+// the one before it (C4-|C2) sounds on, and is not counted again.
 size_t NotesInText(const std::string& abc_text);
 
 // A tune as a tune writer wrote it, with the tempo it was given.
@@ -34,8 +35,30 @@ std::string NotesLostByAbc2midi(const std::vector<WrittenTune>& tunes, const std
 std::string AbcjsMissing();
 
 // What abcjs said about the tunes (tests/support/abcjs_check.js): empty when it parsed each tune
-// without a warning, saw every note and rest of every tune line, and read its tempo.
-std::string AbcjsComplaints(const std::vector<WrittenTune>& tunes, const std::string& folder);
+// without a warning, saw every note and rest of every tune line, and read its tempo. A text that
+// holds several tunes (a tunebook) gives their number as tunes_in_text.
+std::string AbcjsComplaints(const std::vector<WrittenTune>& tunes, const std::string& folder,
+                            int tunes_in_text = 1);
+
+// Empty when node and abc2svg (installed by `make test` beside abcjs) are there, else why the
+// abc2svg checks are skipped.
+std::string Abc2svgMissing();
+
+// What abc2svg said about the tunes (tests/support/abc2svg_check.js): empty when it read each
+// without a message, played every note, and read its tempo.
+std::string Abc2svgComplaints(const std::vector<WrittenTune>& tunes, const std::string& folder,
+                              int tunes_in_text = 1);
+
+// What abcm2ps says about the tunes written as one SVG file (-g) and as one a page (-v), or the
+// ways given: empty when it ends with 0 without an error each way.
+std::string Abcm2psSheetComplaints(const std::vector<WrittenTune>& tunes, const std::string& folder,
+                                   const std::vector<std::string>& ways = {"-g", "-v"});
+
+// Every complaint of the four clients about the tunes: abc2midi (a warning or error, a note
+// lost), abcm2ps (-g and -v), abcjs and abc2svg; a client that is not installed is left out,
+// and named in missing.
+std::string AllClientsComplaints(const std::vector<WrittenTune>& tunes, const std::string& folder,
+                                 std::string* missing);
 
 }  // namespace testing_support
 

@@ -1,13 +1,13 @@
 // Reads one ABC tune with abcjs, as a web page would, and says what it lost.
-// Usage: node abcjs_check.js ABCJS_DIR TUNE.abc TEMPO
-// Prints nothing and exits 0 when abcjs parses the tune without a warning, finds as many notes
-// and rests in each tune line as the line's text holds, and reads its tempo as TEMPO beats per
-// minute; else prints one line per fault and exits 1.
+// Usage: node abcjs_check.js ABCJS_DIR TUNE.abc TEMPO [TUNES]
+// Prints nothing and exits 0 when abcjs parses the file as TUNES tunes (1 when not given) without
+// a warning, finds as many notes and rests in each tune line as the line's text holds, and reads
+// the tempo of each as TEMPO beats per minute; else prints one line per fault and exits 1.
 'use strict';
 
 const fs = require('fs');
 
-const [abcjsDir, tuneFile, tempoText] = process.argv.slice(2);
+const [abcjsDir, tuneFile, tempoText, tunesText] = process.argv.slice(2);
 const ABCJS = require(abcjsDir);
 const text = fs.readFileSync(tuneFile, 'utf8');
 const faults = [];
@@ -37,12 +37,14 @@ function notesSeen(tune) {
 }
 
 const tunes = ABCJS.parseOnly(text);
-if (tunes.length !== 1) faults.push(`abcjs found ${tunes.length} tunes, not 1`);
-const tune = tunes[0];
-for (const warning of tune.warnings || []) faults.push(`abcjs warns: ${warning}`);
+const wantedTunes = Number(tunesText || 1);
+if (tunes.length !== wantedTunes) faults.push(`abcjs found ${tunes.length} tunes, not ${wantedTunes}`);
+for (const tune of tunes) {
+  for (const warning of tune.warnings || []) faults.push(`abcjs warns: ${warning}`);
+}
 
 const expected = tuneLines(text).map(notesInText);
-const seen = notesSeen(tune);
+const seen = tunes.flatMap(notesSeen);
 if (seen.length !== expected.length) {
   faults.push(`abcjs made ${seen.length} lines of music of ${expected.length} tune lines`);
 }
@@ -51,8 +53,13 @@ for (let i = 0; i < Math.min(seen.length, expected.length); ++i) {
     faults.push(`tune line ${i + 1}: abcjs sees ${seen[i]} notes and rests of ${expected[i]}`);
   }
 }
-const bpm = tune.getBpm();
-if (bpm !== Number(tempoText)) faults.push(`abcjs reads the tempo as ${bpm}, not ${tempoText}`);
+// The tempo in quarter notes a minute, as the Q: line says it: getBpm() counts the meter's beats,
+// dotted quarters in 6/8.
+for (const tune of tunes) {
+  const tempo = tune.metaText.tempo || {bpm: 0, duration: [0.25]};
+  const bpm = tempo.bpm * tempo.duration.reduce((sum, d) => sum + d, 0) / 0.25;
+  if (bpm !== Number(tempoText)) faults.push(`abcjs reads the tempo as ${bpm}, not ${tempoText}`);
+}
 
 for (const fault of faults) console.log(fault);
 process.exitCode = faults.length === 0 ? 0 : 1;

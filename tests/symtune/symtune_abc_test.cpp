@@ -58,18 +58,25 @@ TEST(SymtuneAbc, ToolsAcceptTheExampleFileWhole) {
 
 using testing_support::WrittenTune;
 
-// symtune 1 G 120 1/8, or the given settings, on a symbol-string file.
-std::string Symtune(const std::string& file_text,
+// symtune with options before the file, and 1 G 120 1/8 or the given settings after it.
+std::string Symtune(const std::vector<std::string>& options, const std::string& file,
                     const std::vector<std::string>& settings = {"1", "G", "120", "1/8"}) {
-  TempDir dir;
-  std::vector<std::string> args = {dir.Write("t.str", file_text)};
+  std::vector<std::string> args = options;
+  args.push_back(file);
   args.insert(args.end(), settings.begin(), settings.end());
   return Output("symtune", args);
 }
 
+// The same on a symbol-string file of the text.
+std::string SymtuneOn(const std::vector<std::string>& options, const std::string& file_text,
+                      const std::vector<std::string>& settings = {"1", "G", "120", "1/8"}) {
+  TempDir dir;
+  return Symtune(options, dir.Write("t.str", file_text), settings);
+}
+
 // The worked example, the example files, every string line the tests play, and the tunes that
-// the demo makes of the generators' output.
-std::vector<WrittenTune> Tunes() {
+// the demo makes of the generators' output; written with the options.
+std::vector<WrittenTune> Tunes(const std::vector<std::string>& options = {}) {
   std::string lines;
   for (const symtune_cases::StringLineCase& c : symtune_cases::kStringLines) {
     lines += std::string(c.line) + "\n";
@@ -80,21 +87,93 @@ std::vector<WrittenTune> Tunes() {
   std::string ring = Output("ringseq", {"4", "3", "0"});
   return {
       {"worked",
-       Symtune(std::string(symtune_cases::kTitleAndNotes) + "01234 21 1\na7 4 2\n\nBa0 a 1\n"),
+       SymtuneOn(options,
+                 std::string(symtune_cases::kTitleAndNotes) + "01234 21 1\na7 4 2\n\nBa0 a 1\n"),
        120},
-      {"study", Output("symtune", {Example("study.str"), "1", "G", "120", "1/8"}), 120},
-      {"plain", Output("symtune", {Example("plain.str"), "1", "G", "120", "1/8"}), 120},
-      {"lines", Symtune(symtune_cases::kTitleAndNotes + lines), 120},
+      {"study", Symtune(options, Example("study.str")), 120},
+      {"plain", Symtune(options, Example("plain.str")), 120},
+      {"lines", SymtuneOn(options, symtune_cases::kTitleAndNotes + lines), 120},
       {"words",
-       Symtune("Automaton words\nfsmwords\nlength 4\n7\nC D E F G A B\n" + words,
-               {"74", "D", "100", "1/8"}),
+       SymtuneOn(options, "Automaton words\nfsmwords\nlength 4\n7\nC D E F G A B\n" + words,
+                 {"74", "D", "100", "1/8"}),
        100},
       {"ring",
-       Symtune("Ring\nringseq\n4 symbols, order 3\n4\nC E G c\n" + ring.substr(0, ring.size() - 1) +
-                   " 1 1\n",
-               {"12", "C", "160", "1/8"}),
+       SymtuneOn(options,
+                 "Ring\nringseq\n4 symbols, order 3\n4\nC E G c\n" +
+                     ring.substr(0, ring.size() - 1) + " 1 1\n",
+                 {"12", "C", "160", "1/8"}),
        160},
   };
+}
+
+// With --bars every tune is read whole by all four clients: no complaint about a bar or a
+// length, every note played; with --bars-per-line too, so that long lines wrap.
+TEST(SymtuneAbc, WithBarsEveryClientReadsEveryTuneWhole) {
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--bars"}, std::vector<std::string>{"--bars", "--bars-per-line=4"},
+        std::vector<std::string>{"--bars", "--meter=3/4", "--bars-per-line=2"}}) {
+    TempDir dir;
+    std::string missing;
+    EXPECT_EQ(testing_support::AllClientsComplaints(Tunes(options), dir.path(), &missing), "")
+        << options.back();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+  }
+}
+
+// Lengths that no staff shows as one note (5, 9, 10 and 11 eighths) are tied pieces that every
+// client takes; a line of 100 eighths, barred, plays 100 in abc2svg.
+TEST(SymtuneAbc, WithBarsLongLinesAndOddLengthsAreWhole) {
+  const std::vector<WrittenTune> tunes = {
+      {"lengths", SymtuneOn({"--bars"}, "t\nc\nz\n3\nC ^F z\n0120 59ab 3\n"), 120},
+      {"beamed",
+       SymtuneOn({"--bars", "--bars-per-line=4"}, "L\n-\n-\n2\nE D\n01 1 50\n",
+                 {"0", "C", "120", "1/8"}),
+       120},
+  };
+  TempDir dir;
+  std::string missing;
+  EXPECT_EQ(testing_support::AllClientsComplaints(tunes, dir.path(), &missing), "");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+}
+
+// A tune of about 1,900 notes, barred four measures a line, is read whole by every client, and
+// abcm2ps writes its pages (-v); as one picture (-g) it is more than abcm2ps can hold, barred or
+// not.
+TEST(SymtuneAbc, WithBarsAVeryLongTuneIsWholeAndItsPagesAreWritten) {
+  std::string missing = testing_support::AbcToolsMissing() + testing_support::AbcjsMissing() +
+                        testing_support::Abc2svgMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const std::vector<WrittenTune> tunes = {
+      {"long",
+       SymtuneOn({"--bars", "--bars-per-line=4"}, "L\n-\n-\n3\nC G c\n011220210 1 211\n",
+                 {"0", "C", "400", "1/4"}),
+       400},
+  };
+  TempDir dir;
+  EXPECT_EQ(testing_support::AbcToolComplaints(tunes[0].abc_text, dir.path(), "long"), "");
+  EXPECT_EQ(testing_support::NotesLostByAbc2midi(tunes, dir.path()), "");
+  EXPECT_EQ(testing_support::Abcm2psSheetComplaints(tunes, dir.path(), {"-v"}), "");
+  EXPECT_EQ(testing_support::AbcjsComplaints(tunes, dir.path()), "");
+  EXPECT_EQ(testing_support::Abc2svgComplaints(tunes, dir.path()), "");
+}
+
+// Two tunes with their numbers and a blank line after each are a tunebook of two tunes.
+TEST(SymtuneAbc, TunesWithIndexesConcatenateIntoATunebook) {
+  std::string book =
+      Symtune({"--index=1"}, Example("study.str")) +
+      Output("gridtune", {"--index=2", "--title=Walks", "0", "G", "120", Example("tune.lat")});
+  TempDir dir;
+  std::vector<WrittenTune> tunebook = {{"book", book, 120}};
+  if (testing_support::AbcToolsMissing().empty()) {
+    EXPECT_EQ(testing_support::AbcToolComplaints(book, dir.path(), "book"), "");
+    EXPECT_EQ(testing_support::Abcm2psSheetComplaints(tunebook, dir.path()), "");
+  }
+  if (testing_support::AbcjsMissing().empty()) {
+    EXPECT_EQ(testing_support::AbcjsComplaints(tunebook, dir.path(), 2), "");
+  }
+  if (testing_support::Abc2svgMissing().empty()) {
+    EXPECT_EQ(testing_support::Abc2svgComplaints(tunebook, dir.path(), 2), "");
+  }
 }
 
 TEST(SymtuneAbc, EveryTunePlaysWholeInAbc2midi) {

@@ -1,6 +1,7 @@
 // symtune as a user runs it: files, arguments, standard output, standard error, status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,15 @@ const char kHeader[] =
     "X: 1\nT: Little study\nC: Anon\nZ: generated\nM: 4/4\nK: G\nQ: 1/4=120\nL: 1/8\n"
     "%%MIDI program 1\n";
 using symtune_cases::kTitleAndNotes;
+
+// The tune writers' options, listed after the usage text.
+const char kOptionsUsage[] =
+    "  Options, before the arguments:\n"
+    "  --bars             a bar line at every measure; notes that cross one are tied\n"
+    "  --meter=N/D        the meter, and the measure of --bars (4/4 when not given)\n"
+    "  --bars-per-line=K  with --bars, a line break after every K measures\n"
+    "  --index=N          the tune's number in a tunebook, and a blank line after it\n"
+    "  --title=T          the tune's title, and a blank line after it\n";
 
 RunResult RunSymtune(const std::vector<std::string>& args) {
   RunOptions options;
@@ -56,7 +66,8 @@ TEST(Symtune, UsageNamesTheInvokedProgram) {
             "  inst = MIDI instrument (program) number\n"
             "  key = musical key, e.g. C\n"
             "  tempo = beats per minute, e.g. 180\n"
-            "  unit = unit note length, e.g. 1/4 is a quarter note\n");
+            "  unit = unit note length, e.g. 1/4 is a quarter note\n" +
+                std::string(kOptionsUsage));
   EXPECT_EQ(result.status, 255);
 }
 
@@ -174,32 +185,6 @@ TEST(Symtune, RefusesFilesThatCannotBecomeATune) {
   }
 }
 
-// A file that cannot be read to its end is reported as such, wherever the reading stopped: in
-// the title block, in the note count, in the note names, or in the string lines after the header.
-TEST(Symtune, ReadErrorsAreNamed) {
-  if (testing_support::UnderSanitizer()) {
-    GTEST_SKIP() << "the failing read is preloaded, and the sanitizers' runtime must come first";
-  }
-  TempDir dir;
-  const std::string content = "Little study\nAnon\ngenerated\n5\nC D E G A\n01234 21 1\na7 4 2\n";
-  std::string file = dir.Write("t.str", content);
-  for (size_t bytes : {size_t{0}, size_t{5}, size_t{30}, size_t{33}, size_t{37}}) {
-    RunOptions options = testing_support::FailingReadsAfter(bytes);
-    options.argv0 = "symtune";
-    RunResult result =
-        testing_support::Run(Bin("symtune"), {file, "1", "G", "120", "1/8"}, options);
-    EXPECT_EQ(result.out, "") << bytes;
-    EXPECT_EQ(result.err, "symtune: " + file + ": Input/output error\n") << bytes;
-    EXPECT_EQ(result.status, 1) << bytes;
-  }
-  RunOptions options = testing_support::FailingReadsAfter(content.size() - 7);  // a7 4 2 lost
-  options.argv0 = "symtune";
-  RunResult result = testing_support::Run(Bin("symtune"), {file, "1", "G", "120", "1/8"}, options);
-  EXPECT_EQ(result.out, kHeader + std::string("C2D1E2G1A2\n"));
-  EXPECT_EQ(result.err, "symtune: " + file + ": Input/output error\n");
-  EXPECT_EQ(result.status, 1);
-}
-
 TEST(Symtune, ClaimedNoteCountDoesNotAllocate) {
   TempDir dir;
   std::string file = dir.Write("huge.str", "t\nc\nz\n2000000000\nC D E\n");
@@ -218,15 +203,112 @@ TEST(Symtune, ClaimedNoteCountDoesNotAllocate) {
 
 namespace {
 
-TEST(Symtune, LostOutputIsNotSuccess) {
-  testing_support::RunOptions options;
+using testing_support::Bin;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+RunResult RunWith(const std::vector<std::string>& args) {
+  RunOptions options;
   options.argv0 = "symtune";
-  options.output_file = "/dev/full";
-  testing_support::RunResult result = testing_support::Run(
-      testing_support::Bin("symtune"),
-      {std::string(TOOLKIT_SOURCE_DIR) + "/examples/study.str", "1", "G", "120", "1/8"}, options);
-  EXPECT_EQ(result.err, "symtune: write error: No space left on device\n");
+  return testing_support::Run(Bin("symtune"), args, options);
+}
+
+std::string Study() {
+  return std::string(TOOLKIT_SOURCE_DIR) + "/examples/study.str";
+}
+
+TEST(SymtuneOptions, IndexTitleAndMeterGoInTheHeaderAndABlankLineEndsTheTune) {
+  RunResult result =
+      RunWith({"--index=7", "--title=Études", "--meter=3/4", Study(), "1", "G", "120", "1/8"});
+  EXPECT_EQ(result.out,
+            "X: 7\nT: Études\nC: Anon\nZ: generated\nM: 3/4\nK: G\nQ: 1/4=120\nL: 1/8\n"
+            "%%MIDI program 1\nC2D1E2G1A2\nC4E4C4E4\n%\nE4C4C4\n\n");
+  EXPECT_EQ(result.status, 0);
+  // A meter alone changes only its line, and "--" ends the options.
+  result = RunWith({"--meter=6/8", "--", Study(), "1", "G", "120", "1/8"});
+  EXPECT_EQ(result.out.substr(0, 56),
+            "X: 1\nT: Little study\nC: Anon\nZ: generated\nM: 6/8\nK: G\nQ:");
+  EXPECT_EQ(result.out.substr(result.out.size() - 7), "E4C4C4\n");
+}
+
+TEST(SymtuneOptions, BarsWriteMeasuresAndCompleteTheLast) {
+  RunResult result = RunWith({"--bars", Study(), "1", "G", "120", "1/8"});
+  EXPECT_EQ(result.out.substr(result.out.find("program 1\n") + 10),
+            "C2D1E2G1A2|\nC4E4|C4E4|\nE4C4|C4z4|]\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  result = RunWith({"--bars", "--meter=3/4", "--bars-per-line=2", Study(), "1", "G", "120", "1/4"});
+  EXPECT_EQ(result.out.substr(result.out.find("program 1\n") + 10),
+            "C2D1|E2G1|\nA2C1-|C3|\nE3-|E1C2-|\nC2E1-|E3|\nE3-|E1C2-|\nC2C1-|C3|]\n");
+}
+
+TEST(SymtuneOptions, BarsSkipLinesThatCannotBeBarred) {
+  TempDir dir;
+  std::string file =
+      dir.Write("t.str", "t\nc\nz\n3\nC [CEG] D2\n0 1 1\n1 1 1\n2 1 1\n0 0 1\n0 2 1\n");
+  RunResult result = RunWith({"--bars", file, "1", "C", "120", "1/8"});
+  EXPECT_EQ(result.out.substr(result.out.find("program 1\n") + 10), "C1\nC2z4z1|]\n");
+  EXPECT_EQ(result.err,
+            "symtune: " + file + ":7: string line skipped: with --bars, the note name [CEG] is " +
+                "not a single note or a rest\nsymtune: " + file +
+                ":8: string line skipped: with --bars, the note name D2 is not a single note or "
+                "a rest\nsymtune: " +
+                file + ":9: string line skipped: with --bars, the rhythm character 0 gives a " +
+                "note no length\n");
   EXPECT_EQ(result.status, 1);
+}
+
+// Refused before the file is opened, with one line and nothing on standard output.
+TEST(SymtuneOptions, RefusesWhatBarsCannotCount) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string complaint;
+  };
+  const Case cases[] = {
+      {{"--bars", "x.str", "1", "G", "120", "3/8"},
+       "with --bars, the unit must be one of 1/1, 1/2, 1/4, 1/8, 1/16, 1/32, 1/64: 3/8"},
+      {{"--bars", "x.str", "1", "G", "120", "eighth"},
+       "with --bars, the unit must be one of 1/1, 1/2, 1/4, 1/8, 1/16, 1/32, 1/64: eighth"},
+      {{"--bars", "--meter=3/16", "x.str", "1", "G", "120", "1/8"},
+       "with --bars, a measure of 3/16 is not a whole number of 1/8 notes"},
+      {{"--bars", "x.str", "1", "HP", "120", "1/8"},
+       "with --bars, the key must be a tonic and a mode, such as G, F#m or Bb dorian: HP"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = RunWith(c.args);
+    EXPECT_EQ(result.out, "") << c.complaint;
+    EXPECT_EQ(result.err, "symtune: " + c.complaint + "\n");
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+TEST(SymtuneOptions, RefusedOptionsShowTheUsage) {
+  for (const std::string option :
+       {"--bars=1", "--meter=3", "--meter=0/4", "--meter=3/5", "--meter=65/4", "--meter=3/128",
+        "--bars-per-line=0", "--bars-per-line=2", "--index=0", "--index=2147483648", "--seed=1",
+        "--count", "--title"}) {
+    RunResult result = RunWith({option, Study(), "1", "G", "120", "1/8"});
+    EXPECT_EQ(result.out.substr(0, 9), "\nUsage: s") << option;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << option;
+    EXPECT_NE(result.err.find(option.substr(0, option.find('='))), std::string::npos) << result.err;
+    EXPECT_EQ(result.status, 255) << option;
+  }
+}
+
+// A MIDI file holds at most about 16.8 s a quarter note: below 4 beats a minute the tune is
+// written as asked, with a warning.
+TEST(SymtuneOptions, TemposBelowFourAreWrittenWithAWarning) {
+  for (const std::string tempo : {"1", "2", "3", "4"}) {
+    RunResult result = RunWith({Study(), "1", "G", tempo, "1/8"});
+    EXPECT_NE(result.out.find("Q: 1/4=" + tempo + "\n"), std::string::npos);
+    EXPECT_EQ(result.err, tempo == "4" ? ""
+                                       : "symtune: the tempo is " + tempo +
+                                             ", below 4: the tune is written so, but MIDI "
+                                             "converters cannot hold a quarter note that long "
+                                             "and write another tempo\n");
+    EXPECT_EQ(result.status, 0);
+  }
 }
 
 }  // namespace

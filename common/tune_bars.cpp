@@ -1,0 +1,265 @@
+#include "common/tune_bars.h"
+
+#include <algorithm>
+#include <bit>
+#include <numeric>
+
+namespace common {
+
+namespace {
+
+// The letters C D E F G A B as indexes of a key's alterations.
+std::optional<size_t> LetterIndex(char letter) {
+  constexpr std::string_view kLetters = "CDEFGAB";
+  size_t at = kLetters.find(static_cast<char>(letter & ~0x20));
+  if (at == std::string_view::npos) return std::nullopt;
+  return at;
+}
+
+// Whether ticks / ticks_per_whole of a whole note is a note value that every ABC tool takes:
+// a note of 1/64 to a breve with up to three dots, or a longa with up to one; the shortest part
+// of a dotted note is no shorter than 1/64.
+bool IsNoteValue(uint64_t ticks, uint64_t ticks_per_whole) {
+  const int shift = std::countr_zero(ticks);
+  const uint64_t odd = ticks >> shift;
+  int dots = 0;
+  while (dots <= 3 && odd != (uint64_t{2} << dots) - 1) ++dots;
+  if (dots > 3) return false;
+  // The shortest part is 2^smallest of a whole note, the head 2^(smallest + dots).
+  const int smallest = shift - std::countr_zero(ticks_per_whole);
+  const int head = smallest + dots;
+  return smallest >= -6 && (head <= 1 || (head == 2 && dots <= 1));
+}
+
+// Reads an unsigned number of at most six digits from text at pos; empty when none is there.
+std::optional<uint64_t> TakeNumber(std::string_view text, size_t& pos) {
+  size_t start = pos;
+  uint64_t value = 0;
+  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - start < 6) {
+    value = value * 10 + static_cast<uint64_t>(text[pos++] - '0');
+  }
+  if (pos == start) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::array<int8_t, 7>> KeyAlterations(std::string_view key) {
+  auto trim = [](std::string_view& text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  };
+  trim(key);
+  std::array<int8_t, 7> alter{};
+  if (key == "none") return alter;
+  // The fifths above C of the major key of each tonic: C G D A E B, F a fifth below.
+  constexpr int kFifthsOf[7] = {0, 2, 4, -1, 1, 3, 5};  // C D E F G A B
+  if (key.empty() || key[0] < 'A' || key[0] > 'G') return std::nullopt;
+  int fifths = kFifthsOf[*LetterIndex(key[0])];
+  key.remove_prefix(1);
+  if (!key.empty() && (key[0] == '#' || key[0] == 'b')) {
+    fifths += key[0] == '#' ? 7 : -7;
+    key.remove_prefix(1);
+  }
+  trim(key);
+  std::string mode;
+  for (char c : key) {
+    if ((c | 0x20) < 'a' || (c | 0x20) > 'z') return std::nullopt;
+    mode += static_cast<char>(c | 0x20);
+  }
+  struct Mode {
+    std::string_view name;
+    int fifths;
+  };
+  constexpr Mode kModes[] = {{"maj", 0},  {"ion", 0},  {"min", -3}, {"aeo", -3}, {"mix", -1},
+                             {"dor", -2}, {"phr", -4}, {"lyd", 1},  {"loc", -5}};
+  if (mode == "m") {
+    fifths -= 3;
+  } else if (!mode.empty()) {
+    const Mode* found = std::find_if(std::begin(kModes), std::end(kModes), [&](const Mode& m) {
+      return mode.size() >= 3 && std::string_view(mode).substr(0, 3) == m.name;
+    });
+    if (found == std::end(kModes)) return std::nullopt;
+    fifths += found->fifths;
+  }
+  if (fifths < -7 || fifths > 7) return std::nullopt;
+  constexpr size_t kSharps[7] = {3, 0, 4, 1, 5, 2, 6};  // F C G D A E B
+  constexpr size_t kFlats[7] = {6, 2, 5, 1, 4, 0, 3};   // B E A D G C F
+  for (int i = 0; i < std::abs(fifths); ++i) {
+    alter[fifths > 0 ? kSharps[i] : kFlats[i]] = static_cast<int8_t>(fifths > 0 ? 1 : -1);
+  }
+  return alter;
+}
+
+Refusal LayOutBars(const Meter& meter, std::string_view key, uint64_t unit_denominator,
+                   uint64_t ticks_per_unit, uint64_t bars_per_line, BarLayout& layout) {
+  std::optional<std::array<int8_t, 7>> alter = KeyAlterations(key);
+  if (!alter) {
+    return Refusal::Because(
+        "with --bars, the key must be a tonic and a mode, such as G, F#m or Bb dorian: " +
+        std::string(key));
+  }
+  layout.key_alter = *alter;
+  layout.ticks_per_unit = ticks_per_unit;
+  layout.ticks_per_whole = unit_denominator * ticks_per_unit;
+  layout.bars_per_line = bars_per_line;
+  if (layout.ticks_per_whole * meter.beats % meter.beat_value != 0) {
+    return Refusal::Because("with --bars, a measure of " + std::to_string(meter.beats) + "/" +
+                            std::to_string(meter.beat_value) + " is not a whole number of 1/" +
+                            std::to_string(layout.ticks_per_whole) + " notes");
+  }
+  layout.measure_ticks = layout.ticks_per_whole * meter.beats / meter.beat_value;
+  return {};
+}
+
+std::optional<BarredName> ParseBarredName(std::string_view name) {
+  BarredName parsed;
+  if (name == "z" || name == "x") {
+    parsed.rest = true;
+    parsed.letter = name[0];
+    return parsed;
+  }
+  size_t pos = 0;
+  for (std::string_view accidental : {"^^", "__", "^", "_", "="}) {
+    if (name.starts_with(accidental)) {
+      parsed.accidental = accidental;
+      pos = accidental.size();
+      break;
+    }
+  }
+  if (pos >= name.size() || !LetterIndex(name[pos])) return std::nullopt;
+  parsed.letter = name[pos++];
+  parsed.octave = name.substr(pos);
+  if (parsed.octave.find_first_not_of(",'") != std::string_view::npos) return std::nullopt;
+  return parsed;
+}
+
+std::optional<uint64_t> LengthTicks(std::string_view length, const BarLayout& layout) {
+  size_t pos = 0;
+  uint64_t numerator = TakeNumber(length, pos).value_or(1);
+  uint64_t denominator = 1;
+  if (pos < length.size() && length[pos] == '/') {
+    ++pos;
+    denominator = TakeNumber(length, pos).value_or(2);
+  }
+  if (pos != length.size() || denominator == 0) return std::nullopt;
+  const uint64_t scaled = numerator * layout.ticks_per_unit;
+  if (scaled == 0 || scaled % denominator != 0) return std::nullopt;
+  return scaled / denominator;
+}
+
+BarWriter::BarWriter(Output& out, const BarLayout& layout)
+    : out_(out), layout_(layout), longest_piece_(layout.measure_ticks + 1, 0) {
+  // The fewest pieces for every length up to a measure, the longer piece first where two ways
+  // take as many: every length has a way, since one tick is a note value.
+  std::vector<uint64_t> values;
+  for (uint64_t ticks = layout.measure_ticks; ticks > 0; --ticks) {
+    if (IsNoteValue(ticks, layout.ticks_per_whole)) values.push_back(ticks);
+  }
+  std::vector<uint64_t> fewest(layout.measure_ticks + 1, UINT64_MAX);
+  fewest[0] = 0;
+  for (uint64_t ticks = 1; ticks <= layout.measure_ticks; ++ticks) {
+    for (uint64_t value : values) {
+      if (value > ticks || fewest[ticks - value] == UINT64_MAX) continue;
+      if (fewest[ticks - value] + 1 < fewest[ticks]) {
+        fewest[ticks] = fewest[ticks - value] + 1;
+        longest_piece_[ticks] = value;
+      }
+    }
+  }
+}
+
+std::vector<uint64_t> BarWriter::Pieces(uint64_t ticks) const {
+  std::vector<uint64_t> pieces;
+  while (ticks > 0 && longest_piece_[ticks] > 0) {
+    pieces.push_back(longest_piece_[ticks]);
+    ticks -= longest_piece_[ticks];
+  }
+  return pieces;
+}
+
+void BarWriter::Note(const BarredName& name, uint64_t ticks) {
+  while (ticks > 0) {
+    const uint64_t segment = std::min(ticks, layout_.measure_ticks - at_);
+    ticks -= segment;
+    const std::vector<uint64_t> pieces = Pieces(segment);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const bool more = i + 1 < pieces.size() || ticks > 0;
+      Piece(name, pieces[i], more && !name.rest);
+    }
+    if (at_ == layout_.measure_ticks) BarLine();
+  }
+}
+
+void BarWriter::EndLine() {
+  if (layout_.bars_per_line != 0 || !line_has_notes_) return;
+  waiting_ += '\n';
+  line_has_notes_ = false;
+}
+
+void BarWriter::End() {
+  if (!any_notes_) return;
+  if (at_ > 0) {
+    // The rest that completes the measure goes on the line of its last note.
+    if (!waiting_.empty() && waiting_.back() == '\n') waiting_.pop_back();
+    BarredName rest;
+    rest.rest = true;
+    rest.letter = 'z';
+    Note(rest, layout_.measure_ticks - at_);
+  }
+  waiting_.clear();
+  out_.Write("|]\n");
+}
+
+void BarWriter::Piece(const BarredName& name, uint64_t ticks, bool tied) {
+  std::string text;
+  if (!name.rest) {
+    const size_t letter = *LetterIndex(name.letter);
+    const int8_t in_key = layout_.key_alter[letter];
+    if (!name.accidental.empty()) {
+      text = name.accidental;
+      const int8_t alter = name.accidental[0] == '=' ? 0
+                           : name.accidental[0] == '^'
+                               ? static_cast<int8_t>(name.accidental.size())
+                               : static_cast<int8_t>(-static_cast<int>(name.accidental.size()));
+      if (alter != in_key) altered_[letter] = true;
+    } else if (altered_[letter]) {
+      // An accidental before it in this measure: the key's own is written.
+      text.push_back(in_key > 0 ? '^' : in_key < 0 ? '_' : '=');
+    }
+  }
+  text += name.letter;
+  text += name.octave;
+  text += LengthText(ticks);
+  if (tied) text += '-';
+  Emit(text);
+  at_ += ticks;
+}
+
+void BarWriter::BarLine() {
+  at_ = 0;
+  ++bars_;
+  altered_.fill(false);
+  waiting_.assign(1, '|');
+  if (layout_.bars_per_line != 0 && bars_ % layout_.bars_per_line == 0) {
+    waiting_ += '\n';
+    line_has_notes_ = false;
+  }
+}
+
+void BarWriter::Emit(std::string_view text) {
+  out_.Write(waiting_);
+  waiting_.clear();
+  out_.Write(text);
+  line_has_notes_ = true;
+  any_notes_ = true;
+}
+
+std::string BarWriter::LengthText(uint64_t ticks) const {
+  const uint64_t unit = layout_.ticks_per_unit;
+  if (ticks % unit == 0) return std::to_string(ticks / unit);
+  const uint64_t common = std::gcd(ticks, unit);
+  return std::to_string(ticks / common) + "/" + std::to_string(unit / common);
+}
+
+}  // namespace common

@@ -1,0 +1,90 @@
+// Tune lines with bar lines (--bars): notes and rests counted into measures, tied across bar lines,
+// written in lengths that every ABC tool takes, with accidentals that hold to their bar line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/options.h"
+#include "common/output.h"
+#include "common/refusal.h"
+
+namespace common {
+
+// Lengths are counted in ticks, each a fixed note value 1/ticks_per_whole of a whole note.
+struct BarLayout {
+  uint64_t ticks_per_whole = 16;
+  uint64_t ticks_per_unit = 2;        // the unit note length (L:) in ticks
+  uint64_t measure_ticks = 16;        // the meter's measure
+  uint64_t bars_per_line = 0;         // a line break after so many measures; 0: at line ends
+  std::array<int8_t, 7> key_alter{};  // C D E F G A B: -1 flat, 0 natural, +1 sharp in the key
+};
+
+// The layout of --bars for a meter, a key and a unit of 1/unit_denominator of a whole note, with
+// ticks_per_unit ticks to the unit; refused, with why, when the key is not one of a tonic and a
+// mode, or the measure is not a whole number of ticks.
+Refusal LayOutBars(const Meter& meter, std::string_view key, uint64_t unit_denominator,
+                   uint64_t ticks_per_unit, uint64_t bars_per_line, BarLayout& layout);
+
+// The key signature of a key such as G, F#m, Bb dorian or "D minor": the alteration of each
+// letter C D E F G A B; empty for any other text.
+std::optional<std::array<int8_t, 7>> KeyAlterations(std::string_view key);
+
+// A note name that can be barred: a single note (accidental, letter, octave marks) or a rest.
+struct BarredName {
+  bool rest = false;
+  std::string_view accidental;  // "", "^", "^^", "_", "__" or "="
+  char letter = 0;              // A to G, a to g, or the rest's z or x
+  std::string_view octave;      // the marks , and ' after the letter
+};
+
+// name taken apart; empty when it is not a single note or rest (a chord, a name with a length).
+std::optional<BarredName> ParseBarredName(std::string_view name);
+
+// The ticks of a length written after a name in ABC at the layout's unit (2, /, 3/2 ...): at
+// least one, or empty.
+std::optional<uint64_t> LengthTicks(std::string_view length, const BarLayout& layout);
+
+// Writes notes and rests into measures: a bar line after every measure, counted from the start
+// of the tune across tune lines; a note that crosses one is written as tied pieces, a rest as
+// rests; every length as the fewest pieces of note values that ABC tools take. An accidental
+// holds to its bar line, and a plain name that an accidental before it in the bar would alter
+// gets the key's own accidental, so that every name sounds as it reads.
+class BarWriter {
+ public:
+  BarWriter(Output& out, const BarLayout& layout);
+
+  // A note or rest of ticks > 0.
+  void Note(const BarredName& name, uint64_t ticks);
+  // A tune line of the input ends: a line break, unless measures set them.
+  void EndLine();
+  // The tune ends: the last measure is completed with a rest, and the tune closed with |].
+  void End();
+
+  // The lengths of the pieces that a length of ticks (1 to measure_ticks) is written in, the
+  // longest first.
+  std::vector<uint64_t> Pieces(uint64_t ticks) const;
+
+ private:
+  void Piece(const BarredName& name, uint64_t ticks, bool tied);
+  void BarLine();
+  // Writes what waits (a bar line, a line break), then text.
+  void Emit(std::string_view text);
+  std::string LengthText(uint64_t ticks) const;
+
+  Output& out_;
+  BarLayout layout_;
+  std::vector<uint64_t> longest_piece_;  // for each length up to a measure, its first piece
+  uint64_t at_ = 0;                      // ticks into the current measure
+  uint64_t bars_ = 0;                    // measures completed
+  std::array<bool, 7> altered_{};        // letters given another accidental in this measure
+  std::string waiting_;                  // bar line and line break not yet written
+  bool line_has_notes_ = false;          // the current line of output holds a note or rest
+  bool any_notes_ = false;
+};
+
+}  // namespace common
