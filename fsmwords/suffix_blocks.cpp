@@ -40,10 +40,11 @@ char* CopyLines(char* at, std::string_view word, const char* bytes, const uint32
 }  // namespace
 
 SuffixBlocks::SuffixBlocks(const Automaton& automaton, const EndStates& ends, int64_t transitions,
-                           uint64_t budget)
+                           uint64_t budget, bool sweeps)
     : automaton_(automaton),
       ends_(ends),
       budget_(budget),
+      sweep_after_(sweeps ? (automaton.states() + automaton.transitions()) / 64 : SIZE_MAX),
       levels_(static_cast<int32_t>(std::min<int64_t>(kMaxLevels, (transitions + 1) / 2))) {}
 
 SuffixBlocks::LineTable SuffixBlocks::LinesOf(int32_t r, int32_t block) const {
@@ -56,43 +57,59 @@ SuffixBlocks::LineTable SuffixBlocks::LinesOf(int32_t r, int32_t block) const {
 
 uint32_t SuffixBlocks::ReferenceOf(int32_t state, int32_t r) const {
   const Level& level = levels_of_[r];
-  const size_t s = static_cast<size_t>(state);
-  if (level.page_of.empty()) return kUndecided;
-  const uint32_t page = level.page_of[s / kPageStates];
-  if (page == 0) return kUndecided;
-  return level.references[(page - 1) * kPageStates + s % kPageStates];
+  return level.references.empty() ? kUndecided : level.references[static_cast<size_t>(state)];
 }
 
 void SuffixBlocks::SetReference(int32_t state, int32_t r, uint32_t reference) {
   Level& level = levels_of_[r];
-  const size_t s = static_cast<size_t>(state);
-  if (level.page_of.empty()) {
-    level.page_of.resize((automaton_.states() + kPageStates - 1) / kPageStates);
-  }
-  uint32_t& page = level.page_of[s / kPageStates];
-  if (page == 0) {
-    level.references.resize(level.references.size() + kPageStates);
-    page = static_cast<uint32_t>(level.references.size() / kPageStates);
-  }
-  level.references[(page - 1) * kPageStates + s % kPageStates] = reference;
+  if (level.references.empty()) level.references.resize(automaton_.states());
+  level.references[static_cast<size_t>(state)] = reference;
 }
 
 void SuffixBlocks::SetDead(int32_t state, int32_t r) {
   PageArray<uint64_t>& dead = levels_of_[r].dead;
   if (dead.empty()) dead.resize((automaton_.states() + 63) / 64);
   dead[static_cast<uint32_t>(state) / 64] |= uint64_t{1} << (state % 64);
+  if (r <= levels_) SetReference(state, r, kDeadPair);
 }
 
 int32_t SuffixBlocks::Get(int32_t state, int32_t r) {
-  if (IsDead(state, r)) return kDead;
-  if (r > levels_) return kNotHeld;
   const uint32_t reference = ReferenceOf(state, r);
   if (reference >= kFirstBlock) return static_cast<int32_t>(reference - kFirstBlock);
+  if (reference == kDeadPair) return kDead;
   if (reference == kTooLarge) return kNotHeld;
+  if (IsDead(state, r)) return kDead;
+  if (r > levels_) return kNotHeld;
   return Build(state, r);
 }
 
+// Whether a transition of state leads to an end state (r = 1) or to a pair of level r - 1 that
+// prints a line, when level r - 1 knows all its dead pairs.
+bool SuffixBlocks::FinishesAt(int32_t state, int32_t r) const {
+  for (uint32_t t = automaton_.Begin(state); t < automaton_.End(state); ++t) {
+    const int32_t target = automaton_.target(t);
+    if (r == 1 ? ends_.Contains(target) : automaton_.InTable(target) && !IsDead(target, r - 1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void SuffixBlocks::SweepUpTo(int32_t r) {
+  for (; swept_ < r; ++swept_) {
+    const int32_t level = swept_ + 1;
+    const int32_t states = static_cast<int32_t>(automaton_.states());
+    for (int32_t state = 0; state < states; ++state) {
+      if (!FinishesAt(state, level)) SetDead(state, level);
+    }
+  }
+}
+
 int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
+  if (r > swept_ && ++builds_[r] > sweep_after_) {
+    SweepUpTo(r);
+    if (IsDead(state, r)) return kDead;
+  }
   std::vector<Part>& parts = parts_[r];
   parts.clear();
   for (uint32_t t = automaton_.Begin(state); t < automaton_.End(state); ++t) {
@@ -186,7 +203,6 @@ void SuffixBlocks::Drop(int32_t r) {
     Level& dropped = levels_of_[level];
     bytes_ -= sizeof(uint32_t) * dropped.words.size();
     dropped.words = PageArray<uint32_t>();
-    dropped.page_of = PageArray<uint32_t>();
     dropped.references = PageArray<uint32_t>();
   }
   levels_ = r - 1;

@@ -35,9 +35,14 @@ class SuffixBlocks {
   static constexpr int32_t kNotHeld = -1;  // no block: walk the pair instead
   static constexpr int32_t kDead = -2;     // the pair prints nothing
 
-  // Blocks for walks of the given number of transitions, in at most budget bytes.
+  // Blocks for walks of the given number of transitions, in at most budget bytes. With sweeps,
+  // once the walk has asked for builds at a level for a 64th as many states as the automaton
+  // has states and transitions, the pairs of that level (and of the levels below) that print
+  // nothing are all found in one pass over the transitions, in the order of the table, which the
+  // memory serves far faster than the same pairs one at a time wherever the walk leads
+  // (bench/fsmwords, swept-levels).
   SuffixBlocks(const Automaton& automaton, const EndStates& ends, int64_t transitions,
-               uint64_t budget);
+               uint64_t budget, bool sweeps = true);
 
   int32_t levels() const { return levels_; }
 
@@ -71,16 +76,15 @@ class SuffixBlocks {
   };
   static_assert(sizeof(Head) % sizeof(uint32_t) == 0);
   static constexpr size_t kHeadWords = sizeof(Head) / sizeof(uint32_t);
-  // The blocks of one level, and its references, kept apart from the other levels' so that the
-  // walk's questions about one level stay within few pages: for each group of kPageStates states
-  // that the walk has asked about, one reference per state.
+  // The blocks of one level, and what is known of each state's pair: most questions of the walk
+  // are one read of a reference. The references of a level are made at its first, for every
+  // state, in pages that cost memory only once a state in them is asked about.
   struct Level {
     PageArray<uint32_t> words;       // the blocks, one after another
-    PageArray<uint64_t> dead;        // a bit per state: the pair prints nothing
-    PageArray<uint32_t> page_of;     // page_of[s / kPageStates]: 1 + the group of s, 0 for none
-    PageArray<uint32_t> references;  // the groups
+    PageArray<uint64_t> dead;        // a bit per state: the pair prints nothing, also once the
+                                     // level's blocks are dropped
+    PageArray<uint32_t> references;  // per state: kUndecided, kTooLarge, kDeadPair or a block
   };
-  static constexpr size_t kPageStates = 16;
   // A block's lines, where copies read them.
   struct LineTable {
     const char* bytes;
@@ -97,7 +101,8 @@ class SuffixBlocks {
   static constexpr int32_t kEndLine = -1;
   static constexpr uint32_t kUndecided = 0;
   static constexpr uint32_t kTooLarge = 1;    // its lines would take more than kLargestBlock
-  static constexpr uint32_t kFirstBlock = 2;  // from here on: the block's place + kFirstBlock
+  static constexpr uint32_t kDeadPair = 2;    // it prints nothing
+  static constexpr uint32_t kFirstBlock = 3;  // from here on: the block's place + kFirstBlock
 
   // The head of a block, copied out: the table holds words, not heads.
   Head Info(int32_t r, int32_t block) const {
@@ -114,6 +119,8 @@ class SuffixBlocks {
   uint32_t ReferenceOf(int32_t state, int32_t r) const;
   void SetReference(int32_t state, int32_t r, uint32_t reference);
   int32_t Build(int32_t state, int32_t r);
+  void SweepUpTo(int32_t r);
+  bool FinishesAt(int32_t state, int32_t r) const;
   int32_t Fill(int32_t r, const std::vector<Part>& parts, const Head& head, size_t size);
   static uint64_t Cost(size_t lines, size_t size);
   static size_t Words(size_t lines, size_t size);
@@ -122,7 +129,10 @@ class SuffixBlocks {
   const Automaton& automaton_;
   const EndStates& ends_;
   const uint64_t budget_;
+  const size_t sweep_after_;  // the builds at a level after which the level is swept, or none
   int32_t levels_;
+  int32_t swept_ = 0;  // levels 1 to swept_ know every pair that prints nothing
+  size_t builds_[kMaxLevels + 1] = {};
   Level levels_of_[kMaxLevels + 1];
   std::vector<Part> parts_[kMaxLevels + 1];  // by level: the block being built
   uint64_t bytes_ = 0;

@@ -11,6 +11,7 @@ struct Tuning {
   bool suffix_blocks = true;              // the last levels of the paths printed from blocks
   bool dead_ends_where_met_twice = true;  // else every pair found dead is kept, not only where
                                           // the walk can meet it again
+  bool swept_levels = true;   // the dead pairs of a block level found in one pass, once asked for
   bool forward_reach = true;  // while nothing is printed, whether any word exists at all
   // The counts (fsmwords/count.h, fsmwords/count_row.h).
   bool meet_in_middle = true;  // a count from both ends, each half as wide

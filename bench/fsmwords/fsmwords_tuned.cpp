@@ -13,6 +13,7 @@ namespace {
 constexpr bench::Mechanism<fsmwords::Tuning> kMechanisms[] = {
     {"suffix-blocks", &fsmwords::Tuning::suffix_blocks},
     {"dead-ends-where-met-twice", &fsmwords::Tuning::dead_ends_where_met_twice},
+    {"swept-levels", &fsmwords::Tuning::swept_levels},
     {"forward-reach", &fsmwords::Tuning::forward_reach},
     {"meet-in-middle", &fsmwords::Tuning::meet_in_middle},
     {"same-sources", &fsmwords::Tuning::same_sources},

@@ -55,6 +55,8 @@ std::vector<std::pair<std::string, fsmwords::Tuning>> MechanismChoices() {
   no_blocks.suffix_blocks = false;
   fsmwords::Tuning no_reach;
   no_reach.forward_reach = false;
+  fsmwords::Tuning no_sweeps;
+  no_sweeps.swept_levels = false;
   fsmwords::Tuning dead_ends_everywhere;
   dead_ends_everywhere.dead_ends_where_met_twice = false;
   fsmwords::Tuning small_budget;
@@ -62,6 +64,7 @@ std::vector<std::pair<std::string, fsmwords::Tuning>> MechanismChoices() {
   return {{"all mechanisms", all},
           {"no suffix blocks", no_blocks},
           {"no forward reach", no_reach},
+          {"no swept levels", no_sweeps},
           {"dead ends kept everywhere", dead_ends_everywhere},
           {"a small block budget", small_budget}};
 }

@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if ((choice & 8) != 0) tuning.block_budget = 300;
   tuning.meet_in_middle = (choice & 16) == 0;
   tuning.same_sources = (choice & 32) == 0;
+  tuning.swept_levels = (choice & 16) == 0;
   tuning.checked = true;
   int32_t start = numbers[1];
   std::vector<int32_t> ends(numbers.begin() + 2, numbers.end());
