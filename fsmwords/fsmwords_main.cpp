@@ -27,12 +27,14 @@ constexpr std::string_view kUsage =
     "  ei = end state i\n";
 
 // The system's own report: the text, ": " and the reason errno gives, on standard error. What
-// the reader printed goes out first, so a terminal shows the two in order.
+// the reader printed goes out first, so a terminal shows the two in order; when that write
+// fails, the report still comes, before the write error.
 void ReportUnreadableFile(common::Output& out) {
   int reason = errno;
-  out.Flush();
+  const int write_error = out.FlushOrError();
   errno = reason;
   std::perror("Error reading automaton file.\n");
+  if (write_error != 0) common::EndOnWriteError(write_error);
 }
 
 #ifdef FSMWORDS_MECHANISM_SWITCHES
