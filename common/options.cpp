@@ -70,7 +70,7 @@ std::string_view OptionsUsage(OptionSet set) {
 }
 
 std::optional<uint64_t> ParseUnsigned(std::string_view text) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
+  if (text.empty()) return std::nullopt;
   uint64_t value = 0;
   for (char c : text) {
     if (!IsDigit(static_cast<unsigned char>(c))) return std::nullopt;

@@ -32,7 +32,8 @@ Refusal TakeOptions(Arguments& args, OptionSet set, Options& options);
 // The usage lines that describe the options of a set, after a program's own usage lines.
 std::string_view OptionsUsage(OptionSet set);
 
-// A decimal number of 0 to 2^64 - 1 written with digits alone; empty for anything else.
+// A decimal number of 0 to 2^64 - 1 written with digits alone, with any number of leading zeros;
+// empty for anything else.
 std::optional<uint64_t> ParseUnsigned(std::string_view text);
 
 }  // namespace common

@@ -89,8 +89,11 @@ TEST(ParseUnsigned, DigitsAloneUpToSixtyFourBits) {
   EXPECT_EQ(common::ParseUnsigned("0"), 0u);
   EXPECT_EQ(common::ParseUnsigned("007"), 7u);
   EXPECT_EQ(common::ParseUnsigned("18446744073709551615"), UINT64_MAX);
-  for (const char* text :
-       {"", "18446744073709551616", "+1", "-1", " 1", "1x", "000000000000000000001"}) {
+  // Leading zeros count for nothing, however many there are.
+  EXPECT_EQ(common::ParseUnsigned("000000000000000000001"), 1u);
+  EXPECT_EQ(common::ParseUnsigned("00000018446744073709551615"), UINT64_MAX);
+  for (const char* text : {"", "18446744073709551616", "000018446744073709551616", "+1", "-1", " 1",
+                           "1x", "184467440737095516150"}) {
     EXPECT_FALSE(common::ParseUnsigned(text)) << text;
   }
 }
