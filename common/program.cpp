@@ -9,7 +9,8 @@ namespace common {
 
 namespace {
 
-Output* frame_output = nullptr;  // standard output, while a program body runs
+Output* frame_output = nullptr;            // standard output, while a program body runs
+const char* own_program_name = "toolkit";  // the program's own name, for --version
 
 // Called by every failing operator new instead of throwing, so that running out of memory needs
 // no memory of its own: not even for an exception object.
@@ -30,6 +31,7 @@ void OnFailedAllocation() {
 int RunProgram(int argc, char** argv, const char* own_name, ProgramBody body) {
   const bool named = argc > 0 && argv[0] != nullptr && argv[0][0] != '\0';
   SetProgramName(named ? argv[0] : own_name);
+  own_program_name = own_name;
   std::set_new_handler(OnFailedAllocation);
   Output out(STDOUT_FILENO);
   frame_output = &out;
@@ -45,6 +47,11 @@ int RunProgram(int argc, char** argv, const char* own_name, ProgramBody body) {
   out.Flush();
   frame_output = nullptr;
   return status;
+}
+
+void WriteVersion(Output& out) {
+  out.Write(own_program_name);
+  out.Write(" (" TOOLKIT_PROJECT ") " TOOLKIT_VERSION "\n");
 }
 
 void WriteUsage(Output& out, std::string_view name, std::string_view rest, bool blank_line_first) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -66,10 +67,9 @@ int Fsmwords(common::Arguments args, common::Output& out) {
   TurnOffMechanism();
 #endif
   common::Options options;
-  if (common::Refusal why = common::TakeOptions(args, common::OptionSet::kSampling, options)) {
-    common::Complain(why.reason());
-    WriteUsageText(out);
-    return common::kUsageStatus;
+  if (std::optional<int> status = common::TakeOptionsOrEnd(args, common::OptionSet::kSampling,
+                                                           options, out, WriteUsageText)) {
+    return *status;
   }
   if (args.size() < 4) {
     WriteUsageText(out);

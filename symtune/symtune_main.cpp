@@ -1,17 +1,28 @@
 // symtune file.str inst key tempo unit: a symbol-string file becomes one ABC tune.
 #include <memory>
+#include <optional>
 
 #include "common/decimal.h"
 #include "common/input.h"
+#include "common/options.h"
 #include "common/program.h"
 #include "common/tune_header.h"
 #include "symtune/symtune.h"
 
 namespace {
 
+void WriteUsageText(common::Output& out) {
+  common::WriteUsage(out, common::ProgramName(), symtune::kUsage, true);
+}
+
 int Symtune(common::Arguments args, common::Output& out) {
+  common::Options options;
+  if (std::optional<int> status = common::TakeOptionsOrEnd(args, common::OptionSet::kStandard,
+                                                           options, out, WriteUsageText)) {
+    return *status;
+  }
   if (args.size() < 5) {
-    common::WriteUsage(out, common::ProgramName(), symtune::kUsage, true);
+    WriteUsageText(out);
     return common::kUsageStatus;
   }
   symtune::Settings settings{common::LenientInt(args[1]), args[2], common::LenientInt(args[3]),

@@ -85,6 +85,24 @@ TEST(TakeOptions, LeadingOptionsGnuStyle) {
   }
 }
 
+// --help and --version are taken in every set, and end the options: what follows stays.
+TEST(TakeOptions, HelpAndVersionEndTheOptionsInEverySet) {
+  for (common::OptionSet set :
+       {common::OptionSet::kSampling, common::OptionSet::kSeed, common::OptionSet::kStandard}) {
+    for (std::string first : {"--help", "--version"}) {
+      std::string rest = "--bogus";
+      std::vector<char*> argv = {first.data(), rest.data()};
+      common::Arguments args(argv.data(), argv.size());
+      common::Options options;
+      EXPECT_FALSE(common::TakeOptions(args, set, options)) << first;
+      EXPECT_EQ(options.help, first == "--help");
+      EXPECT_EQ(options.version, first == "--version");
+      ASSERT_EQ(args.size(), 1u) << first;
+      EXPECT_EQ(std::string(args[0]), "--bogus");
+    }
+  }
+}
+
 TEST(ParseUnsigned, DigitsAloneUpToSixtyFourBits) {
   EXPECT_EQ(common::ParseUnsigned("0"), 0u);
   EXPECT_EQ(common::ParseUnsigned("007"), 7u);

@@ -74,10 +74,9 @@ std::string NotesLostByAbc2midi(const std::vector<WrittenTune>& tunes, const std
 
 namespace {
 
-// Where `make test` installs abcjs: beside the build's bin folder.
+// Where `make test` installs abcjs: one folder for every build (TOOLKIT_ABCJS_DIR).
 std::string AbcjsFolder() {
-  std::filesystem::path bin(TOOLKIT_BIN_DIR);
-  return (bin.parent_path() / "abcjs" / "node_modules" / "abcjs").string();
+  return TOOLKIT_ABCJS_DIR;
 }
 
 }  // namespace
