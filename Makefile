@@ -62,9 +62,11 @@ tsan-build:
 	  -DBUILD_BENCHMARKS=OFF -DTOOLKIT_ABCJS_DIR=$(CURDIR)/$(NODE_DIR)/node_modules/abcjs $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target thread_tests
 
-# Side-by-side timings; each prints its ratios.
-bench: build
-	cmake --build $(BUILD) --target bench
+# Side-by-side timings; each prints its ratios. `make bench` runs each benchmark's short form, its
+# headline rows (a few minutes in all); `make bench-full` every row (more than a quarter of an hour).
+bench bench-full:
+	$(MAKE) --no-print-directory build CMAKE_FLAGS="-DBUILD_BENCHMARKS=ON" TARGETS="--target benchmarks"
+	@bench/support/run-benchmarks.sh $(BUILD) $(if $(filter bench-full,$@),--full)
 
 # The two commands above on a new Debian 12 root (debootstrap) with only build-essential, cmake
 # and git: needs root and several minutes, so it is not part of `make test`.

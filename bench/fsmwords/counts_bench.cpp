@@ -376,6 +376,7 @@ std::string WorkFolder(int argc, char** argv, bool* temporary) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool short_run = bench::TakeFlag(argc, argv, "--short");  // the target alone
   if (argc < 3) {
     std::fputs("usage: fsmwords_counts_bench <bin folder> <make_count_automata.py> [work folder]\n",
                stderr);
@@ -393,6 +394,10 @@ int main(int argc, char** argv) {
       "fsmwords --count and --sample=100 --seed=1 on seeded random automata (states/transitions), "
       "words from state 0 to any of 0-9, into a pipe.\n\n");
   Target(bin, Of(big, 1000));
+  if (short_run) {
+    if (temporary) std::filesystem::remove_all(folder);
+    return 0;
+  }
   AgainstPipelines(bin, {Of(narrow, 14), Of(small, 8), Of(narrow, 16), Of(small, 9)});
   Growth(bin, "Growth with the length n.",
          {Of(big, 10), Of(big, 100), Of(big, 1000), Of(big, 10000)});
