@@ -2,15 +2,20 @@
 # when it is missing, what it needs from Debian (scripts/install-deps.sh says what and why).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
+# The node packages the tests run (abcjs), installed once for every build.
+NODE_DIR ?= build-node
 FUZZ_RUNS ?= 200000
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # What the developers' builds add: warnings stop the build.
 DEVELOPER_FLAGS = -DWARNINGS_AS_ERRORS=ON
-SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+# What the test builds add: the tests, loading the node packages from the one shared folder.
+TEST_FLAGS = -DBUILD_TESTING=ON -DTOOLKIT_ABCJS_DIR=$(CURDIR)/$(NODE_DIR)/node_modules/abcjs
 
-.PHONY: all build sanitize-build fuzz-build demo test bench fuzz fresh-check clean
+.PHONY: all build sanitize-build tsan-build fuzz-build demo test bench bench-full fuzz fresh-check \
+  clean
 
 all: build
 
@@ -19,33 +24,27 @@ build:
 	cmake --build $(BUILD) -j $(JOBS) $(TARGETS)
 
 # The main job: the example files become ABC tunes, MIDI files and sheet music in build/demo/.
-# Only the programs are built: the demo needs no test framework.
+# Only the programs are built, and nothing looks for a test framework.
 demo:
 	scripts/install-deps.sh demo
 	$(MAKE) --no-print-directory build TARGETS="--target programs"
 	examples/demo.sh $(BUILD)/bin $(BUILD)/demo
 
-# Builds and runs every test: the whole suite in the default build and with the sanitizers, each
-# run closing with the reasons of its skipped tests; then every fuzz target runs a fixed number
-# of inputs (when clang is there to build them). Every stage runs even when one before it failed.
+# Builds and runs every test: the whole suite in the default build (with the benchmarks built
+# too, so that they keep compiling) and with the sanitizers, each run closing with the reasons of
+# its skipped tests; the suites labelled threads with ThreadSanitizer; then every fuzz target runs
+# a fixed number of inputs, side by side (when clang is there to build them). Every stage runs
+# even when one before it failed; the last line sums up all of them.
 test:
-	scripts/install-deps.sh test $(BUILD) $(SANITIZE_BUILD)
-	$(MAKE) --no-print-directory build CMAKE_FLAGS="$(DEVELOPER_FLAGS)"
-	$(MAKE) --no-print-directory sanitize-build CMAKE_FLAGS="$(DEVELOPER_FLAGS)"
-	@failed=""; \
-	scripts/run-tests.sh $(BUILD) -j $(JOBS) || failed="$$failed $(BUILD)"; \
-	$(SANITIZE_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -j $(JOBS) || failed="$$failed $(SANITIZE_BUILD)"; \
-	if command -v clang++ >/dev/null 2>&1; then \
-	  { $(MAKE) --no-print-directory fuzz-build CMAKE_FLAGS="$(DEVELOPER_FLAGS)" && \
-	    scripts/fuzz.sh $(FUZZ_BUILD) -runs=$(FUZZ_RUNS); } || failed="$$failed fuzz"; \
-	else \
-	  echo "fuzz smoke run skipped: clang++ is not installed (apt-get install clang libclang-rt-dev)"; \
-	fi; \
-	if [ -n "$$failed" ]; then echo "make test: failures in:$$failed"; exit 1; fi
+	scripts/install-deps.sh test $(NODE_DIR)
+	$(MAKE) --no-print-directory build CMAKE_FLAGS="$(DEVELOPER_FLAGS) $(TEST_FLAGS) -DBUILD_BENCHMARKS=ON"
+	$(MAKE) --no-print-directory sanitize-build CMAKE_FLAGS="$(DEVELOPER_FLAGS) $(TEST_FLAGS)"
+	@MAKE="$(MAKE) CMAKE_FLAGS=$(DEVELOPER_FLAGS)" JOBS=$(JOBS) FUZZ_RUNS=$(FUZZ_RUNS) \
+	  scripts/test-stages.sh $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
 
 fuzz-build:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON \
-	  -DBUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	  -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 # A longer fuzzing run: FUZZ_SECONDS per target.
@@ -54,12 +53,20 @@ fuzz: fuzz-build
 
 sanitize-build:
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON \
-	  -DBUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	  -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
-# Side-by-side timings; each prints its ratios.
-bench: build
-	cmake --build $(BUILD) --target bench
+# ThreadSanitizer, for the suites labelled threads: only they are built.
+tsan-build:
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSAN=ON -DBUILD_TESTING=ON \
+	  -DBUILD_BENCHMARKS=OFF -DTOOLKIT_ABCJS_DIR=$(CURDIR)/$(NODE_DIR)/node_modules/abcjs $(CMAKE_FLAGS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target thread_tests
+
+# Side-by-side timings; each prints its ratios. `make bench` runs each benchmark's short form, its
+# headline rows (a few minutes in all); `make bench-full` every row (more than a quarter of an hour).
+bench bench-full:
+	$(MAKE) --no-print-directory build CMAKE_FLAGS="-DBUILD_BENCHMARKS=ON" TARGETS="--target benchmarks"
+	@bench/support/run-benchmarks.sh $(BUILD) $(if $(filter bench-full,$@),--full)
 
 # The two commands above on a new Debian 12 root (debootstrap) with only build-essential, cmake
 # and git: needs root and several minutes, so it is not part of `make test`.
@@ -67,4 +74,4 @@ fresh-check:
 	scripts/fresh-machine.sh
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(NODE_DIR)

@@ -90,13 +90,18 @@ Refusal TakeTuneOption(std::string_view option, Options& options) {
 }
 
 Refusal TakeOption(std::string_view option, OptionSet set, Options& options) {
+  if (option == "--help" || option == "--version") {
+    (option == "--help" ? options.help : options.version) = true;
+    return {};
+  }
   if (set == OptionSet::kTune) return TakeTuneOption(option, options);
   const bool sampling = set == OptionSet::kSampling;
   if (sampling && option == "--count") {
     options.count = true;
     return {};
   }
-  if (std::optional<std::string_view> value = ValueOf(option, "--seed")) {
+  if (std::optional<std::string_view> value = ValueOf(option, "--seed");
+      set != OptionSet::kStandard && value) {
     return TakeNumber(option, "--seed", *value, options.seed);
   }
   if (std::optional<std::string_view> value = ValueOf(option, "--sample"); sampling && value) {
@@ -113,6 +118,7 @@ Refusal TakeOptions(Arguments& args, OptionSet set, Options& options) {
     args = args.subspan(1);
     if (option == "--") break;
     if (Refusal why = TakeOption(option, set, options)) return why;
+    if (options.help || options.version) return {};
   }
   if (options.count && options.sample) {
     return Refusal::Because("--count and --sample cannot be given together");
@@ -123,13 +129,40 @@ Refusal TakeOptions(Arguments& args, OptionSet set, Options& options) {
   return {};
 }
 
+std::optional<int> TakeOptionsOrEnd(Arguments& args, OptionSet set, Options& options, Output& out,
+                                    const UsageWriter& write_usage) {
+  if (Refusal why = TakeOptions(args, set, options)) {
+    Complain(why.reason());
+    write_usage(out);
+    return kUsageStatus;
+  }
+  if (options.help) {
+    write_usage(out);
+    return 0;
+  }
+  if (options.version) {
+    WriteVersion(out);
+    return 0;
+  }
+  return std::nullopt;
+}
+
 std::string_view OptionsUsage(OptionSet set) {
-  if (set == OptionSet::kTune) return kTuneUsage;
-  return set == OptionSet::kSampling ? kSamplingUsage : kSeedUsage;
+  switch (set) {
+    case OptionSet::kSampling:
+      return kSamplingUsage;
+    case OptionSet::kSeed:
+      return kSeedUsage;
+    case OptionSet::kTune:
+      return kTuneUsage;
+    case OptionSet::kStandard:
+      break;
+  }
+  return {};
 }
 
 std::optional<uint64_t> ParseUnsigned(std::string_view text) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
+  if (text.empty()) return std::nullopt;
   uint64_t value = 0;
   for (char c : text) {
     if (!IsDigit(static_cast<unsigned char>(c))) return std::nullopt;

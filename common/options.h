@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,11 +12,12 @@
 
 namespace common {
 
-// Which options a program takes.
+// Which options a program takes; every set also takes --help and --version.
 enum class OptionSet {
   kSampling,  // --count, --sample=M, --seed=S: the enumerating programs
   kSeed,      // --seed=S alone: randpick
   kTune,      // --bars, --meter=N/D, --bars-per-line=K, --index=N, --title=T: the tune writers
+  kStandard,  // --help and --version alone: ringseq
 };
 
 // A meter N/D: N beats of the note value 1/D.
@@ -25,6 +27,8 @@ struct Meter {
 };
 
 struct Options {
+  bool help = false;               // --help: print the usage text, status 0
+  bool version = false;            // --version: print the program's name and version, status 0
   bool count = false;              // --count: print the number of lines, not the lines
   std::optional<uint64_t> sample;  // --sample=M: print M lines chosen uniformly at random
   std::optional<uint64_t> seed;    // --seed=S: choose repeatably
@@ -37,16 +41,28 @@ struct Options {
 };
 
 // Takes the leading options off args: every argument that begins with "--", up to the first
-// that does not, or up to a bare "--", which is taken off too. A repeated option counts once,
-// the last value winning. An unknown option, a missing or malformed value (M and S are decimal
+// that does not, or up to a bare "--", which is taken off too; --help and --version end the
+// options there, the rest unread; every set takes those two. A repeated option counts once, the
+// last value winning. An unknown option, a missing or malformed value (M and S are decimal
 // numbers of 0 to 2^64 - 1, digits only), --count with --sample, or --bars-per-line without
 // --bars is refused; the caller then prints its usage text and ends with the usage status.
 Refusal TakeOptions(Arguments& args, OptionSet set, Options& options);
 
+// Writes a program's usage text.
+using UsageWriter = std::function<void(Output& out)>;
+
+// TakeOptions, and the answer to the options that end a run there: a refusal on standard error
+// and the usage text, for the usage status; --help the usage text, --version the program's name
+// and version (WriteVersion), for status 0. Returns the status to end with, or nothing when the
+// program goes on with its arguments.
+std::optional<int> TakeOptionsOrEnd(Arguments& args, OptionSet set, Options& options, Output& out,
+                                    const UsageWriter& write_usage);
+
 // The usage lines that describe the options of a set, after a program's own usage lines.
 std::string_view OptionsUsage(OptionSet set);
 
-// A decimal number of 0 to 2^64 - 1 written with digits alone; empty for anything else.
+// A decimal number of 0 to 2^64 - 1 written with digits alone, with any number of leading zeros;
+// empty for anything else.
 std::optional<uint64_t> ParseUnsigned(std::string_view text);
 
 }  // namespace common

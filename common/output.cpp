@@ -21,15 +21,16 @@ const char* program_name = "toolkit";
   _exit(1);
 }
 
+}  // namespace
+
 [[noreturn]] void EndOnWriteError(int error) {
+  if (error == EPIPE) EndOnClosedPipe();
   char message[256] = "write error: ";
   size_t lead = std::strlen(message);
   std::strncpy(message + lead, std::strerror(error), sizeof message - lead - 1);
   Complain(message);
   _exit(1);
 }
-
-}  // namespace
 
 Output::Output(int fd) : fd_(fd), capacity_(kCapacity), buffer_(NewPageBlock(capacity_ + kSlack)) {}
 
@@ -64,10 +65,14 @@ void Output::WriteLong(std::string_view text) {
 }
 
 void Output::Drain() {
+  if (int error = FlushOrError()) EndOnWriteError(error);
+}
+
+int Output::FlushOrError() {
   if (sink_ != nullptr) {
     sink_->append(buffer_.get(), used_);
     used_ = 0;
-    return;
+    return 0;
   }
   const char* next = buffer_.get();
   size_t left = used_;
@@ -75,11 +80,11 @@ void Output::Drain() {
   while (left > 0) {
     ssize_t written = ::write(fd_, next, left);
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EPIPE) EndOnClosedPipe();
-    if (written <= 0) EndOnWriteError(written < 0 ? errno : EIO);
+    if (written <= 0) return written < 0 ? errno : EIO;
     next += written;
     left -= static_cast<size_t>(written);
   }
+  return 0;
 }
 
 void SetProgramName(const char* name) {

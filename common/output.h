@@ -62,6 +62,10 @@ class Output {
 
   // Hands everything buffered so far to the descriptor or the sink.
   void Flush() { Drain(); }
+  // The same, but a failed write is returned (its errno, 0 when all went out) rather than ending
+  // the process, for a caller that has something to report first; it then ends the process
+  // through EndOnWriteError. What failed to go out is dropped.
+  [[nodiscard]] int FlushOrError();
 
   // Whether the buffer's bookkeeping holds: what is kept lies within the buffer.
   bool OK() const { return buffer_ != nullptr && used_ <= capacity_ && capacity_ >= kMostReserved; }
@@ -83,5 +87,9 @@ const char* ProgramName();
 
 // Writes "<program>: <text>\n" to standard error in one write, without allocating.
 void Complain(std::string_view text);
+
+// Ends the process after a failed write to standard output, as Output does: a closed pipe
+// (EPIPE) quietly, any other error with "<program>: write error: <reason>" and status 1.
+[[noreturn]] void EndOnWriteError(int error);
 
 }  // namespace common

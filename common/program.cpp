@@ -9,8 +9,9 @@ namespace common {
 
 namespace {
 
-Output* frame_output = nullptr;  // standard output, while a program body runs
-thread_local bool worker_thread = false;
+Output* frame_output = nullptr;            // standard output, while a program body runs
+const char* own_program_name = "toolkit";  // the program's own name, for --version
+thread_local bool worker_thread = false;   // allocation failures throw on this thread
 
 // Called by every failing operator new instead of throwing, so that running out of memory needs
 // no memory of its own: not even for an exception object. A worker thread throws instead, and
@@ -37,6 +38,7 @@ void MarkWorkerThread() {
 int RunProgram(int argc, char** argv, const char* own_name, ProgramBody body) {
   const bool named = argc > 0 && argv[0] != nullptr && argv[0][0] != '\0';
   SetProgramName(named ? argv[0] : own_name);
+  own_program_name = own_name;
   std::set_new_handler(OnFailedAllocation);
   Output out(STDOUT_FILENO);
   frame_output = &out;
@@ -52,6 +54,11 @@ int RunProgram(int argc, char** argv, const char* own_name, ProgramBody body) {
   out.Flush();
   frame_output = nullptr;
   return status;
+}
+
+void WriteVersion(Output& out) {
+  out.Write(own_program_name);
+  out.Write(" (" TOOLKIT_PROJECT ") " TOOLKIT_VERSION "\n");
 }
 
 void WriteUsage(Output& out, std::string_view name, std::string_view rest, bool blank_line_first) {

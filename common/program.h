@@ -33,6 +33,10 @@ int RunProgram(int argc, char** argv, const char* own_name, ProgramBody body);
 // ending the process from a thread that does not own the output.
 void MarkWorkerThread();
 
+// Writes "<program> (<project>) <version>\n": the program's own name (own_name of RunProgram),
+// whatever name it was invoked under, and the version of the project it was built from.
+void WriteVersion(Output& out);
+
 // Writes a usage text: an empty line first when blank_line_first, then "Usage: ", name and rest
 // (the argument names, a line end and the description lines).
 void WriteUsage(Output& out, std::string_view name, std::string_view rest,

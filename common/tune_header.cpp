@@ -88,11 +88,16 @@ void WriteHeader(const TuneHeader& header, Output& out) {
 
 std::optional<int> TakeTuneOptions(Arguments& args, size_t positionals, std::string_view usage,
                                    Output& out, Options& options) {
-  const Refusal refused = TakeOptions(args, OptionSet::kTune, options);
-  if (!refused && args.size() >= positionals) return std::nullopt;
-  if (refused) Complain(refused.reason());
-  WriteUsage(out, ProgramName(), usage, true);
-  out.Write(OptionsUsage(OptionSet::kTune));
+  auto write_usage = [usage](Output& to) {
+    WriteUsage(to, ProgramName(), usage, true);
+    to.Write(OptionsUsage(OptionSet::kTune));
+  };
+  if (std::optional<int> status =
+          TakeOptionsOrEnd(args, OptionSet::kTune, options, out, write_usage)) {
+    return status;
+  }
+  if (args.size() >= positionals) return std::nullopt;
+  write_usage(out);
   return kUsageStatus;
 }
 

@@ -57,7 +57,8 @@ void WriteHeader(const TuneHeader& header, Output& out);
 
 // Takes the tune writers' options off args; when one is refused (said on standard error) or
 // fewer than `positionals` arguments are left, writes the usage text (an empty line, "Usage: ",
-// the program's name, usage, the options) and returns the usage status.
+// the program's name, usage, the options) and returns the usage status; --help writes it for
+// status 0, --version the program's name and version.
 std::optional<int> TakeTuneOptions(Arguments& args, size_t positionals, std::string_view usage,
                                    Output& out, Options& options);
 

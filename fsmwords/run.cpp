@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -44,12 +45,14 @@ void WriteUsageText(common::Output& out) {
 }
 
 // The system's own report: the text, ": " and the reason errno gives, on standard error. What
-// the reader printed goes out first, so a terminal shows the two in order.
+// the reader printed goes out first, so a terminal shows the two in order; when that write
+// fails, the report still comes, before the write error.
 void ReportUnreadableFile(common::Output& out) {
   int reason = errno;
-  out.Flush();
+  const int write_error = out.FlushOrError();
   errno = reason;
   std::perror("Error reading automaton file.\n");
+  if (write_error != 0) common::EndOnWriteError(write_error);
 }
 
 mpz_class CountLines(int32_t start, const Tuning& tuning) {
@@ -109,10 +112,9 @@ void PrintSample(int32_t start, uint64_t m, uint64_t seed, common::Output& out,
 
 int Run(common::Arguments args, common::Output& out, const Tuning& tuning) {
   common::Options options;
-  if (common::Refusal why = common::TakeOptions(args, common::OptionSet::kSampling, options)) {
-    common::Complain(why.reason());
-    WriteUsageText(out);
-    return common::kUsageStatus;
+  if (std::optional<int> status = common::TakeOptionsOrEnd(args, common::OptionSet::kSampling,
+                                                           options, out, WriteUsageText)) {
+    return *status;
   }
   if (args.size() < 4) {
     WriteUsageText(out);

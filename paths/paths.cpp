@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include "common/big.h"
 #include "common/decimal.h"
@@ -252,10 +253,10 @@ int Run(std::string_view name, std::string_view description, StepRule rule,
 int RunCommandLine(std::string_view name, std::string_view description, StepRule rule,
                    common::Arguments args, common::Output& out) {
   common::Options options;
-  if (common::Refusal why = common::TakeOptions(args, common::OptionSet::kSampling, options)) {
-    common::Complain(why.reason());
-    WriteUsageText(name, description, out);
-    return common::kUsageStatus;
+  if (std::optional<int> status = common::TakeOptionsOrEnd(
+          args, common::OptionSet::kSampling, options, out,
+          [&](common::Output& o) { WriteUsageText(name, description, o); })) {
+    return *status;
   }
   // Only the first seven arguments count; the rest are ignored.
   std::array<std::string_view, 7> words;

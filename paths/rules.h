@@ -19,14 +19,16 @@ struct Step {
   char opposite;  // the letter of the step that undoes this one
 };
 
-constexpr std::array<Step, 4> kSquareSteps = {{
+// inline: one array in the whole program, not one in each file that includes this one, since
+// the pointers that StepOf returns are measured against kTriangularSteps elsewhere.
+inline constexpr std::array<Step, 4> kSquareSteps = {{
     {'r', 1, 0, 'l'},
     {'l', -1, 0, 'r'},
     {'u', 0, 1, 'd'},
     {'d', 0, -1, 'u'},
 }};
 
-constexpr std::array<Step, 6> kTriangularSteps = {{
+inline constexpr std::array<Step, 6> kTriangularSteps = {{
     {'r', 1, 0, 'l'},
     {'l', -1, 0, 'r'},
     {'u', 0, 1, 'd'},

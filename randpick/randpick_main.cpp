@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <optional>
 
 #include "common/decimal.h"
 #include "common/options.h"
@@ -30,9 +31,9 @@ int WriteUsageText(common::Output& out) {
 
 int Randpick(common::Arguments args, common::Output& out) {
   common::Options options;
-  if (common::Refusal why = common::TakeOptions(args, kOptions, options)) {
-    common::Complain(why.reason());
-    return WriteUsageText(out);
+  if (std::optional<int> status = common::TakeOptionsOrEnd(
+          args, kOptions, options, out, [](common::Output& o) { WriteUsageText(o); })) {
+    return *status;
   }
   if (args.size() < 2) return WriteUsageText(out);
   const int32_t n = common::LenientInt(args[0]);

@@ -2,8 +2,8 @@
 # Installs what `make demo` or `make test` needs when it is missing, from Debian's packages:
 #   demo: GMP with gmpxx (the build needs it), abc2midi and abcm2ps (MIDI files, sheet music);
 #   test: the same, and GoogleTest, clang with its fuzzer runtime (the fuzz run), man, groff and
-#         mandoc (the manual pages), node and npm; then abcjs and abc2svg into each build folder
-#         with npm.
+#         mandoc (the manual pages), node and npm; then, with npm, the pinned node packages that
+#         the tests run (abcjs, abc2svg) into one folder that every build's tests load them from.
 # As root it installs only what is missing, and changes nothing else on the machine: where the
 # newest version of a package would upgrade or remove an installed one, it takes the version of
 # one release that needs no such change (the release the machine came from), or else leaves the
@@ -11,10 +11,10 @@
 # Without root it says what is missing and which packages give it, and the build goes on with
 # what is there; the tests that need a missing tool report themselves as skipped, with the reason.
 # Usage: scripts/install-deps.sh demo
-#        scripts/install-deps.sh test BUILD_DIR...
+#        scripts/install-deps.sh test NODE_DIR     (the packages go to NODE_DIR/node_modules/)
 set -u
 
-usage="usage: install-deps.sh demo | install-deps.sh test BUILD_DIR..."
+usage="usage: install-deps.sh demo | install-deps.sh test NODE_DIR"
 what=${1:?$usage}
 case $what in
   demo) ;;
@@ -22,8 +22,8 @@ case $what in
   *) echo "$usage" >&2; exit 2 ;;
 esac
 
-abcjs_version=6.7.2
-abc2svg_version=1.22.1
+# The node packages the tests run, each at its pinned version.
+node_packages="abcjs@6.7.2 abc2svg@1.22.1"
 
 has() { command -v "$1" >/dev/null 2>&1; }
 compiles() { printf '#include <%s>\nint main() {}\n' "$1" | ${CXX:-c++} -x c++ -fsyntax-only - 2>/dev/null; }
@@ -97,28 +97,30 @@ install_missing() {
   rm -f "$log"
 }
 
-# install_abcjs BUILD_DIR: abcjs at its pinned version in BUILD_DIR/abcjs/node_modules/abcjs,
-# where that build's tests look.
-install_abcjs() {
-  build=$1
-  mkdir -p "$build"
-  folder=$(cd "$build" && pwd)/abcjs
-  installed=$(node -p "require('$folder/node_modules/abcjs/package.json').version + ' ' +
-    require('$folder/node_modules/abc2svg/package.json').version" 2>/dev/null)
-  [ "$installed" = "$abcjs_version $abc2svg_version" ] && return
+# install_node_packages FOLDER: every package of node_packages at its version in
+# FOLDER/node_modules/, where the tests look (TOOLKIT_ABCJS_DIR): one npm install of the whole
+# list when one of them is not there yet (npm keeps only what it is given with --no-save).
+# Without the registry it gives up after the first failed request.
+install_node_packages() {
+  mkdir -p "$1"
+  folder=$(cd "$1" && pwd)
+  wanted=""
+  for package in $node_packages; do
+    name=${package%@*}
+    installed=$(node -p "require('$folder/node_modules/$name/package.json').version" 2>/dev/null)
+    [ "$installed" = "${package##*@}" ] || wanted="$wanted $package"
+  done
+  [ -n "$wanted" ] || return 0
   if ! has node || ! has npm; then
-    echo "install-deps: abcjs not installed: it needs node and npm (Debian packages nodejs and npm)"
+    echo "install-deps: not installed:$wanted: they need node and npm (Debian packages nodejs and npm)"
     return
   fi
-  echo "install-deps: installing abcjs $abcjs_version and abc2svg $abc2svg_version into $folder"
+  echo "install-deps: installing $node_packages into $folder"
   npm install --prefix "$folder" --no-save --no-audit --no-fund --no-update-notifier --loglevel=error \
-      "abcjs@$abcjs_version" "abc2svg@$abc2svg_version" > /dev/null ||
-    echo "install-deps: npm install abcjs@$abcjs_version failed; the tests that need it are skipped"
+      --fetch-retries=0 --fetch-timeout=30000 $node_packages > /dev/null ||
+    echo "install-deps: npm install $node_packages failed; the tests that need them are skipped"
 }
 
 [ -n "$missing" ] && install_missing
-if [ "$what" = test ]; then
-  shift
-  for build in "$@"; do install_abcjs "$build"; done
-fi
+[ "$what" = test ] && install_node_packages "$2"
 exit 0

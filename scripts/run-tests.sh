@@ -7,6 +7,10 @@
 set -u
 build=${1:?usage: run-tests.sh BUILD_DIR [CTEST_ARGS...]}
 shift
+if grep -q '^BUILD_TESTING:BOOL=OFF' "$build/CMakeCache.txt" 2>/dev/null; then
+  echo "run-tests: $build was configured without its tests: cmake -B $build -DBUILD_TESTING=ON"
+  exit 1
+fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 

@@ -141,12 +141,13 @@ struct Options {
 };
 
 Options ParseOptions(int argc, char** argv) {
+  const bool short_run = bench::TakeFlag(argc, argv, "--short");  // without the switched runs
   if (argc < 3) {
     Fail(
         "usage: fsmwords_bench BIN_DIR make_automata.py [--program PATH] [--only TEXT]"
         " [--no-switches]");
   }
-  Options options{argv[1], argv[2], std::string(argv[1]) + "/fsmwords", "", true};
+  Options options{argv[1], argv[2], std::string(argv[1]) + "/fsmwords", "", !short_run};
   for (int i = 3; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--program" && i + 1 < argc) {

@@ -169,6 +169,7 @@ void GrowthWithSample(const std::string& bin) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool short_run = bench::TakeFlag(argc, argv, "--short");  // the targets alone
   if (argc < 2) {
     std::fputs("usage: counts_bench <folder of the built programs>\n", stderr);
     return 2;
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
                    "sample of 100 < 2 s, 256 MiB.",
                    {Centred("quadpath", 1000, 126), Centred("hexpath", 1000, 127),
                     Centred("quadpath2", 1000, 126), Centred("quadpath2", 1000, 128)});
+  if (short_run) return 0;
   AgainstPipelines(bin);
   std::vector<Workload> lengths;
   std::vector<Workload> lattices;

@@ -114,6 +114,7 @@ const Mechanism kMechanisms[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool short_run = bench::TakeFlag(argc, argv, "--short");  // the first table alone
   if (argc < 2) {
     std::fputs("usage: paths_bench <folder of the built programs> [<folder of another build>]\n",
                stderr);
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
   std::printf(
       "Targets: output rows /floor <= 1.2; few-walk rows far faster than the reference; no-walk "
       "rows the cost of starting a process.\n\n");
+  if (short_run) return 0;
 
   std::printf(
       "What each mechanism buys: its run turned off over the run with all on (paths_tuned both), "

@@ -172,7 +172,9 @@ int main(int argc, char** argv) {
 
   std::printf(
       "randpick 1000000 m on %d lines of walks (%.1f MB), into a pipe, median of %d interleaved "
-      "pairs:\n  %-46s %-40s %11s %11s %7s %11s\n",
+      "pairs;\n  ratio: randpick's time over the program beside it (above 1, randpick is the "
+      "slower)\n"
+      "  %-46s %-40s %11s %11s %7s %11s\n",
       kLines, static_cast<double>(input.size) / 1e6, pairs, "randpick 1000000 m", "beside",
       "randpick", "beside", "ratio", "peak RSS");
   for (const Workload& w : kWorkloads) {

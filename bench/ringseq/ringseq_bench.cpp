@@ -111,6 +111,7 @@ void CompareWithBefore(const std::string& bin, const std::string& before, const 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool short_run = bench::TakeFlag(argc, argv, "--short");  // the target rows alone
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: %s BIN [--pairs N] [--no-mechanisms] [--only K N] [--before OLD] "
@@ -138,7 +139,12 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<Workload> workloads;
+  if (short_run) {
+    pairs = 3;
+    mechanisms = false;
+  }
   for (const Workload& w : kWorkloads) {
+    if (short_run && !w.target) continue;
     if (only_k == 0 || (w.k == only_k && w.n == only_n)) workloads.push_back(w);
   }
 
@@ -146,14 +152,16 @@ int main(int argc, char** argv) {
   if (necklaces) {
     std::printf(
         "ringseq against the necklace-prefix generator, into a pipe, median of %d interleaved "
-        "pairs:\n  %-64s %10s %10s %7s %12s %13s\n",
+        "pairs;\n  ratio: ringseq's time over the generator's (above 1, ringseq is the slower)\n"
+        "  %-64s %10s %10s %7s %12s %13s\n",
         pairs, "workload", "ringseq", "necklaces", "ratio", "peak RSS", "");
     for (const Workload& w : workloads) all_met = CompareWithNecklaces(bin, w, pairs) && all_met;
   }
 
   if (!before.empty()) {
     std::printf(
-        "\nThe earlier build against this one, into a pipe, median of %d interleaved pairs:\n"
+        "\nThe earlier build against this one, into a pipe, median of %d interleaved pairs;\n"
+        "  ratio: the earlier build's time over this one's (above 1, this one is the faster)\n"
         "  %-64s %10s %10s %7s %12s %12s\n",
         pairs, "workload", "before", "now", "ratio", "peak before", "peak now");
     for (const Workload& w : workloads) CompareWithBefore(bin, before, w, pairs);

@@ -114,6 +114,21 @@ Comparison MedianOfPairs(const std::function<double()>& ours, const std::functio
   return {Median(our_times), Median(their_times), Median(ratios)};
 }
 
+bool TakeFlag(int& argc, char** argv, std::string_view flag) {
+  bool found = false;
+  int kept = 0;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && flag == argv[i]) {
+      found = true;
+      continue;
+    }
+    argv[kept++] = argv[i];
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return found;
+}
+
 std::vector<std::string> FloorCommand(const std::string& bin, uint64_t bytes) {
   return {bin + "/bench_floor", std::to_string(bytes)};
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bench {
@@ -50,6 +51,10 @@ Comparison MedianOfPairs(const std::function<double()>& ours, const std::functio
 
 // The median of some values (their mean at an even count); 0 for none.
 double Median(std::vector<double> values);
+
+// Whether flag (for example "--short") is among a benchmark's arguments; it is taken out of them,
+// so that the benchmark reads the rest as before.
+bool TakeFlag(int& argc, char** argv, std::string_view flag);
 
 // A program that writes a given number of bytes and nothing else: the floor of any program that
 // prints that much. Built beside the benchmarks as bench_floor.

@@ -351,7 +351,8 @@ int main(int argc, char** argv) {
   if (part == "all" || part == "cat") {
     std::printf(
         "symtune 1 G 120 1/8 and gridtune 0 D 160 against cat of a file of their output: median"
-        " of\n%d interleaved pairs; the time is the program's into the pipe; peak memory in MiB\n"
+        " of\n%d interleaved pairs; the time is the program's into the pipe; pipe and /dev/null are"
+        " the\nprogram's time over cat's (above 1, the program is the slower); peak memory in MiB\n"
         "%-20s | %-38s | %-38s\n%-20s | %-38s | %-38s\n",
         pairs, "", "symtune", "gridtune", "workload", "out MB     ms    pipe  /dev/null   RSS",
         "out MB     ms    pipe  /dev/null   RSS");

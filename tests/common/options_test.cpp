@@ -85,12 +85,33 @@ TEST(TakeOptions, LeadingOptionsGnuStyle) {
   }
 }
 
+// --help and --version are taken in every set, and end the options: what follows stays.
+TEST(TakeOptions, HelpAndVersionEndTheOptionsInEverySet) {
+  for (common::OptionSet set :
+       {common::OptionSet::kSampling, common::OptionSet::kSeed, common::OptionSet::kStandard}) {
+    for (std::string first : {"--help", "--version"}) {
+      std::string rest = "--bogus";
+      std::vector<char*> argv = {first.data(), rest.data()};
+      common::Arguments args(argv.data(), argv.size());
+      common::Options options;
+      EXPECT_FALSE(common::TakeOptions(args, set, options)) << first;
+      EXPECT_EQ(options.help, first == "--help");
+      EXPECT_EQ(options.version, first == "--version");
+      ASSERT_EQ(args.size(), 1u) << first;
+      EXPECT_EQ(std::string(args[0]), "--bogus");
+    }
+  }
+}
+
 TEST(ParseUnsigned, DigitsAloneUpToSixtyFourBits) {
   EXPECT_EQ(common::ParseUnsigned("0"), 0u);
   EXPECT_EQ(common::ParseUnsigned("007"), 7u);
   EXPECT_EQ(common::ParseUnsigned("18446744073709551615"), UINT64_MAX);
-  for (const char* text :
-       {"", "18446744073709551616", "+1", "-1", " 1", "1x", "000000000000000000001"}) {
+  // Leading zeros count for nothing, however many there are.
+  EXPECT_EQ(common::ParseUnsigned("000000000000000000001"), 1u);
+  EXPECT_EQ(common::ParseUnsigned("00000018446744073709551615"), UINT64_MAX);
+  for (const char* text : {"", "18446744073709551616", "000018446744073709551616", "+1", "-1", " 1",
+                           "1x", "184467440737095516150"}) {
     EXPECT_FALSE(common::ParseUnsigned(text)) << text;
   }
 }

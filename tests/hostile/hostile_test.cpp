@@ -215,6 +215,26 @@ TEST(FailingSinks, FullDiskIsReportedByEveryProgram) {
   }
 }
 
+// fsmwords' report of a file it cannot open goes to standard error, after its line on standard
+// output; when that line cannot be written, the report must still come, then the write error.
+TEST(FailingSinks, FsmwordsReportsTheUnopenableFileBeforeTheWriteError) {
+  const std::string report = "Error reading automaton file.\n: No such file or directory\n";
+  const struct {
+    std::string redirection;
+    std::string reason;
+  } sinks[] = {
+      {">&-", "Bad file descriptor"},
+      {">/dev/full", "No space left on device"},
+  };
+  for (const auto& sink : sinks) {
+    const std::string program = Bin("fsmwords");
+    RunResult result = testing_support::Shell(program + " /nonexistent 1 0 0 " + sink.redirection);
+    EXPECT_EQ(result.err, report + program + ": write error: " + sink.reason + "\n")
+        << sink.redirection;
+    EXPECT_EQ(result.status, 1) << sink.redirection;
+  }
+}
+
 // A reader that stops after one byte ends each enumerator at once and without a word.
 TEST(FailingSinks, ClosedPipeEndsEnumeratorsQuietly) {
   TempDir dir;

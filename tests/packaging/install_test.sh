@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix and checks what a user gets: every program in bin/
 # with a manual page each, the examples with the scripts executable and the data files not, the
 # pipeline of the manual pages and the demo run from the installed files; then builds the Debian
-# package, unpacks it with dpkg -x and checks the same there.
+# package, unpacks it with dpkg -x and checks the same there, and that it depends on exactly the
+# packages that hold the libraries its programs link.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR       (exit 77: skipped, with the reason)
 set -eu
 build=$1
@@ -62,6 +63,25 @@ check_installed() {
   done
 }
 
+# linked_packages PROGRAM...: the Debian packages that hold the shared libraries the programs
+# name (readelf -d), one a line, sorted; each library found where ldd finds it.
+linked_packages() {
+  found=$(ldd "$@" | awk '$2 == "=>" { print $1, $3 }')
+  for program in "$@"; do
+    readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'
+  done | sort -u | while read -r library; do
+    path=$(printf '%s\n' "$found" | awk -v name="$library" '$1 == name { print $2; exit }')
+    real=$(readlink -f "$path")
+    # A merged /usr: dpkg knows each file under the folder its package ships it in.
+    owner=""
+    for candidate in "$path" "$real" "${path#/usr}" "${real#/usr}" "/usr$path" "/usr$real"; do
+      owner=$(dpkg -S "$candidate" 2>/dev/null | sed -n '1s/^\([^:]*\).*/\1/p')
+      [ -n "$owner" ] && break
+    done
+    echo "${owner:-(no package holds $library)}"
+  done | sort -u
+}
+
 cmake --install "$build" --prefix "$root/usr" > "$root/install.log"
 check_installed "$root/usr" install
 echo "installed $(ls "$root/usr/bin" | wc -l) programs, $(ls "$root/usr/share/man/man1" | wc -l) manual pages; the pipeline and the demo ran"
@@ -73,6 +93,17 @@ if command -v dpkg >/dev/null 2>&1 && command -v cpack >/dev/null 2>&1; then
   dpkg -x "$package" "$root/unpacked"
   check_installed "$root/unpacked/usr" package
   echo "package $(basename "$package"): unpacked; the pipeline and the demo ran"
+  if grep -q '^SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+    echo "package dependencies: not compared in a sanitized build, whose programs link the sanitizers"
+  elif command -v readelf >/dev/null 2>&1; then
+    declared=$(dpkg-deb -f "$package" Depends | tr -d ' ' | tr ',' '\n' | sort -u)
+    linked=$(linked_packages "$root/unpacked/usr/bin"/*)
+    [ "$declared" = "$linked" ] || fail "the package depends on $(echo $declared), its programs link \
+the libraries of $(echo $linked)"
+    echo "package dependencies: $(echo $declared), the packages of the libraries its programs link"
+  else
+    skipped="$skipped the package's dependencies (readelf is not installed: apt-get install binutils)"
+  fi
 else
   skipped="$skipped package check (dpkg or cpack is not installed)"
 fi

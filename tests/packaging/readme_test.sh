@@ -32,7 +32,17 @@ printf '%s\n' "$commands"
 [ "$(grep -c 'z2$' "$top/walks.abc")" = 5 ] || fail "walks.abc does not play five walks"
 if [ -z "$skipped" ]; then
   [ -s "$top/walks.mid" ] || fail "no walks.mid"
-  ls "$top"/walks*.svg > /dev/null 2>&1 || fail "no sheet music"
+  grep -q '<svg' "$top/walks.svg" 2>/dev/null || fail "no sheet music in walks.svg"
+fi
+
+# What the lines wrote in the top folder, where git must not offer it to commit.
+if git -C "$source" rev-parse --git-dir > /dev/null 2>&1; then
+  for file in "$top"/*; do
+    name=$(basename "$file")
+    case $name in build | examples) continue ;; esac
+    git -C "$source" check-ignore -q --no-index "$name" ||
+      fail "the README's by-hand lines write $name, which .gitignore does not cover"
+  done
 fi
 
 # The seeded sample of walks too many to print, as the tour shows it.

@@ -80,6 +80,7 @@ std::string NotesLostByAbc2midi(const std::vector<WrittenTune>& tunes, const std
 
 namespace {
 
+// Where `make test` installs abcjs: one folder for every build (TOOLKIT_ABCJS_DIR).
 std::string AbcjsFolder() {
   return TOOLKIT_ABCJS_DIR;
 }

@@ -26,8 +26,8 @@ struct RunResult {
   size_t peak_rss = 0;  // the child's peak resident memory, in bytes
 };
 
-// Whether this build runs under the address sanitizer, which can run under no address-space
-// limit: memory limits are then not set, and tests check peak_rss instead.
+// Whether this build runs under the address or the thread sanitizer, which can run under no
+// address-space limit: memory limits are then not set, and tests check peak_rss instead.
 bool UnderSanitizer();
 
 // Options under which every read of a file the program opens fails with EIO ("Input/output
