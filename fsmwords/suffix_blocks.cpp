@@ -57,13 +57,25 @@ SuffixBlocks::LineTable SuffixBlocks::LinesOf(int32_t r, int32_t block) const {
 
 uint32_t SuffixBlocks::ReferenceOf(int32_t state, int32_t r) const {
   const Level& level = levels_of_[r];
-  return level.references.empty() ? kUndecided : level.references[static_cast<size_t>(state)];
+  const size_t s = static_cast<size_t>(state);
+  if (level.page_of.empty()) return kUndecided;
+  const uint32_t page = level.page_of[s / kPageStates];
+  if (page == 0) return kUndecided;
+  return level.references[(page - 1) * kPageStates + s % kPageStates];
 }
 
 void SuffixBlocks::SetReference(int32_t state, int32_t r, uint32_t reference) {
   Level& level = levels_of_[r];
-  if (level.references.empty()) level.references.resize(automaton_.states());
-  level.references[static_cast<size_t>(state)] = reference;
+  const size_t s = static_cast<size_t>(state);
+  if (level.page_of.empty()) {
+    level.page_of.resize((automaton_.states() + kPageStates - 1) / kPageStates);
+  }
+  uint32_t& page = level.page_of[s / kPageStates];
+  if (page == 0) {
+    level.references.resize(level.references.size() + kPageStates);
+    page = static_cast<uint32_t>(level.references.size() / kPageStates);
+  }
+  level.references[(page - 1) * kPageStates + s % kPageStates] = reference;
 }
 
 void SuffixBlocks::SetDead(int32_t state, int32_t r) {
@@ -203,6 +215,7 @@ void SuffixBlocks::Drop(int32_t r) {
     Level& dropped = levels_of_[level];
     bytes_ -= sizeof(uint32_t) * dropped.words.size();
     dropped.words = PageArray<uint32_t>();
+    dropped.page_of = PageArray<uint32_t>();
     dropped.references = PageArray<uint32_t>();
   }
   levels_ = r - 1;

@@ -76,15 +76,17 @@ class SuffixBlocks {
   };
   static_assert(sizeof(Head) % sizeof(uint32_t) == 0);
   static constexpr size_t kHeadWords = sizeof(Head) / sizeof(uint32_t);
-  // The blocks of one level, and what is known of each state's pair: most questions of the walk
-  // are one read of a reference. The references of a level are made at its first, for every
-  // state, in pages that cost memory only once a state in them is asked about.
+  // The blocks of one level, and what is known of each state's pair, kept apart from the other
+  // levels' so that the walk's questions about one level stay within few pages: for each group
+  // of kPageStates states that the walk has asked about, one reference per state.
   struct Level {
     PageArray<uint32_t> words;       // the blocks, one after another
     PageArray<uint64_t> dead;        // a bit per state: the pair prints nothing, also once the
                                      // level's blocks are dropped
-    PageArray<uint32_t> references;  // per state: kUndecided, kTooLarge, kDeadPair or a block
+    PageArray<uint32_t> page_of;     // page_of[s / kPageStates]: 1 + the group of s, 0 for none
+    PageArray<uint32_t> references;  // the groups: kUndecided, kTooLarge, kDeadPair or a block
   };
+  static constexpr size_t kPageStates = 16;
   // A block's lines, where copies read them.
   struct LineTable {
     const char* bytes;

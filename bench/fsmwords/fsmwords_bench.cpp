@@ -26,8 +26,8 @@
 namespace {
 
 // The mechanisms of the walk and its reader that fsmwords_tuned can turn off (fsmwords/tuning.h).
-const char* const kMechanisms[] = {"suffix-blocks", "dead-ends-where-met-twice", "forward-reach",
-                                   "remapped-growth"};
+const char* const kMechanisms[] = {"suffix-blocks", "swept-levels", "dead-ends-where-met-twice",
+                                   "forward-reach", "remapped-growth"};
 
 constexpr double kPlainBound = 20;     // seconds given to a plain walk that cannot finish sooner
 constexpr double kSwitchedBound = 60;  // seconds given to a run without one mechanism
