@@ -51,7 +51,7 @@ bool SetArguments(std::span<const std::string_view> args, Setting& setting, comm
 
 void PrintCount(StepRule rule, const Setting& setting, common::Output& out) {
   WalkCounts counts;
-  counts.Build(rule, setting);
+  counts.Build(rule, setting, false);
   common::WriteBig(out, counts.Total());
   out.Put('\n');
 }
