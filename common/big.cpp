@@ -62,22 +62,130 @@ void WriteBig(Output& out, const mpz_class& number) {
   out.Write(number.get_str());
 }
 
+namespace {
+
+static_assert(GMP_NUMB_BITS == 64 && sizeof(mp_limb_t) == sizeof(uint64_t),
+              "a rank's limbs are the draws' 64-bit words");
+
+// The limbs of a number (at least one), least significant first, into `width` limbs.
+std::vector<mp_limb_t> LimbsOf(const mpz_class& number, size_t width) {
+  std::vector<mp_limb_t> limbs(width);
+  for (size_t i = 0; i < mpz_size(number.get_mpz_t()) && i < width; ++i) {
+    limbs[i] = mpz_getlimbn(number.get_mpz_t(), static_cast<mp_size_t>(i));
+  }
+  return limbs;
+}
+
+size_t WidthOf(const mpz_class& number) {
+  return std::max<size_t>(1, mpz_size(number.get_mpz_t()));
+}
+
+// The byte of a rank whose lowest bit is at `shift` (below 0: the rank's lowest bits, shifted
+// up into the byte).
+unsigned ByteAt(const mp_limb_t* rank, size_t width, int64_t shift) {
+  if (shift < 0) return static_cast<unsigned>(rank[0] << -shift) & 0xFF;
+  const size_t limb = static_cast<size_t>(shift / 64);
+  const unsigned offset = static_cast<unsigned>(shift % 64);
+  mp_limb_t bits = rank[limb] >> offset;
+  if (offset > 56 && limb + 1 < width) bits |= rank[limb + 1] << (64 - offset);
+  return static_cast<unsigned>(bits) & 0xFF;
+}
+
+// Sorts n ranks of `width` limbs in place, increasing, by their bytes from the one at `shift`
+// down: each byte puts the ranks in 256 buckets (an in-place permutation), then each bucket is
+// sorted by the next byte; buckets of a few ranks by insertion. Uniform ranks spread evenly, so
+// a sample of m ranks takes about log256(m) passes.
+class RankSorter {
+ public:
+  explicit RankSorter(size_t width) : width_(width), spare_(width) {}
+
+  void Sort(mp_limb_t* ranks, size_t n, int64_t shift) {
+    if (n <= kFew || shift <= -8) {
+      Insertion(ranks, n);
+      return;
+    }
+    size_t sizes[256] = {};
+    for (size_t i = 0; i < n; ++i) ++sizes[ByteAt(At(ranks, i), width_, shift)];
+    size_t next[256];
+    size_t end[256];
+    size_t begin = 0;
+    for (size_t b = 0; b < 256; ++b) {
+      next[b] = begin;
+      begin += sizes[b];
+      end[b] = begin;
+    }
+    for (size_t b = 0; b < 256; ++b) {
+      while (next[b] < end[b]) {
+        const unsigned to = ByteAt(At(ranks, next[b]), width_, shift);
+        if (to == b) {
+          ++next[b];
+        } else {
+          Swap(At(ranks, next[b]), At(ranks, next[to]++));
+        }
+      }
+    }
+    begin = 0;
+    for (size_t b = 0; b < 256; ++b) {
+      Sort(At(ranks, begin), sizes[b], shift - 8);
+      begin += sizes[b];
+    }
+  }
+
+ private:
+  static constexpr size_t kFew = 24;
+
+  mp_limb_t* At(mp_limb_t* ranks, size_t i) const { return ranks + i * width_; }
+
+  void Swap(mp_limb_t* x, mp_limb_t* y) {
+    std::copy(x, x + width_, spare_.begin());
+    std::copy(y, y + width_, x);
+    std::copy(spare_.begin(), spare_.end(), y);
+  }
+
+  void Insertion(mp_limb_t* ranks, size_t n) {
+    const mp_size_t width = static_cast<mp_size_t>(width_);
+    for (size_t i = 1; i < n; ++i) {
+      size_t j = i;
+      std::copy(At(ranks, i), At(ranks, i) + width_, spare_.begin());
+      while (j > 0 && mpn_cmp(At(ranks, j - 1), spare_.data(), width) > 0) {
+        std::copy(At(ranks, j - 1), At(ranks, j - 1) + width_, At(ranks, j));
+        --j;
+      }
+      std::copy(spare_.begin(), spare_.end(), At(ranks, j));
+    }
+  }
+
+  const size_t width_;
+  std::vector<mp_limb_t> spare_;  // one rank
+};
+
+}  // namespace
+
+void BigBelow(Draws& draws, const mp_limb_t* highest, size_t width, mp_limb_t* value) {
+  const mp_size_t size = static_cast<mp_size_t>(width);
+  const size_t bits =
+      highest[width - 1] == 0 ? 1 : mpn_sizeinbase(highest, size, 2);  // as mpz_sizeinbase of 0
+  const size_t words = (bits + 63) / 64;
+  do {
+    for (size_t i = 0; i < words; ++i) value[i] = draws.Next();
+    if (bits % 64 != 0) value[words - 1] &= (uint64_t{1} << (bits % 64)) - 1;
+  } while (mpn_cmp(value, highest, size) > 0);
+}
+
 mpz_class BigBelow(Draws& draws, const mpz_class& bound) {
   const mpz_class highest = bound - 1;
-  const size_t bits = mpz_sizeinbase(highest.get_mpz_t(), 2);
-  const size_t words = (bits + 63) / 64;
-  std::vector<uint64_t> digits(words);
-  mpz_class value;
-  do {
-    for (uint64_t& digit : digits) digit = draws.Next();
-    if (bits % 64 != 0) digits.back() &= (uint64_t{1} << (bits % 64)) - 1;
-    mpz_import(value.get_mpz_t(), words, -1, sizeof(uint64_t), 0, 0, digits.data());
-  } while (value > highest);
-  return value;
+  const size_t width = WidthOf(highest);
+  const std::vector<mp_limb_t> top = LimbsOf(highest, width);
+  std::vector<mp_limb_t> value(width);
+  BigBelow(draws, top.data(), width, value.data());
+  mpz_class number;
+  mpz_import(number.get_mpz_t(), width, -1, sizeof(mp_limb_t), 0, 0, value.data());
+  return number;
 }
 
 RankSample::RankSample(const mpz_class& count, uint64_t m, Draws& draws)
     : count_(count), draws_(draws) {
+  if (count_ > 0) width_ = WidthOf(count_ - 1);
   if (count_ <= 0 || m == 0) return;
   // 2 m >= count, and count fits 64 bits because m does.
   if (FromUnsigned(m) * 2 >= count_ && FitsUnsigned(count_)) {
@@ -92,44 +200,75 @@ RankSample::RankSample(const mpz_class& count, uint64_t m, Draws& draws)
 // duplicates dropped, again and again. Every step treats all ranks alike, so every subset of m
 // is equally likely; with m below half of count, few draws are wasted.
 void RankSample::DrawDistinct(uint64_t m) {
-  ranks_.reserve(m);
-  while (ranks_.size() < m) {
-    const size_t held = ranks_.size();
-    for (size_t i = held; i < m; ++i) ranks_.push_back(BigBelow(draws_, count_));
-    std::sort(ranks_.begin() + static_cast<std::ptrdiff_t>(held), ranks_.end());
-    std::inplace_merge(ranks_.begin(), ranks_.begin() + static_cast<std::ptrdiff_t>(held),
-                       ranks_.end());
-    ranks_.erase(std::unique(ranks_.begin(), ranks_.end()), ranks_.end());
+  if (m > ranks_.max_size() / width_) OutOfMemory();
+  ranks_.resize(m * width_);
+  const mpz_class highest_number = count_ - 1;
+  const std::vector<mp_limb_t> highest = LimbsOf(highest_number, width_);
+  const int64_t top_byte = static_cast<int64_t>(mpz_sizeinbase(highest_number.get_mpz_t(), 2)) - 8;
+  const mp_size_t width = static_cast<mp_size_t>(width_);
+  RankSorter sorter(width_);
+  std::vector<mp_limb_t> drawn;  // the ranks drawn again, sorted, while they are merged
+  while (held_ < m) {
+    for (size_t i = held_; i < m; ++i) {
+      BigBelow(draws_, highest.data(), width_, ranks_.data() + i * width_);
+    }
+    mp_limb_t* fresh = ranks_.data() + held_ * width_;
+    sorter.Sort(fresh, m - held_, top_byte);
+    if (held_ > 0) {  // merged from the back, the largest first
+      drawn.assign(fresh, ranks_.data() + m * width_);
+      size_t kept = held_;
+      size_t taken = m - held_;
+      for (size_t to = m; taken > 0; --to) {
+        const mp_limb_t* last_drawn = drawn.data() + (taken - 1) * width_;
+        const bool kept_larger = kept > 0 && mpn_cmp(Held(kept - 1), last_drawn, width) > 0;
+        const mp_limb_t* from = kept_larger ? Held(--kept) : drawn.data() + (--taken) * width_;
+        std::copy(from, from + width_, ranks_.data() + (to - 1) * width_);
+      }
+    }
+    size_t distinct = 0;
+    for (size_t i = 0; i < m; ++i) {
+      if (distinct > 0 && mpn_cmp(Held(distinct - 1), Held(i), width) == 0) continue;
+      if (distinct != i) std::copy(Held(i), Held(i) + width_, ranks_.data() + distinct * width_);
+      ++distinct;
+    }
+    held_ = distinct;
   }
+  drawn = {};
 }
 
-bool RankSample::Next(mpz_class& rank) {
-  if (!streaming_) {
-    if (next_ == ranks_.size()) return false;
-    rank = ranks_[next_++];
-    return true;
-  }
+const mp_limb_t* RankSample::NextLimbs() {
+  if (!streaming_) return next_ == held_ ? nullptr : Held(next_++);
   const uint64_t total = ToUnsigned(count_);
   while (wanted_ > 0 && considered_ < total) {
     const uint64_t candidate = considered_++;
     const uint64_t remaining = total - candidate;
     if (wanted_ >= remaining || draws_.Below(remaining) < wanted_) {
       --wanted_;
-      rank = FromUnsigned(candidate);
-      return true;
+      streamed_ = candidate;
+      return &streamed_;
     }
   }
-  return false;
+  return nullptr;
+}
+
+bool RankSample::Next(mpz_class& rank) {
+  const mp_limb_t* limbs = NextLimbs();
+  if (limbs == nullptr) return false;
+  mpz_import(rank.get_mpz_t(), width_, -1, sizeof(mp_limb_t), 0, 0, limbs);
+  return true;
 }
 
 bool RankSample::OK() const {
   if (streaming_) {
     const uint64_t total = ToUnsigned(count_);
-    return considered_ <= total && wanted_ <= total - considered_;
+    return considered_ <= total && wanted_ <= total - considered_ && width_ == 1;
   }
-  for (size_t i = next_; i < ranks_.size(); ++i) {
-    if (ranks_[i] < 0 || ranks_[i] >= count_) return false;
-    if (i > next_ && ranks_[i - 1] >= ranks_[i]) return false;
+  if (ranks_.size() != held_ * width_ && !(held_ == 0 && ranks_.empty())) return false;
+  const std::vector<mp_limb_t> count = LimbsOf(count_, width_ + 1);
+  const mp_size_t width = static_cast<mp_size_t>(width_);
+  for (size_t i = next_; i < held_; ++i) {
+    if (count[width_] == 0 && mpn_cmp(Held(i), count.data(), width) >= 0) return false;
+    if (i > next_ && mpn_cmp(Held(i - 1), Held(i), width) >= 0) return false;
   }
   return true;
 }
