@@ -41,79 +41,192 @@ size_t WidthFor(int32_t length) {
   return (bits + GMP_NUMB_BITS - 1) / GMP_NUMB_BITS;
 }
 
-// The descent of PrintRanked under one rule: depth first, as the plain run, but a step is taken
-// only when the next rank wanted lies among the walks that begin with it.
+// The walks of chosen ranks, found by walking down the table: at each step the rank's offset
+// among the walks below is compared with the counts of the walks that begin with each step, in
+// the plain run's order, and the step whose walks hold it is taken. The ranks of a sample come
+// in increasing order, so a rank's walk shares the steps of the one before down to the deepest
+// level whose walks still hold it: the descent goes back up only to there, by the difference of
+// the two ranks. Offsets and counts below a level whose counts fit one limb are plain 64-bit
+// numbers; above it, as wide as the total.
 template <class Rule>
-class RankedWalker {
+class RankedDescent {
  public:
-  RankedWalker(const WalkCounts& counts, const Setting& setting, common::RankSample& ranks,
-               common::Output& out)
+  // The last steps are looked up in endings when given.
+  RankedDescent(const WalkCounts& counts, const Setting& setting, Endings<Rule>* endings = nullptr,
+                int32_t ending_steps = 0)
       : counts_(counts),
-        setting_(setting),
-        ranks_(ranks),
-        lines_(out),
+        endings_(endings),
+        length_(setting.length),
+        bottom_(endings != nullptr ? setting.length - ending_steps : setting.length),
         width_(counts.Width(setting.length)),
-        bases_(static_cast<size_t>(setting.length + 1) * width_),
-        next_(width_) {}
+        first_narrow_(FirstNarrow(counts, setting.length)),
+        points_(static_cast<size_t>(setting.length + 1)),
+        offsets_(points_.size()),
+        sizes_(points_.size()),
+        wide_offsets_(points_.size() * width_),
+        wide_sizes_(points_.size() * width_),
+        spare_(width_) {
+    points_[0] = setting.start;
+    const mpz_class total = counts.Total();
+    for (size_t i = 0; i < mpz_size(total.get_mpz_t()) && i < width_; ++i) {
+      wide_sizes_[i] = mpz_getlimbn(total.get_mpz_t(), static_cast<mp_size_t>(i));
+    }
+    sizes_[0] = wide_sizes_[0];
+  }
 
-  void Walk() {
-    if (Advance()) Descend(setting_.start.column, setting_.start.row, 0);
+  // Leaves in walkstr the walk of rank (width_ limbs, below the total); endings are not used.
+  void Find(const mp_limb_t* rank) {
+    std::copy(rank, rank + width_, WideOffset(0));
+    offsets_[0] = rank[0];
+    Down(0);
+  }
+
+  // Prints the walks of the ranks that ranks hands out.
+  void Print(common::RankSample& ranks, WalkLines& lines) {
+    const mp_limb_t* rank = ranks.NextLimbs();
+    if (rank == nullptr) return;
+    std::vector<mp_limb_t> previous(width_);
+    std::vector<mp_limb_t> delta(width_);
+    Widen(rank, ranks.Width(), previous.data());
+    std::copy(previous.begin(), previous.end(), WideOffset(0));
+    offsets_[0] = previous[0];
+    Down(0);
+    Write(lines);
+    while ((rank = ranks.NextLimbs()) != nullptr) {
+      Widen(rank, ranks.Width(), delta.data());
+      mpn_sub_n(delta.data(), delta.data(), previous.data(), static_cast<mp_size_t>(width_));
+      Widen(rank, ranks.Width(), previous.data());
+      Down(Up(delta.data()));
+      Write(lines);
+    }
   }
 
  private:
-  // Takes the next rank wanted into next_; false when there is none.
-  bool Advance() {
-    more_ = ranks_.Next(rank_);
-    if (more_) {
-      std::fill(next_.begin(), next_.end(), 0);
-      for (size_t i = 0; i < mpz_size(rank_.get_mpz_t()); ++i) {
-        next_[i] = mpz_getlimbn(rank_.get_mpz_t(), static_cast<mp_size_t>(i));
-      }
-    }
-    return more_;
+  // The first number of steps after which every count fits one limb.
+  static int32_t FirstNarrow(const WalkCounts& counts, int32_t length) {
+    int32_t steps = 0;
+    while (steps < length && counts.Width(length - steps) > 1) ++steps;
+    return steps;
   }
 
-  mp_limb_t* Base(int32_t steps) { return bases_.data() + static_cast<size_t>(steps) * width_; }
+  bool Narrow(int32_t steps) const { return steps >= first_narrow_; }
+  mp_limb_t* WideOffset(int32_t steps) { return wide_offsets_.data() + Index(steps) * width_; }
+  mp_limb_t* WideSize(int32_t steps) { return wide_sizes_.data() + Index(steps) * width_; }
+  static size_t Index(int32_t steps) { return static_cast<size_t>(steps); }
 
-  // At (column, row) after `steps` steps, with Base(steps) the rank of the first walk below;
-  // returns once the next rank wanted lies beyond the walks below, or none is left.
-  void Descend(int32_t column, int32_t row, int32_t steps) {
-    if (steps == walklen) {  // the walk of rank next_, at the target
-      lines_.Write();
-      Advance();
+  void Widen(const mp_limb_t* limbs, size_t width, mp_limb_t* to) const {
+    std::fill(to, to + width_, 0);
+    std::copy(limbs, limbs + std::min(width, width_), to);
+  }
+
+  // The walk of the rank, its last steps from the endings when they are used.
+  void Write(WalkLines& lines) {
+    if (bottom_ == length_) {
+      lines.Write();
       return;
     }
-    const char previous = steps > 0 ? walkstr[steps - 1] : 0;
-    const int32_t left = walklen - steps - 1;
-    const mp_size_t width = static_cast<mp_size_t>(width_);
-    mp_limb_t* base = Base(steps);
-    mp_limb_t* below = Base(steps + 1);
-    for (size_t i = 0; i < Rule::kSteps.size(); ++i) {
-      const Step& step = Rule::kSteps[i];
-      if (!StaysOnLattice(step, column, row, nc, nr) || !Rule::Follows(step, previous)) continue;
-      const int32_t next_column = column + step.dx;
-      const int32_t next_row = row + step.dy;
-      const mp_limb_t* walks = counts_.Count(next_column, next_row, left, i);
-      if (walks == nullptr) continue;
-      std::copy(base, base + width_, below);
-      // now past the walks that begin with this step
-      mpn_add(base, base, width, walks, static_cast<mp_size_t>(counts_.Width(left)));
-      if (mpn_cmp(next_.data(), base, width) >= 0) continue;
-      walkstr[steps] = step.letter;
-      Descend(next_column, next_row, steps + 1);
-      if (!more_) return;
+    const Point at = points_[Index(bottom_)];
+    std::span<const EndingCache::Ending> endings;
+    endings_->Of(at.column, at.row, walkstr[bottom_ - 1], endings);
+    lines.Write(bottom_, endings[offsets_[Index(bottom_)]].data());
+  }
+
+  // From the walks after `steps` steps, their offset set, down to the walk of the rank (to the
+  // bottom, where the endings take over when they are used).
+  void Down(int32_t steps) {
+    const int32_t bottom = endings_ != nullptr ? bottom_ : length_;
+    for (; steps < bottom; ++steps) {
+      const Point at = points_[Index(steps)];
+      const char previous = steps > 0 ? walkstr[steps - 1] : 0;
+      const int32_t left = length_ - steps - 1;
+      const WalkCounts::Level level = counts_.CountsAt(left);
+      const Lens::RowCells rows[3] = {counts_.lens().CellsOf(int64_t{at.row} - 1, left),
+                                      counts_.lens().CellsOf(at.row, left),
+                                      counts_.lens().CellsOf(int64_t{at.row} + 1, left)};
+      const size_t below = level.width;
+      uint64_t offset = offsets_[Index(steps)];
+      mp_limb_t* wide = spare_.data();
+      if (!Narrow(steps)) std::copy(WideOffset(steps), WideOffset(steps) + width_, wide);
+      for (size_t i = 0; i < Rule::kSteps.size(); ++i) {
+        const Step& step = Rule::kSteps[i];
+        if (!StaysOnLattice(step, at.column, at.row, nc, nr) || !Rule::Follows(step, previous)) {
+          continue;
+        }
+        const Point to{at.column + step.dx, at.row + step.dy};
+        const size_t cell = rows[step.dy + 1].CellAt(to.column);
+        if (cell == Lens::kOutside) continue;
+        const mp_limb_t* walks = level.At(cell, Rule::KindOf(i));
+        if (Narrow(steps)) {
+          if (offset >= walks[0]) {
+            offset -= walks[0];
+            continue;
+          }
+        } else if (!WideBelow(wide, walks, below)) {
+          mpn_sub(wide, wide, static_cast<mp_size_t>(width_), walks, static_cast<mp_size_t>(below));
+          continue;
+        }
+        walkstr[steps] = step.letter;
+        points_[Index(steps + 1)] = to;
+        if (Narrow(steps + 1)) {
+          offsets_[Index(steps + 1)] = Narrow(steps) ? offset : wide[0];
+          sizes_[Index(steps + 1)] = walks[0];
+        } else {
+          std::copy(wide, wide + width_, WideOffset(steps + 1));
+          Widen(walks, below, WideSize(steps + 1));
+        }
+        break;
+      }
     }
+  }
+
+  // Whether the offset (width_ limbs) is below the count of `width` limbs.
+  bool WideBelow(const mp_limb_t* offset, const mp_limb_t* count, size_t width) const {
+    for (size_t i = width; i < width_; ++i) {
+      if (offset[i] != 0) return false;
+    }
+    return mpn_cmp(offset, count, static_cast<mp_size_t>(width)) < 0;
+  }
+
+  // Moves the rank on by delta: finds the deepest number of steps whose walks still hold it,
+  // and moves its offset on there and at every level above; returns that number.
+  int32_t Up(const mp_limb_t* delta) {
+    bool small = true;  // whether delta fits one limb
+    for (size_t i = 1; i < width_; ++i) small = small && delta[i] == 0;
+    const mp_size_t width = static_cast<mp_size_t>(width_);
+    int32_t steps = bottom_;
+    while (steps > 0 && !Holds(steps, small, delta)) --steps;
+    for (int32_t above = 0; above <= steps; ++above) {
+      if (Narrow(above)) {
+        offsets_[Index(above)] += delta[0];
+      } else {
+        mpn_add_n(WideOffset(above), WideOffset(above), delta, width);
+      }
+    }
+    return steps;
+  }
+
+  // Whether the walks after `steps` steps hold the rank delta past the last one.
+  bool Holds(int32_t steps, bool small, const mp_limb_t* delta) {
+    const size_t at = Index(steps);
+    if (Narrow(steps)) return small && delta[0] < sizes_[at] - offsets_[at];
+    mpn_add_n(spare_.data(), WideOffset(steps), delta, static_cast<mp_size_t>(width_));
+    return mpn_cmp(spare_.data(), WideSize(steps), static_cast<mp_size_t>(width_)) < 0;
   }
 
   const WalkCounts& counts_;
-  const Setting& setting_;
-  common::RankSample& ranks_;
-  WalkLines lines_;
-  const size_t width_;
-  std::vector<mp_limb_t> bases_;  // per number of steps taken, width_ limbs each
-  std::vector<mp_limb_t> next_;   // the next rank wanted
-  mpz_class rank_;
-  bool more_ = false;  // whether next_ holds a rank still to print
+  Endings<Rule>* endings_;  // the last steps' endings, or nullptr
+  const int32_t length_;
+  const int32_t bottom_;        // the steps after which the endings take over: length_ when unused
+  const size_t width_;          // limbs of the total, and of every wide offset and size
+  const int32_t first_narrow_;  // from this many steps on, offsets and sizes fit one limb
+  // By the number of steps taken, along the walk of the last rank: the point reached, and the
+  // rank's offset among the walks that go on from there and their number.
+  std::vector<Point> points_;
+  std::vector<uint64_t> offsets_;
+  std::vector<uint64_t> sizes_;
+  std::vector<mp_limb_t> wide_offsets_;
+  std::vector<mp_limb_t> wide_sizes_;
+  std::vector<mp_limb_t> spare_;  // one wide number
 };
 
 }  // namespace
@@ -218,10 +331,34 @@ mpz_class WalkCounts::Total() const {
   return total;
 }
 
-void WalkCounts::PrintRanked(common::RankSample& ranks, common::Output& out) const {
+void WalkCounts::PrintRanked(common::RankSample& ranks, common::Output& out,
+                             const Tuning& tuning) const {
   if (setting_.length < 0) return;
+  WalkLines lines(out);
+  const bool replays = tuning.endings && tuning.ending_steps >= 2 &&
+                       tuning.ending_steps <= EndingCache::kMostSteps &&
+                       setting_.length > tuning.ending_steps;
   WithRule(rule_, [&]<class Rule>(std::type_identity<Rule>) {
-    RankedWalker<Rule>(*this, setting_, ranks, out).Walk();
+    if (!replays) {
+      RankedDescent<Rule>(*this, setting_).Print(ranks, lines);
+      return;
+    }
+    const Rule rule(setting_);
+    EndingCache cache;
+    cache.Reset(tuning.ending_steps, Rule::kKinds, setting_);
+    Endings<Rule> endings(rule, lines, &cache);
+    RankedDescent<Rule>(*this, setting_, &endings, tuning.ending_steps).Print(ranks, lines);
+  });
+}
+
+void WalkCounts::Unrank(const mpz_class& rank) const {
+  WithRule(rule_, [&]<class Rule>(std::type_identity<Rule>) {
+    RankedDescent<Rule> descent(*this, setting_);
+    std::vector<mp_limb_t> limbs(Width(setting_.length));
+    for (size_t i = 0; i < mpz_size(rank.get_mpz_t()) && i < limbs.size(); ++i) {
+      limbs[i] = mpz_getlimbn(rank.get_mpz_t(), static_cast<mp_size_t>(i));
+    }
+    descent.Find(limbs.data());
   });
 }
 

@@ -9,8 +9,10 @@
 
 #include "common/big.h"
 #include "common/output.h"
+#include "paths/endings.h"
 #include "paths/lattice.h"
 #include "paths/rules.h"
+#include "paths/walk.h"
 
 namespace paths {
 
@@ -40,12 +42,35 @@ class WalkCounts {
 
   size_t Width(int32_t left) const { return widths_[static_cast<size_t>(left)]; }
   size_t Cells() const { return lens_.Size(); }
+  const Lens& lens() const { return lens_; }
+
+  // The counts of one level, for a walk down the table: those of a cell of the level at
+  // At(cell, kind). Every level must be kept.
+  struct Level {
+    const mp_limb_t* counts;
+    size_t first_cell;
+    size_t kinds;
+    size_t width;
+    const mp_limb_t* At(size_t cell, size_t kind) const {
+      return counts + ((cell - first_cell) * kinds + kind) * width;
+    }
+  };
+  Level CountsAt(int32_t left) const {
+    return {Entry(left, lens_.LevelBegin(left), 0), lens_.LevelBegin(left), kinds_, Width(left)};
+  }
 
   // Prints the walks whose ranks the sample hands out, in increasing order, as the plain run
-  // prints them: one descent of the table from the start, which goes down only into steps whose
-  // walks hold the next rank, so the steps that consecutive walks share are walked once. Every
+  // prints them: a descent of the table from the start for the first, and for each next one a
+  // climb only as far as the walks below still hold its rank, so the steps that consecutive
+  // walks share are walked once. Holds one walk's steps besides the table. Every level must be
+  // kept.
+  // With tuning.endings, the last steps of each walk are looked up among the endings that an
+  // EndingCache keeps (paths/endings.h), as the enumeration replays them.
+  void PrintRanked(common::RankSample& ranks, common::Output& out, const Tuning& tuning = {}) const;
+
+  // Leaves in walkstr the walk of the given rank, 0 to Total() - 1, by the same descent. Every
   // level must be kept.
-  void PrintRanked(common::RankSample& ranks, common::Output& out) const;
+  void Unrank(const mpz_class& rank) const;
 
   // Whether every count is the sum of the counts one step nearer the end that the rule allows,
   // the target's own count is 1, and no sum overflowed its width.

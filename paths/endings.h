@@ -91,16 +91,9 @@ class Endings {
   // (column, row): prints the walks below, from the one whose ending is `from` (its letters)
   // when given, until the lines asked for are written; gives true. Elsewhere false.
   bool Replayed(int32_t column, int32_t row, int32_t steps, const char* from = nullptr) {
-    if (steps != replay_from_) return false;
-    const char previous = walkstr[steps - 1];
-    EndingCache::Entry* entry = cache_->Find(column, row, Rule::KindOf(IndexOf<Rule>(previous)));
-    if (entry == nullptr) return false;  // never for a point that can reach the target in time
-    if (!entry->known) {
-      cache_->Open(*entry);
-      Search(column, row, 0, previous);
-      cache_->Close(*entry);
-    }
-    std::span<const EndingCache::Ending> endings = cache_->Endings(*entry);
+    if (steps != replay_from_ || steps < 1) return false;  // replay_from_ is 1 or more when set
+    std::span<const EndingCache::Ending> endings;
+    if (!Of(column, row, walkstr[steps - 1], endings)) return false;
     size_t first = 0;
     const size_t length = static_cast<size_t>(cache_->Steps());
     while (from != nullptr && first < endings.size() &&
@@ -110,6 +103,22 @@ class Endings {
     for (size_t i = first; i < endings.size() && !lines_.Done(); ++i) {
       lines_.Write(steps, endings[i].data());
     }
+    return true;
+  }
+
+  // The endings below (column, row), entered after the letter previous, into endings: searched
+  // and kept on the first visit. False for a point off the cache's square, which no walk of the
+  // run reaches at that level.
+  bool Of(int32_t column, int32_t row, char previous,
+          std::span<const EndingCache::Ending>& endings) {
+    EndingCache::Entry* entry = cache_->Find(column, row, Rule::KindOf(IndexOf<Rule>(previous)));
+    if (entry == nullptr) return false;
+    if (!entry->known) {
+      cache_->Open(*entry);
+      Search(column, row, 0, previous);
+      cache_->Close(*entry);
+    }
+    endings = cache_->Endings(*entry);
     return true;
   }
 
