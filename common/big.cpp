@@ -273,4 +273,25 @@ bool RankSample::OK() const {
   return true;
 }
 
+Slice SliceOf(const mpz_class& total, const Options& options) {
+  if (options.part) {
+    const mpz_class slices = FromUnsigned(options.part->count);
+    const mpz_class before = FromUnsigned(options.part->index - 1);  // slices before this one
+    const mpz_class size = total / slices;                           // q
+    const mpz_class larger = total % slices;                         // r
+    const mpz_class first = before * size + (before < larger ? before : larger);
+    return {first, before < larger ? mpz_class(size + 1) : size};
+  }
+  if (options.from) {
+    mpz_class from(*options.from, 10);
+    if (from > total) from = total;
+    return {from, total - from};
+  }
+  return {0, total};
+}
+
+uint64_t LinesToPrint(const Slice& slice) {
+  return FitsUnsigned(slice.lines) ? ToUnsigned(slice.lines) : UINT64_MAX;
+}
+
 }  // namespace common

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/draws.h"
+#include "common/options.h"
 #include "common/output.h"
 
 namespace common {
@@ -69,6 +70,24 @@ class RankSample {
   size_t held_ = 0;               // held: how many
   size_t next_ = 0;               // held: the next of them to hand out
 };
+
+// The lines of a run that a slice asks for: the rank (0 for the first line) of the first, and
+// how many.
+struct Slice {
+  mpz_class first;
+  mpz_class lines;
+};
+
+// The slice of a run of `total` lines that the options ask for. With --part=I/K: slice I of K
+// contiguous slices, whose sizes differ by at most one, the larger first; with q = total / K and
+// r = total mod K, slice I has q + 1 lines when I <= r, else q, and begins at rank
+// (I - 1) q + min(I - 1, r), so that slices 1 to K in order are the whole run. With --from=R:
+// the lines from rank min(R, total) to the end. Else the whole run.
+Slice SliceOf(const mpz_class& total, const Options& options);
+
+// The lines of a slice that a program that prints one line at a time counts down from: more
+// than 2^64 - 1 are never all printed, so the most is that.
+uint64_t LinesToPrint(const Slice& slice);
 
 // Prints m of the total lines of a run, every subset of m equally likely and the same for the
 // same seed: the whole run (print_all) when m is at least total, else print_ranked(ranks) with

@@ -12,7 +12,9 @@ constexpr std::string_view kSamplingUsage =
     "  Options, before the arguments:\n"
     "  --count     print only the number of lines that the arguments give\n"
     "  --sample=M  print M of those lines, chosen uniformly at random\n"
-    "  --seed=S    choose repeatably: the same S gives the same lines\n";
+    "  --seed=S    choose repeatably: the same S gives the same lines\n"
+    "  --part=I/K  print the I-th of K slices of those lines, 1 <= I <= K\n"
+    "  --from=R    print those lines from the one of rank R on (0: the first)\n";
 
 constexpr std::string_view kSeedUsage =
     "  Option, before the arguments:\n"
@@ -35,6 +37,32 @@ Refusal TakeNumber(std::string_view option, std::string_view name, std::string_v
                           std::to_string(UINT64_MAX) + ": " + std::string(option));
 }
 
+// I/K with 1 <= I <= K.
+Refusal TakePart(std::string_view option, std::string_view value, std::optional<Part>& part) {
+  const size_t slash = value.find('/');
+  const std::optional<uint64_t> index = ParseUnsigned(value.substr(0, slash));
+  const std::optional<uint64_t> count =
+      slash == std::string_view::npos ? std::nullopt : ParseUnsigned(value.substr(slash + 1));
+  if (index && count && *index >= 1 && *index <= *count) {
+    part = Part{*index, *count};
+    return {};
+  }
+  return Refusal::Because("--part takes I/K, whole numbers with 1 <= I <= K: " +
+                          std::string(option));
+}
+
+// Digits alone, of any number.
+Refusal TakeDigits(std::string_view option, std::string_view value,
+                   std::optional<std::string>& digits) {
+  bool all_digits = !value.empty();
+  for (char c : value) all_digits = all_digits && IsDigit(static_cast<unsigned char>(c));
+  if (all_digits) {
+    digits = std::string(value);
+    return {};
+  }
+  return Refusal::Because("--from takes a whole number from 0 on: " + std::string(option));
+}
+
 Refusal TakeOption(std::string_view option, OptionSet set, Options& options) {
   const bool sampling = set == OptionSet::kSampling;
   if (sampling && option == "--count") {
@@ -46,6 +74,12 @@ Refusal TakeOption(std::string_view option, OptionSet set, Options& options) {
   }
   if (std::optional<std::string_view> value = ValueOf(option, "--sample"); sampling && value) {
     return TakeNumber(option, "--sample", *value, options.sample);
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--part"); sampling && value) {
+    return TakePart(option, *value, options.part);
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--from"); sampling && value) {
+    return TakeDigits(option, *value, options.from);
   }
   return Refusal::Because("unknown option: " + std::string(option));
 }
@@ -61,6 +95,13 @@ Refusal TakeOptions(Arguments& args, OptionSet set, Options& options) {
   }
   if (options.count && options.sample) {
     return Refusal::Because("--count and --sample cannot be given together");
+  }
+  if (options.sample && (options.part || options.from)) {
+    return Refusal::Because(std::string(options.part ? "--part" : "--from") +
+                            " and --sample cannot be given together");
+  }
+  if (options.part && options.from) {
+    return Refusal::Because("--part and --from cannot be given together");
   }
   return {};
 }

@@ -57,12 +57,27 @@ void PrintCount(StepRule rule, const Setting& setting, common::Output& out) {
 }
 
 void PrintSample(StepRule rule, const Setting& setting, uint64_t m, uint64_t seed,
-                 common::Output& out) {
+                 common::Output& out, const Tuning& tuning) {
   WalkCounts counts;
   counts.Build(rule, setting);
   common::PrintSampleOf(
-      counts.Total(), m, seed, [&] { Enumerate(rule, setting, out); },
-      [&](common::RankSample& ranks) { counts.PrintRanked(ranks, out); });
+      counts.Total(), m, seed, [&] { Enumerate(rule, setting, out, tuning); },
+      [&](common::RankSample& ranks) { counts.PrintRanked(ranks, out, tuning); });
+}
+
+void PrintSlice(StepRule rule, const Setting& setting, const common::Options& options,
+                common::Output& out, const Tuning& tuning) {
+  WalkCounts counts;
+  counts.Build(rule, setting, !options.count);  // the walk of a rank needs every level
+  const common::Slice slice = common::SliceOf(counts.Total(), options);
+  if (options.count) {
+    common::WriteBig(out, slice.lines);
+    out.Put('\n');
+    return;
+  }
+  if (slice.lines == 0) return;
+  counts.Unrank(slice.first);
+  EnumerateFrom(rule, setting, common::LinesToPrint(slice), out, tuning);
 }
 
 void WriteUsageText(std::string_view name, std::string_view description, common::Output& out) {
@@ -73,21 +88,23 @@ void WriteUsageText(std::string_view name, std::string_view description, common:
 }
 
 int Run(std::string_view name, std::string_view description, StepRule rule,
-        std::span<const std::string_view> args, const common::Options& options,
-        common::Output& out) {
+        std::span<const std::string_view> args, const common::Options& options, common::Output& out,
+        const Tuning& tuning) {
   if (args.size() < 7) {
     WriteUsageText(name, description, out);
     return common::kUsageStatus;
   }
   Setting setting;
   if (!SetArguments(args, setting, out)) return -1;
-  if (options.count) {
+  if (options.part || options.from) {
+    PrintSlice(rule, setting, options, out, tuning);
+  } else if (options.count) {
     PrintCount(rule, setting, out);
   } else if (options.sample) {
     PrintSample(rule, setting, *options.sample, options.seed ? *options.seed : common::SystemSeed(),
-                out);
+                out, tuning);
   } else {
-    Enumerate(rule, setting, out);
+    Enumerate(rule, setting, out, tuning);
   }
   return 0;
 }

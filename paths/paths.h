@@ -24,9 +24,10 @@ bool SetArguments(std::span<const std::string_view> args, Setting& setting, comm
 // seven arguments are given, else the checks, then the walks, their number (--count), a uniform
 // sample of them (--sample) or a slice of them (--part, --from). Returns the exit status: 0, or
 // -1 after the usage text or an "Invalid value" line. Arguments after the seventh are ignored.
+// The tuning switches the speed mechanisms (all on in the programs).
 int Run(std::string_view name, std::string_view description, StepRule rule,
-        std::span<const std::string_view> args, const common::Options& options,
-        common::Output& out);
+        std::span<const std::string_view> args, const common::Options& options, common::Output& out,
+        const Tuning& tuning = {});
 
 // The usage text: "Usage: ", name and the argument names, then the program's own description
 // lines, kUsageArguments and the lines of the options.
@@ -39,7 +40,13 @@ void PrintCount(StepRule rule, const Setting& setting, common::Output& out);
 // plain run's order; all of them when m is at least their number. The subset is a function of
 // the arguments, m and seed alone.
 void PrintSample(StepRule rule, const Setting& setting, uint64_t m, uint64_t seed,
-                 common::Output& out);
+                 common::Output& out, const Tuning& tuning = {});
+
+// Prints the slice of the plain run's lines that --part or --from asks for (common/big.h's
+// SliceOf), or with --count the number of its lines: the walk of the slice's first rank is found
+// in the table of counts, and the enumeration goes on from it as the plain run would.
+void PrintSlice(StepRule rule, const Setting& setting, const common::Options& options,
+                common::Output& out, const Tuning& tuning = {});
 
 // The usage lines that describe the arguments, the same in the three programs.
 constexpr std::string_view kUsageArguments =
