@@ -1,11 +1,11 @@
-// The path programs' options, argument checks, enumeration, counts and samples. The first byte
-// picks the step rule and the number of final steps replayed (2 to 6, so that short walks replay
-// too); the rest is a command line: options (--count,
-// --sample=M, --seed=S), then the seven arguments (nc nr x y a b n). Sizes are any, but the
-// length is kept small: plain runs to 6 steps, so that every walk can be checked against a
-// plain search; counts and samples to 32, checked against a count forwards from the start (and
-// against the plain search up to 6). The endings cache, the lens, the reach table and the count
-// table must hold their invariants, and every point of every walk must lie in the lens.
+// The path programs' options, argument checks, enumeration, counts, samples and slices. The first
+// byte picks the step rule and the number of final steps replayed (2 to 6, so that short walks
+// replay too); the rest is a command line: options (--count,
+// --sample=M, --seed=S, --part=I/K, --from=R), then the seven arguments (nc nr x y a b n). Sizes
+// are any, but the length is kept small: plain runs to 6 steps, so that every walk can be checked
+// against a plain search; counts and samples to 32, checked against a count forwards from the start
+// (and against the plain search up to 6). The endings cache, the lens, the reach table and the
+// count table must hold their invariants, and every point of every walk must lie in the lens.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -157,6 +157,30 @@ void CheckCountOrSample(paths::StepRule rule, const std::vector<int32_t>& v,
   FUZZ_CHECK(counts.Total() == count);
 }
 
+// Slices: the number of their lines under --count, else the plain search's lines from the
+// slice's first rank on, as many as it has.
+void CheckSlice(paths::StepRule rule, const std::vector<int32_t>& v,
+                const std::vector<std::string_view>& args, const common::Options& options) {
+  std::string printed;
+  {
+    common::Output out(&printed);
+    FUZZ_CHECK(paths::Run("p", "", rule, args, options, out) == 0);
+    out.Flush();
+  }
+  const common::Slice slice = common::SliceOf(ForwardCount(rule, v), options);
+  if (options.count) {
+    FUZZ_CHECK(printed == slice.lines.get_str() + "\n");
+    return;
+  }
+  const std::vector<std::string> lines = SplitLines(PlainLines(rule, v));
+  std::string expected;
+  const size_t first = common::ToUnsigned(slice.first);
+  for (size_t i = first; i < first + common::ToUnsigned(slice.lines); ++i) {
+    expected += lines[i] + "\n";
+  }
+  FUZZ_CHECK(printed == expected);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
@@ -181,13 +205,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   }
   if (options.sample && *options.sample > kMostSampled) *options.sample %= kMostSampled + 1;
   if (!options.seed) options.seed = 0;  // repeatable: no draw from the system
+  const bool sliced = options.part.has_value() || options.from.has_value();
   const bool counted = options.count || options.sample.has_value();
 
   std::vector<std::string> arguments;
   for (size_t i = 0; i < positional.size() && i < 7; ++i) arguments.push_back(positional[i]);
   std::vector<int32_t> values;
   for (const std::string& text : arguments) values.push_back(common::LenientInt(text));
-  const int32_t longest = counted ? kLongestCounted : kLongestWalk;
+  const int32_t longest = counted && !(sliced && !options.count) ? kLongestCounted : kLongestWalk;
   if (values.size() == 7 && values[6] > longest && values[6] <= paths::kMaxWalk) {
     values[6] %= longest + 1;  // long walks multiply the output, not the coverage
     arguments[6] = std::to_string(values[6]);
@@ -209,6 +234,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     } else {
       FUZZ_CHECK(printed == FirstInvalid(values));
     }
+    return 0;
+  }
+  if (sliced) {
+    CheckSlice(rule, values, args, options);
     return 0;
   }
   if (counted) {

@@ -46,7 +46,9 @@ const std::string kOptionsUsage =
     "  Options, before the arguments:\n"
     "  --count     print only the number of lines that the arguments give\n"
     "  --sample=M  print M of those lines, chosen uniformly at random\n"
-    "  --seed=S    choose repeatably: the same S gives the same lines\n";
+    "  --seed=S    choose repeatably: the same S gives the same lines\n"
+    "  --part=I/K  print the I-th of K slices of those lines, 1 <= I <= K\n"
+    "  --from=R    print those lines from the one of rank R on (0: the first)\n";
 
 const std::string kQuadpathUsage =
     "Usage: quadpath nc nr x y a b n\n"
