@@ -80,43 +80,59 @@ size_t WidthOf(const mpz_class& number) {
   return std::max<size_t>(1, mpz_size(number.get_mpz_t()));
 }
 
-// The byte of a rank whose lowest bit is at `shift` (below 0: the rank's lowest bits, shifted
-// up into the byte).
-unsigned ByteAt(const mp_limb_t* rank, size_t width, int64_t shift) {
-  if (shift < 0) return static_cast<unsigned>(rank[0] << -shift) & 0xFF;
+// The bits of a rank whose lowest one is at `shift`, `bits` of them (at most 16; below 0: the
+// rank's lowest bits, shifted up into them).
+unsigned BitsAt(const mp_limb_t* rank, size_t width, int64_t shift, unsigned bits) {
+  const mp_limb_t mask = (mp_limb_t{1} << bits) - 1;
+  if (shift < 0) return static_cast<unsigned>((rank[0] << -shift) & mask);
   const size_t limb = static_cast<size_t>(shift / 64);
   const unsigned offset = static_cast<unsigned>(shift % 64);
-  mp_limb_t bits = rank[limb] >> offset;
-  if (offset > 56 && limb + 1 < width) bits |= rank[limb + 1] << (64 - offset);
-  return static_cast<unsigned>(bits) & 0xFF;
+  mp_limb_t value = rank[limb] >> offset;
+  if (offset + bits > 64 && limb + 1 < width) value |= rank[limb + 1] << (64 - offset);
+  return static_cast<unsigned>(value & mask);
 }
 
-// Sorts n ranks of `width` limbs in place, increasing, by their bytes from the one at `shift`
-// down: each byte puts the ranks in 256 buckets (an in-place permutation), then each bucket is
-// sorted by the next byte; buckets of a few ranks by insertion. Uniform ranks spread evenly, so
-// a sample of m ranks takes about log256(m) passes.
+// Sorts n ranks of `width` limbs in place, increasing, by their bits from the top: the first
+// 16 of them (for many ranks) or 8 put the ranks in buckets by an in-place permutation, then each
+// bucket is sorted by the next 8 bits; buckets of a few ranks by insertion. Uniform ranks spread
+// evenly over the buckets, so a sample of m ranks takes about log256(m / 256) passes.
 class RankSorter {
  public:
   explicit RankSorter(size_t width) : width_(width), spare_(width) {}
 
+  // The ranks' highest bit is below shift + 8.
   void Sort(mp_limb_t* ranks, size_t n, int64_t shift) {
-    if (n <= kFew || shift <= -8) {
+    if (n > kManyForWideBuckets) {
+      Pass(ranks, n, shift - 8, 16);
+    } else {
+      Pass(ranks, n, shift, 8);
+    }
+  }
+
+ private:
+  static constexpr size_t kFew = 24;
+  static constexpr size_t kManyForWideBuckets = size_t{1} << 22;
+
+  // Sorts by the `bits` bits from shift on, then each bucket by the 8 below.
+  void Pass(mp_limb_t* ranks, size_t n, int64_t shift, unsigned bits) {
+    if (n <= kFew || shift <= -static_cast<int64_t>(bits)) {
       Insertion(ranks, n);
       return;
     }
-    size_t sizes[256] = {};
-    for (size_t i = 0; i < n; ++i) ++sizes[ByteAt(At(ranks, i), width_, shift)];
-    size_t next[256];
-    size_t end[256];
+    const size_t buckets = size_t{1} << bits;
+    std::vector<size_t> sizes(buckets);
+    for (size_t i = 0; i < n; ++i) ++sizes[BitsAt(At(ranks, i), width_, shift, bits)];
+    std::vector<size_t> next(buckets);
+    std::vector<size_t> end(buckets);
     size_t begin = 0;
-    for (size_t b = 0; b < 256; ++b) {
+    for (size_t b = 0; b < buckets; ++b) {
       next[b] = begin;
       begin += sizes[b];
       end[b] = begin;
     }
-    for (size_t b = 0; b < 256; ++b) {
+    for (size_t b = 0; b < buckets; ++b) {
       while (next[b] < end[b]) {
-        const unsigned to = ByteAt(At(ranks, next[b]), width_, shift);
+        const unsigned to = BitsAt(At(ranks, next[b]), width_, shift, bits);
         if (to == b) {
           ++next[b];
         } else {
@@ -125,33 +141,29 @@ class RankSorter {
       }
     }
     begin = 0;
-    for (size_t b = 0; b < 256; ++b) {
-      Sort(At(ranks, begin), sizes[b], shift - 8);
+    for (size_t b = 0; b < buckets; ++b) {
+      Pass(At(ranks, begin), sizes[b], shift - 8, 8);
       begin += sizes[b];
     }
   }
 
- private:
-  static constexpr size_t kFew = 24;
-
   mp_limb_t* At(mp_limb_t* ranks, size_t i) const { return ranks + i * width_; }
 
-  void Swap(mp_limb_t* x, mp_limb_t* y) {
-    std::copy(x, x + width_, spare_.begin());
-    std::copy(y, y + width_, x);
-    std::copy(spare_.begin(), spare_.end(), y);
+  void Swap(mp_limb_t* x, mp_limb_t* y) const {
+    for (size_t i = 0; i < width_; ++i) std::swap(x[i], y[i]);
   }
 
   void Insertion(mp_limb_t* ranks, size_t n) {
     const mp_size_t width = static_cast<mp_size_t>(width_);
+    mp_limb_t* held = spare_.data();
     for (size_t i = 1; i < n; ++i) {
+      if (mpn_cmp(At(ranks, i - 1), At(ranks, i), width) <= 0) continue;
+      for (size_t k = 0; k < width_; ++k) held[k] = At(ranks, i)[k];
       size_t j = i;
-      std::copy(At(ranks, i), At(ranks, i) + width_, spare_.begin());
-      while (j > 0 && mpn_cmp(At(ranks, j - 1), spare_.data(), width) > 0) {
-        std::copy(At(ranks, j - 1), At(ranks, j - 1) + width_, At(ranks, j));
-        --j;
+      for (; j > 0 && mpn_cmp(At(ranks, j - 1), held, width) > 0; --j) {
+        for (size_t k = 0; k < width_; ++k) At(ranks, j)[k] = At(ranks, j - 1)[k];
       }
-      std::copy(spare_.begin(), spare_.end(), At(ranks, j));
+      for (size_t k = 0; k < width_; ++k) At(ranks, j)[k] = held[k];
     }
   }
 

@@ -48,8 +48,14 @@ size_t WidthFor(int32_t length) {
 // level whose walks still hold it: the descent goes back up only to there, by the difference of
 // the two ranks. Offsets and counts below a level whose counts fit one limb are plain 64-bit
 // numbers; above it, as wide as the total.
+// The count of a step that cannot be taken.
+constexpr mp_limb_t kNoWalkCount[1] = {0};
+constexpr const mp_limb_t* kNoWalk = kNoWalkCount;
+
 template <class Rule>
 class RankedDescent {
+  static constexpr size_t kSteps = Rule::kSteps.size();
+
  public:
   // The last steps are looked up in endings when given.
   RankedDescent(const WalkCounts& counts, const Setting& setting, Endings<Rule>* endings = nullptr,
@@ -60,13 +66,23 @@ class RankedDescent {
         bottom_(endings != nullptr ? setting.length - ending_steps : setting.length),
         width_(counts.Width(setting.length)),
         first_narrow_(FirstNarrow(counts, setting.length)),
+        levels_(LevelsOf(counts, setting.length)),
+        transitions_(TransitionsOf(counts, setting, first_narrow_)),
         points_(static_cast<size_t>(setting.length + 1)),
+        cells_(points_.size()),
         offsets_(points_.size()),
         sizes_(points_.size()),
         wide_offsets_(points_.size() * width_),
         wide_sizes_(points_.size() * width_),
-        spare_(width_) {
+        spare_(width_),
+        pending_(width_) {
     points_[0] = setting.start;
+    const Lens& lens = counts.lens();
+    if (setting.length >= 0) {
+      cells_[0] = static_cast<uint32_t>(
+          lens.Index(setting.start.column, setting.start.row, setting.length) -
+          lens.LevelBegin(setting.length));
+    }
     const mpz_class total = counts.Total();
     for (size_t i = 0; i < mpz_size(total.get_mpz_t()) && i < width_; ++i) {
       wide_sizes_[i] = mpz_getlimbn(total.get_mpz_t(), static_cast<mp_size_t>(i));
@@ -102,6 +118,46 @@ class RankedDescent {
   }
 
  private:
+  // From a cell, by each step of the rule: the walks that go on after it (0 where it cannot be
+  // taken, whatever the step before) and the cell it leads to, numbered within its level.
+  struct Transition {
+    uint64_t walks[kSteps] = {};
+    uint32_t next[kSteps] = {};
+  };
+
+  // The transitions of the cells of the levels where every count fits one limb, by the steps
+  // left at the cell: levels 1 to length - first_narrow; the others are left empty.
+  static std::vector<std::vector<Transition>> TransitionsOf(const WalkCounts& counts,
+                                                            const Setting& setting,
+                                                            int32_t first_narrow) {
+    const Lens& lens = counts.lens();
+    std::vector<std::vector<Transition>> transitions(static_cast<size_t>(setting.length + 1));
+    for (int32_t left = 1; left <= setting.length - first_narrow; ++left) {
+      std::vector<Transition>& level = transitions[Index(left)];
+      level.resize(lens.LevelSize(left));
+      const size_t first = lens.LevelBegin(left);
+      const size_t first_below = lens.LevelBegin(left - 1);
+      lens.ForEach(left, [&](int32_t column, int32_t row, size_t cell) {
+        Transition& transition = level[cell - first];
+        for (size_t i = 0; i < kSteps; ++i) {
+          const Step& step = Rule::kSteps[i];
+          if (!StaysOnLattice(step, column, row, setting.nc, setting.nr)) continue;
+          const size_t next = lens.Index(column + step.dx, row + step.dy, left - 1);
+          if (next == Lens::kOutside) continue;
+          transition.walks[i] = *counts.Count(column + step.dx, row + step.dy, left - 1, i);
+          transition.next[i] = static_cast<uint32_t>(next - first_below);
+        }
+      });
+    }
+    return transitions;
+  }
+
+  static std::vector<WalkCounts::Level> LevelsOf(const WalkCounts& counts, int32_t length) {
+    std::vector<WalkCounts::Level> levels;
+    for (int32_t left = 0; left < length; ++left) levels.push_back(counts.CountsAt(left));
+    return levels;
+  }
+
   // The first number of steps after which every count fits one limb.
   static int32_t FirstNarrow(const WalkCounts& counts, int32_t length) {
     int32_t steps = 0;
@@ -134,49 +190,98 @@ class RankedDescent {
   // From the walks after `steps` steps, their offset set, down to the walk of the rank (to the
   // bottom, where the endings take over when they are used).
   void Down(int32_t steps) {
-    const int32_t bottom = endings_ != nullptr ? bottom_ : length_;
-    for (; steps < bottom; ++steps) {
-      const Point at = points_[Index(steps)];
-      const char previous = steps > 0 ? walkstr[steps - 1] : 0;
-      const int32_t left = length_ - steps - 1;
-      const WalkCounts::Level level = counts_.CountsAt(left);
-      const Lens::RowCells rows[3] = {counts_.lens().CellsOf(int64_t{at.row} - 1, left),
-                                      counts_.lens().CellsOf(at.row, left),
-                                      counts_.lens().CellsOf(int64_t{at.row} + 1, left)};
-      const size_t below = level.width;
-      uint64_t offset = offsets_[Index(steps)];
-      mp_limb_t* wide = spare_.data();
-      if (!Narrow(steps)) std::copy(WideOffset(steps), WideOffset(steps) + width_, wide);
-      for (size_t i = 0; i < Rule::kSteps.size(); ++i) {
-        const Step& step = Rule::kSteps[i];
-        if (!StaysOnLattice(step, at.column, at.row, nc, nr) || !Rule::Follows(step, previous)) {
-          continue;
-        }
-        const Point to{at.column + step.dx, at.row + step.dy};
-        const size_t cell = rows[step.dy + 1].CellAt(to.column);
-        if (cell == Lens::kOutside) continue;
-        const mp_limb_t* walks = level.At(cell, Rule::KindOf(i));
-        if (Narrow(steps)) {
-          if (offset >= walks[0]) {
-            offset -= walks[0];
-            continue;
-          }
-        } else if (!WideBelow(wide, walks, below)) {
-          mpn_sub(wide, wide, static_cast<mp_size_t>(width_), walks, static_cast<mp_size_t>(below));
-          continue;
-        }
-        walkstr[steps] = step.letter;
-        points_[Index(steps + 1)] = to;
-        if (Narrow(steps + 1)) {
-          offsets_[Index(steps + 1)] = Narrow(steps) ? offset : wide[0];
-          sizes_[Index(steps + 1)] = walks[0];
-        } else {
-          std::copy(wide, wide + width_, WideOffset(steps + 1));
-          Widen(walks, below, WideSize(steps + 1));
-        }
-        break;
-      }
+    for (; steps < bottom_ && !Narrow(steps); ++steps) WideStep(steps);
+    NarrowDown(steps);
+  }
+
+  // The counts of the walks after each step of the rule from the point after `steps` steps, or
+  // a zero where the step cannot be taken, and the cells that the steps lead to.
+  void Onward(int32_t steps, const mp_limb_t* (&walks)[kSteps], size_t (&cells)[kSteps]) const {
+    const Point at = points_[Index(steps)];
+    const char previous = steps > 0 ? walkstr[steps - 1] : 0;
+    const int32_t left = length_ - steps - 1;
+    const WalkCounts::Level& level = levels_[Index(left)];
+    Lens::RowCells rows[3];
+    counts_.lens().CellsAround(at.row, left, rows);
+    for (size_t i = 0; i < kSteps; ++i) {
+      const Step& step = Rule::kSteps[i];
+      cells[i] = rows[step.dy + 1].CellAt(int64_t{at.column} + step.dx);
+      const bool taken = StaysOnLattice(step, at.column, at.row, nc, nr) &&
+                         Rule::Follows(step, previous) && cells[i] != Lens::kOutside;
+      walks[i] = taken ? level.At(cells[i], Rule::KindOf(i)) : kNoWalk;
     }
+  }
+
+  // The steps down from `steps` on where every count fits a limb, by the cells' transitions:
+  // at each, the step whose walks hold the offset is the one before the first whose running sum
+  // of counts passes it. The walk's letters are gathered here and copied into walkstr at the
+  // end, so that no store of a letter makes the state reload.
+  void NarrowDown(int32_t steps) {
+    const int32_t first = steps;
+    char letters[kMaxWalk];
+    char previous = steps > 0 ? walkstr[steps - 1] : 0;
+    uint32_t cell = cells_[Index(steps)];
+    uint64_t offset = offsets_[Index(steps)];
+    Point at = points_[Index(steps)];
+    for (; steps < bottom_; ++steps) {
+      const Transition& from = transitions_[Index(length_ - steps)][cell];
+      uint64_t before = 0;  // the walks of the steps before the one taken
+      uint64_t sum = 0;
+      size_t taken = 0;
+      for (size_t i = 0; i < kSteps; ++i) {
+        sum += Rule::Follows(Rule::kSteps[i], previous) ? from.walks[i] : 0;
+        const bool past = sum <= offset;
+        taken += past ? 1 : 0;
+        before = past ? sum : before;
+      }
+      const Step& step = Rule::kSteps[taken];
+      letters[steps] = previous = step.letter;
+      at = Point{at.column + step.dx, at.row + step.dy};
+      cell = from.next[taken];
+      offset -= before;
+      const size_t next = Index(steps + 1);
+      points_[next] = at;
+      cells_[next] = cell;
+      offsets_[next] = offset;
+      sizes_[next] = from.walks[taken];
+    }
+    std::copy(letters + first, letters + steps, walkstr + first);
+  }
+
+  // One step down where the offset needs more than a limb.
+  void WideStep(int32_t steps) {
+    const mp_limb_t* walks[kSteps];
+    size_t cells[kSteps];
+    Onward(steps, walks, cells);
+    const int32_t left = length_ - steps - 1;
+    const size_t below = counts_.Width(left);
+    mp_limb_t* wide = spare_.data();
+    std::copy(WideOffset(steps), WideOffset(steps) + width_, wide);
+    size_t taken = 0;
+    for (; taken < kSteps; ++taken) {
+      if (walks[taken] == kNoWalk) continue;
+      if (WideBelow(wide, walks[taken], below)) break;
+      mpn_sub(wide, wide, static_cast<mp_size_t>(width_), walks[taken],
+              static_cast<mp_size_t>(below));
+    }
+    Take(steps, taken);
+    if (Narrow(steps + 1)) {
+      cells_[Index(steps + 1)] =
+          static_cast<uint32_t>(cells[taken] - counts_.lens().LevelBegin(left));
+      offsets_[Index(steps + 1)] = wide[0];
+      sizes_[Index(steps + 1)] = walks[taken][0];
+    } else {
+      std::copy(wide, wide + width_, WideOffset(steps + 1));
+      Widen(walks[taken], below, WideSize(steps + 1));
+    }
+  }
+
+  // Takes step i of the rule after `steps` steps.
+  void Take(int32_t steps, size_t i) {
+    const Step& step = Rule::kSteps[i];
+    walkstr[steps] = step.letter;
+    const Point at = points_[Index(steps)];
+    points_[Index(steps + 1)] = Point{at.column + step.dx, at.row + step.dy};
   }
 
   // Whether the offset (width_ limbs) is below the count of `width` limbs.
@@ -188,22 +293,45 @@ class RankedDescent {
   }
 
   // Moves the rank on by delta: finds the deepest number of steps whose walks still hold it,
-  // and moves its offset on there and at every level above; returns that number.
+  // and moves its offset on there and at every level above; returns that number. The wide
+  // offsets above are moved on only when they are next needed (pending_), as most ranks share
+  // all the steps that need them.
   int32_t Up(const mp_limb_t* delta) {
     bool small = true;  // whether delta fits one limb
     for (size_t i = 1; i < width_; ++i) small = small && delta[i] == 0;
-    const mp_size_t width = static_cast<mp_size_t>(width_);
     int32_t steps = bottom_;
+    while (steps > 0 && Narrow(steps) && !Holds(steps, small, delta)) --steps;
+    if (steps > 0 && Narrow(steps)) {
+      for (int32_t above = first_narrow_; above <= steps; ++above)
+        offsets_[Index(above)] += delta[0];
+      Add(pending_.data(), delta);
+      return steps;
+    }
+    // Beyond the narrow levels: the wide ones brought up to date, then climbed.
+    for (int32_t above = 0; above < first_narrow_; ++above) Add(WideOffset(above), pending_);
+    std::fill(pending_.begin(), pending_.end(), 0);
     while (steps > 0 && !Holds(steps, small, delta)) --steps;
     for (int32_t above = 0; above <= steps; ++above) {
       if (Narrow(above)) {
         offsets_[Index(above)] += delta[0];
       } else {
-        mpn_add_n(WideOffset(above), WideOffset(above), delta, width);
+        Add(WideOffset(above), delta);
       }
     }
     return steps;
   }
+
+  // Adds `width_` limbs of addend to sum.
+  void Add(mp_limb_t* sum, const mp_limb_t* addend) const {
+    mp_limb_t carry = 0;
+    for (size_t i = 0; i < width_; ++i) {
+      const mp_limb_t partial = sum[i] + carry;
+      carry = partial < carry ? 1 : 0;
+      sum[i] = partial + addend[i];
+      carry += sum[i] < partial ? 1 : 0;
+    }
+  }
+  void Add(mp_limb_t* sum, const std::vector<mp_limb_t>& addend) const { Add(sum, addend.data()); }
 
   // Whether the walks after `steps` steps hold the rank delta past the last one.
   bool Holds(int32_t steps, bool small, const mp_limb_t* delta) {
@@ -219,14 +347,18 @@ class RankedDescent {
   const int32_t bottom_;        // the steps after which the endings take over: length_ when unused
   const size_t width_;          // limbs of the total, and of every wide offset and size
   const int32_t first_narrow_;  // from this many steps on, offsets and sizes fit one limb
+  const std::vector<WalkCounts::Level> levels_;  // the table's, by steps left
+  const std::vector<std::vector<Transition>> transitions_;
   // By the number of steps taken, along the walk of the last rank: the point reached, and the
   // rank's offset among the walks that go on from there and their number.
   std::vector<Point> points_;
+  std::vector<uint32_t> cells_;  // where offsets are narrow: the cell, numbered within its level
   std::vector<uint64_t> offsets_;
   std::vector<uint64_t> sizes_;
   std::vector<mp_limb_t> wide_offsets_;
   std::vector<mp_limb_t> wide_sizes_;
-  std::vector<mp_limb_t> spare_;  // one wide number
+  std::vector<mp_limb_t> spare_;    // one wide number
+  std::vector<mp_limb_t> pending_;  // what the wide offsets have still to be moved on by
 };
 
 }  // namespace

@@ -104,6 +104,10 @@ class Lens {
       return offset >= 0 && offset < columns ? first_cell + static_cast<size_t>(offset) : kOutside;
     }
   };
+  // The cells of the rows row - 1, row and row + 1 at a level.
+  void CellsAround(int64_t row, int32_t left, RowCells (&around)[3]) const {
+    for (int64_t dy = -1; dy <= 1; ++dy) around[dy + 1] = CellsOf(row + dy, left);
+  }
   RowCells CellsOf(int64_t row, int32_t left) const {
     if (left < 0 || static_cast<size_t>(left) >= levels_.size()) return {};
     const Level& level = levels_[static_cast<size_t>(left)];
