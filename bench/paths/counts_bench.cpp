@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/support/harness.h"
+#include "bench/support/mechanisms.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
-// A path program with some of the enumerator's speed mechanisms turned off, for bench/paths to
-// show what each buys:
-//   paths_tuned OFF quadpath|hexpath|quadpath2 nc nr x y a b n
-// OFF names the mechanisms turned off, joined by commas (endings), or is "none". Output and
-// status are those of the program.
+// A path program with some of its speed mechanisms turned off, for bench/paths to show what each
+// buys:
+//   paths_tuned OFF quadpath|hexpath|quadpath2 [options] nc nr x y a b n
+// OFF names the mechanisms turned off, joined by commas (endings), or is "none". The options and
+// arguments, the output and the status are those of the program.
 #include <string_view>
 
 #include "bench/support/mechanisms.h"
+#include "common/options.h"
 #include "common/program.h"
 #include "paths/paths.h"
 
@@ -17,22 +18,25 @@ constexpr bench::Mechanism<paths::Tuning> kMechanisms[] = {
 
 int Tuned(common::Arguments args, common::Output& out) {
   paths::Tuning tuning;
-  if (args.size() < 9 || !bench::TurnOff(args[0], kMechanisms, tuning)) {
+  if (args.size() < 2 || !bench::TurnOff(args[0], kMechanisms, tuning)) {
     out.Write(
         "usage: paths_tuned none|MECHANISM[,MECHANISM]... quadpath|hexpath|quadpath2 "
-        "nc nr x y a b n\n");
+        "[options] nc nr x y a b n\n");
     return 2;
   }
   const std::string_view program = args[1];
   const paths::StepRule rule = program == "hexpath"     ? paths::StepRule::kTriangular
                                : program == "quadpath2" ? paths::StepRule::kNonRetracing
                                                         : paths::StepRule::kSquare;
-  std::string_view numbers[7];
-  for (size_t i = 0; i < 7; ++i) numbers[i] = args[2 + i];
-  paths::Setting setting;
-  if (!paths::SetArguments(numbers, setting, out)) return -1;
-  paths::Enumerate(rule, setting, out, tuning);
-  return 0;
+  common::Arguments rest = args.subspan(2);
+  common::Options options;
+  if (common::Refusal why = common::TakeOptions(rest, common::OptionSet::kSampling, options)) {
+    common::Complain(why.reason());
+    return 2;
+  }
+  std::vector<std::string_view> numbers(rest.begin(), rest.end());
+  if (numbers.size() > 7) numbers.resize(7);
+  return paths::Run(program, "", rule, numbers, options, out, tuning);
 }
 
 }  // namespace
