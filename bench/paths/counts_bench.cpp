@@ -9,7 +9,7 @@
 //  - a large sample against the floor of writing its output;
 //  - how the cost grows with the length, with the lattice, and with the size of the sample.
 // Every program writes into a pipe that the harness drains and discards.
-//   counts_bench <folder of the built programs>
+//   counts_bench <folder of the built programs> [<folder of another build's programs>]
 #include <unistd.h>
 
 #include <algorithm>
@@ -216,6 +216,36 @@ void SampleAgainstTheFloor(const std::string& bin) {
               pair.theirs * 1e3, pair.ratio, MiB(sampled.peak_rss));
 }
 
+// Against another build, given as a second folder: --count and a sample of 100 (and of
+// 1000000 on the small lattice), before/ours the median of interleaved pairs, and peak memory.
+void AgainstBefore(const std::string& bin, const std::string& before,
+                   const std::vector<Workload>& rows) {
+  std::printf(
+      "Against the build in %s: medians of %d interleaved pairs, before/ours the median of their "
+      "ratios (above 1: ours is faster), and peak memory.\n",
+      before.c_str(), kPairs);
+  std::printf("%-60s %10s %9s %9s %10s %10s\n", "workload", "before ms", "ours ms", "bef/ours",
+              "before MiB", "ours MiB");
+  for (const Workload& w : rows) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--count"}, std::vector<std::string>{"--sample=100", "--seed=1"},
+          std::vector<std::string>{"--sample=1000000", "--seed=1"}}) {
+      if (options[0] == "--sample=1000000" && w.args[0] != "10") continue;
+      const std::vector<std::string> ours = Command(bin, w, options);
+      const std::vector<std::string> theirs = Command(before, w, options);
+      const bench::Comparison pair = bench::MedianOfPairs([&] { return Seconds(theirs); },
+                                                          [&] { return Seconds(ours); }, kPairs);
+      const Measured theirs_peak = Measure(theirs, 1);
+      const Measured ours_peak = Measure(ours, 1);
+      std::printf("%-60s %10.1f %9.1f %9.2f %10.1f %10.1f\n",
+                  Joined(Command("", w, options)).c_str() + 1, pair.ours * 1e3, pair.theirs * 1e3,
+                  pair.ratio, MiB(theirs_peak.peak_rss), MiB(ours_peak.peak_rss));
+      std::fflush(stdout);
+    }
+  }
+  std::printf("\n");
+}
+
 void GrowthWithSample(const std::string& bin) {
   std::printf(
       "Growth with the sample M, n = 127 or 128 from the middle of a 1000 x 1000 lattice "
@@ -237,10 +267,24 @@ void GrowthWithSample(const std::string& bin) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: counts_bench <folder of the built programs>\n", stderr);
+    std::fputs("usage: counts_bench <folder of the built programs> [<folder of another build>]\n",
+               stderr);
     return 2;
   }
   const std::string bin = argv[1];
+  if (argc > 2) {
+    AgainstBefore(bin, argv[2],
+                  {Centred("quadpath", 1000, 126),
+                   Centred("hexpath", 1000, 127),
+                   Centred("quadpath2", 1000, 126),
+                   Centred("quadpath2", 1000, 128),
+                   {"quadpath2", {"100", "100", "50", "50", "52", "52", "126"}},
+                   Centred("quadpath", 100, 60),
+                   Centred("hexpath", 100, 60),
+                   {"quadpath", {"10", "10", "0", "0", "9", "9", "40"}},
+                   {"hexpath", {"10", "10", "0", "0", "9", "9", "30"}},
+                   {"quadpath2", {"10", "10", "0", "0", "9", "9", "40"}}});
+  }
   const std::vector<std::string> programs = {"quadpath", "hexpath", "quadpath2"};
   AgainstThePlainCount(bin);
   SampleAgainstTheFloor(bin);
