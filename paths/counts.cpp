@@ -1,9 +1,12 @@
 #include "paths/counts.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
+#include "common/program.h"
 #include "paths/lines.h"
 
 namespace paths {
@@ -41,6 +44,10 @@ size_t WidthFor(int32_t length) {
   return (bits + GMP_NUMB_BITS - 1) / GMP_NUMB_BITS;
 }
 
+// The count of a step that cannot be taken.
+constexpr mp_limb_t kNoWalkCount[1] = {0};
+constexpr const mp_limb_t* kNoWalk = kNoWalkCount;
+
 // The walks of chosen ranks, found by walking down the table: at each step the rank's offset
 // among the walks below is compared with the counts of the walks that begin with each step, in
 // the plain run's order, and the step whose walks hold it is taken. The ranks of a sample come
@@ -48,26 +55,19 @@ size_t WidthFor(int32_t length) {
 // level whose walks still hold it: the descent goes back up only to there, by the difference of
 // the two ranks. Offsets and counts below a level whose counts fit one limb are plain 64-bit
 // numbers; above it, as wide as the total.
-// The count of a step that cannot be taken.
-constexpr mp_limb_t kNoWalkCount[1] = {0};
-constexpr const mp_limb_t* kNoWalk = kNoWalkCount;
-
 template <class Rule>
 class RankedDescent {
   static constexpr size_t kSteps = Rule::kSteps.size();
 
  public:
-  // The last steps are looked up in endings when given.
-  RankedDescent(const WalkCounts& counts, const Setting& setting, Endings<Rule>* endings = nullptr,
-                int32_t ending_steps = 0)
+  RankedDescent(const WalkCounts& counts, const Setting& setting)
       : counts_(counts),
-        endings_(endings),
+        setting_(setting),
         length_(setting.length),
-        bottom_(endings != nullptr ? setting.length - ending_steps : setting.length),
         width_(counts.Width(setting.length)),
         first_narrow_(FirstNarrow(counts, setting.length)),
         levels_(LevelsOf(counts, setting.length)),
-        transitions_(TransitionsOf(counts, setting, first_narrow_)),
+        transitions_(TransitionsOf(counts.lens(), setting.length, first_narrow_, level_begins_)),
         points_(static_cast<size_t>(setting.length + 1)),
         cells_(points_.size()),
         offsets_(points_.size()),
@@ -78,10 +78,9 @@ class RankedDescent {
         pending_(width_) {
     points_[0] = setting.start;
     const Lens& lens = counts.lens();
-    if (setting.length >= 0) {
-      cells_[0] = static_cast<uint32_t>(
-          lens.Index(setting.start.column, setting.start.row, setting.length) -
-          lens.LevelBegin(setting.length));
+    const size_t start = lens.Index(setting.start.column, setting.start.row, setting.length);
+    if (start != Lens::kOutside) {  // else there is no walk, and no rank to find
+      cells_[0] = static_cast<uint32_t>(start - lens.LevelBegin(setting.length));
     }
     const mpz_class total = counts.Total();
     for (size_t i = 0; i < mpz_size(total.get_mpz_t()) && i < width_; ++i) {
@@ -90,7 +89,7 @@ class RankedDescent {
     sizes_[0] = wide_sizes_[0];
   }
 
-  // Leaves in walkstr the walk of rank (width_ limbs, below the total); endings are not used.
+  // Leaves in walkstr the walk of rank (width_ limbs, below the total), up to the bottom.
   void Find(const mp_limb_t* rank) {
     std::copy(rank, rank + width_, WideOffset(0));
     offsets_[0] = rank[0];
@@ -104,52 +103,66 @@ class RankedDescent {
     std::vector<mp_limb_t> previous(width_);
     std::vector<mp_limb_t> delta(width_);
     Widen(rank, ranks.Width(), previous.data());
-    std::copy(previous.begin(), previous.end(), WideOffset(0));
-    offsets_[0] = previous[0];
-    Down(0);
-    Write(lines);
+    Find(previous.data());
+    lines.Write();
     while ((rank = ranks.NextLimbs()) != nullptr) {
       Widen(rank, ranks.Width(), delta.data());
       mpn_sub_n(delta.data(), delta.data(), previous.data(), static_cast<mp_size_t>(width_));
       Widen(rank, ranks.Width(), previous.data());
       Down(Up(delta.data()));
-      Write(lines);
+      lines.Write();
     }
   }
 
  private:
   // From a cell, by each step of the rule: the walks that go on after it (0 where it cannot be
-  // taken, whatever the step before) and the cell it leads to, numbered within its level.
+  // taken, whatever the step before) and the cell it leads to, numbered within its level. Made
+  // on the first visit to the cell, so that a small sample makes few: until then all zeros,
+  // which no cell that a descent visits has, as walks go on from it.
   struct Transition {
-    uint64_t walks[kSteps] = {};
-    uint32_t next[kSteps] = {};
+    uint64_t walks[kSteps];
+    uint32_t next[kSteps];
+    bool Known() const {
+      uint64_t any = 0;
+      for (uint64_t walk : walks) any |= walk;
+      return any != 0;
+    }
   };
 
-  // The transitions of the cells of the levels where every count fits one limb, by the steps
-  // left at the cell: levels 1 to length - first_narrow; the others are left empty.
-  static std::vector<std::vector<Transition>> TransitionsOf(const WalkCounts& counts,
-                                                            const Setting& setting,
-                                                            int32_t first_narrow) {
-    const Lens& lens = counts.lens();
-    std::vector<std::vector<Transition>> transitions(static_cast<size_t>(setting.length + 1));
-    for (int32_t left = 1; left <= setting.length - first_narrow; ++left) {
-      std::vector<Transition>& level = transitions[Index(left)];
-      level.resize(lens.LevelSize(left));
-      const size_t first = lens.LevelBegin(left);
-      const size_t first_below = lens.LevelBegin(left - 1);
-      lens.ForEach(left, [&](int32_t column, int32_t row, size_t cell) {
-        Transition& transition = level[cell - first];
-        for (size_t i = 0; i < kSteps; ++i) {
-          const Step& step = Rule::kSteps[i];
-          if (!StaysOnLattice(step, column, row, setting.nc, setting.nr)) continue;
-          const size_t next = lens.Index(column + step.dx, row + step.dy, left - 1);
-          if (next == Lens::kOutside) continue;
-          transition.walks[i] = *counts.Count(column + step.dx, row + step.dy, left - 1, i);
-          transition.next[i] = static_cast<uint32_t>(next - first_below);
-        }
-      });
+  // Zeroed memory that the system hands out only where it is written.
+  struct Free {
+    void operator()(void* memory) const { std::free(memory); }
+  };
+  using Transitions = std::unique_ptr<Transition[], Free>;
+
+  // Room for the transitions of the cells of the levels where every count fits one limb (levels
+  // 1 to length - first_narrow, by the steps left at the cell), one level after another; where
+  // each level's begin, by its steps left.
+  static Transitions TransitionsOf(const Lens& lens, int32_t length, int32_t first_narrow,
+                                   std::vector<size_t>& level_begins) {
+    level_begins.assign(static_cast<size_t>(length + 2), 0);
+    size_t cells = 0;
+    for (int32_t left = 1; left <= length - first_narrow; ++left) {
+      level_begins[Index(left)] = cells;
+      cells += lens.LevelSize(left);
     }
-    return transitions;
+    void* memory = std::calloc(std::max<size_t>(cells, 1), sizeof(Transition));
+    if (memory == nullptr) common::OutOfMemory();
+    return Transitions(static_cast<Transition*>(memory));
+  }
+
+  // Makes the transitions of the cell at `at`, with `left` steps left.
+  void Know(Transition& transition, Point at, int32_t left) const {
+    const Lens& lens = counts_.lens();
+    const size_t first_below = lens.LevelBegin(left - 1);
+    for (size_t i = 0; i < kSteps; ++i) {
+      const Step& step = Rule::kSteps[i];
+      if (!StaysOnLattice(step, at.column, at.row, setting_.nc, setting_.nr)) continue;
+      const size_t next = lens.Index(at.column + step.dx, at.row + step.dy, left - 1);
+      if (next == Lens::kOutside) continue;
+      transition.walks[i] = *counts_.Count(at.column + step.dx, at.row + step.dy, left - 1, i);
+      transition.next[i] = static_cast<uint32_t>(next - first_below);
+    }
   }
 
   static std::vector<WalkCounts::Level> LevelsOf(const WalkCounts& counts, int32_t length) {
@@ -175,22 +188,9 @@ class RankedDescent {
     std::copy(limbs, limbs + std::min(width, width_), to);
   }
 
-  // The walk of the rank, its last steps from the endings when they are used.
-  void Write(WalkLines& lines) {
-    if (bottom_ == length_) {
-      lines.Write();
-      return;
-    }
-    const Point at = points_[Index(bottom_)];
-    std::span<const EndingCache::Ending> endings;
-    endings_->Of(at.column, at.row, walkstr[bottom_ - 1], endings);
-    lines.Write(bottom_, endings[offsets_[Index(bottom_)]].data());
-  }
-
-  // From the walks after `steps` steps, their offset set, down to the walk of the rank (to the
-  // bottom, where the endings take over when they are used).
+  // From the walks after `steps` steps, their offset set, down to the walk of the rank.
   void Down(int32_t steps) {
-    for (; steps < bottom_ && !Narrow(steps); ++steps) WideStep(steps);
+    for (; steps < length_ && !Narrow(steps); ++steps) WideStep(steps);
     NarrowDown(steps);
   }
 
@@ -223,8 +223,9 @@ class RankedDescent {
     uint32_t cell = cells_[Index(steps)];
     uint64_t offset = offsets_[Index(steps)];
     Point at = points_[Index(steps)];
-    for (; steps < bottom_; ++steps) {
-      const Transition& from = transitions_[Index(length_ - steps)][cell];
+    for (; steps < length_; ++steps) {
+      Transition& from = transitions_[level_begins_[Index(length_ - steps)] + cell];
+      if (!from.Known()) Know(from, at, length_ - steps);
       uint64_t before = 0;  // the walks of the steps before the one taken
       uint64_t sum = 0;
       size_t taken = 0;
@@ -299,7 +300,7 @@ class RankedDescent {
   int32_t Up(const mp_limb_t* delta) {
     bool small = true;  // whether delta fits one limb
     for (size_t i = 1; i < width_; ++i) small = small && delta[i] == 0;
-    int32_t steps = bottom_;
+    int32_t steps = length_;
     while (steps > 0 && Narrow(steps) && !Holds(steps, small, delta)) --steps;
     if (steps > 0 && Narrow(steps)) {
       for (int32_t above = first_narrow_; above <= steps; ++above)
@@ -342,13 +343,13 @@ class RankedDescent {
   }
 
   const WalkCounts& counts_;
-  Endings<Rule>* endings_;  // the last steps' endings, or nullptr
+  const Setting& setting_;
   const int32_t length_;
-  const int32_t bottom_;        // the steps after which the endings take over: length_ when unused
   const size_t width_;          // limbs of the total, and of every wide offset and size
   const int32_t first_narrow_;  // from this many steps on, offsets and sizes fit one limb
   const std::vector<WalkCounts::Level> levels_;  // the table's, by steps left
-  const std::vector<std::vector<Transition>> transitions_;
+  std::vector<size_t> level_begins_;             // of the transitions, by steps left
+  Transitions transitions_;
   // By the number of steps taken, along the walk of the last rank: the point reached, and the
   // rank's offset among the walks that go on from there and their number.
   std::vector<Point> points_;
@@ -421,12 +422,16 @@ bool WalkCounts::Sum(int32_t column, int32_t row, int32_t left, mp_limb_t* count
     for (size_t kind = 0; kind < kinds_; ++kind) counts[kind * width] = at_target ? 1 : 0;
     return true;
   }
+  const Level level = CountsAt(left - 1);
+  Lens::RowCells rows[3];
+  lens_.CellsAround(row, left - 1, rows);
   const mp_limb_t* onward[Rule::kSteps.size()];  // the counts after each step, or nullptr
   for (size_t j = 0; j < Rule::kSteps.size(); ++j) {
     const Step& step = Rule::kSteps[j];
-    onward[j] = StaysOnLattice(step, column, row, setting_.nc, setting_.nr)
-                    ? Count(column + step.dx, row + step.dy, left - 1, j)
-                    : nullptr;
+    const size_t cell = rows[step.dy + 1].CellAt(int64_t{column} + step.dx);
+    const bool taken =
+        StaysOnLattice(step, column, row, setting_.nc, setting_.nr) && cell != Lens::kOutside;
+    onward[j] = taken ? level.At(cell, kinds_ == 1 ? 0 : j) : nullptr;
   }
   const mp_size_t below = static_cast<mp_size_t>(Width(left - 1));
   mp_limb_t carry = 0;
@@ -463,23 +468,11 @@ mpz_class WalkCounts::Total() const {
   return total;
 }
 
-void WalkCounts::PrintRanked(common::RankSample& ranks, common::Output& out,
-                             const Tuning& tuning) const {
+void WalkCounts::PrintRanked(common::RankSample& ranks, common::Output& out) const {
   if (setting_.length < 0) return;
   WalkLines lines(out);
-  const bool replays = tuning.endings && tuning.ending_steps >= 2 &&
-                       tuning.ending_steps <= EndingCache::kMostSteps &&
-                       setting_.length > tuning.ending_steps;
   WithRule(rule_, [&]<class Rule>(std::type_identity<Rule>) {
-    if (!replays) {
-      RankedDescent<Rule>(*this, setting_).Print(ranks, lines);
-      return;
-    }
-    const Rule rule(setting_);
-    EndingCache cache;
-    cache.Reset(tuning.ending_steps, Rule::kKinds, setting_);
-    Endings<Rule> endings(rule, lines, &cache);
-    RankedDescent<Rule>(*this, setting_, &endings, tuning.ending_steps).Print(ranks, lines);
+    RankedDescent<Rule>(*this, setting_).Print(ranks, lines);
   });
 }
 

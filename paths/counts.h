@@ -9,10 +9,8 @@
 
 #include "common/big.h"
 #include "common/output.h"
-#include "paths/endings.h"
 #include "paths/lattice.h"
 #include "paths/rules.h"
-#include "paths/walk.h"
 
 namespace paths {
 
@@ -64,9 +62,7 @@ class WalkCounts {
   // climb only as far as the walks below still hold its rank, so the steps that consecutive
   // walks share are walked once. Holds one walk's steps besides the table. Every level must be
   // kept.
-  // With tuning.endings, the last steps of each walk are looked up among the endings that an
-  // EndingCache keeps (paths/endings.h), as the enumeration replays them.
-  void PrintRanked(common::RankSample& ranks, common::Output& out, const Tuning& tuning = {}) const;
+  void PrintRanked(common::RankSample& ranks, common::Output& out) const;
 
   // Leaves in walkstr the walk of the given rank, 0 to Total() - 1, by the same descent. Every
   // level must be kept.

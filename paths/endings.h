@@ -26,8 +26,8 @@ namespace paths {
 // length.
 class EndingCache {
  public:
-  static constexpr int32_t kMostSteps = 8;      // an ending fits one 8-byte slot
-  using Ending = std::array<char, kMostSteps>;  // its letters, then zeros
+  static constexpr int32_t kMostSteps = WalkLines::kEndingSlot;  // an ending fills one slot
+  using Ending = std::array<char, kMostSteps>;                   // its letters, then zeros
 
   struct Entry {
     uint32_t begin = 0;  // its first ending
@@ -100,9 +100,7 @@ class Endings {
            std::memcmp(endings[first].data(), from, length) != 0) {
       ++first;
     }
-    for (size_t i = first; i < endings.size() && !lines_.Done(); ++i) {
-      lines_.Write(steps, endings[i].data());
-    }
+    lines_.WriteEach(steps, endings.subspan(first));
     return true;
   }
 
@@ -111,7 +109,9 @@ class Endings {
   // run reaches at that level.
   bool Of(int32_t column, int32_t row, char previous,
           std::span<const EndingCache::Ending>& endings) {
-    EndingCache::Entry* entry = cache_->Find(column, row, Rule::KindOf(IndexOf<Rule>(previous)));
+    // The kind of arrival; free rules have one.
+    const size_t kind = Rule::kKinds == 1 ? 0 : Rule::KindOf(IndexOf<Rule>(previous));
+    EndingCache::Entry* entry = cache_->Find(column, row, kind);
     if (entry == nullptr) return false;
     if (!entry->known) {
       cache_->Open(*entry);

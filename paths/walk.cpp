@@ -11,7 +11,9 @@ namespace paths {
 
 namespace {
 
-template <class Rule>
+// kBounded: the walk stops once the lines asked for are written (a slice); else it runs to the
+// end, which spares the plain run a test per step.
+template <class Rule, bool kBounded>
 class Walker {
  public:
   Walker(const Rule& rule, WalkLines& lines, EndingCache* cache)
@@ -39,7 +41,7 @@ class Walker {
                 [&](const Step& step, int32_t to_column, int32_t to_row) {
                   walkstr[steps] = step.letter;
                   walk(to_column, to_row, steps + 1);
-                  return !lines_.Done();
+                  return !kBounded || !lines_.Done();
                 });
   }
 
@@ -75,7 +77,7 @@ class Walker {
 };
 
 // Calls body(walker) with a walker of the rule's class for the setting.
-template <class Body>
+template <bool kBounded, class Body>
 void WithWalker(StepRule rule, const Setting& setting, WalkLines& lines, const Tuning& tuning,
                 EndingCache* given, Body body) {
   EndingCache own;
@@ -85,7 +87,7 @@ void WithWalker(StepRule rule, const Setting& setting, WalkLines& lines, const T
   EndingCache* cache = !replays ? nullptr : given != nullptr ? given : &own;
   auto run = [&]<class Rule>(const Rule& step_rule) {
     if (cache != nullptr) cache->Reset(tuning.ending_steps, Rule::kKinds, setting);
-    Walker<Rule> walker(step_rule, lines, cache);
+    Walker<Rule, kBounded> walker(step_rule, lines, cache);
     body(walker);
   };
   switch (rule) {
@@ -105,9 +107,9 @@ void WithWalker(StepRule rule, const Setting& setting, WalkLines& lines, const T
 
 uint64_t Enumerate(StepRule rule, const Setting& setting, common::Output& out, const Tuning& tuning,
                    EndingCache* cache) {
-  WalkLines lines(out);
+  WalkLines lines(out, UINT64_MAX, tuning.piece_copies);
   uint64_t calls = 0;
-  WithWalker(rule, setting, lines, tuning, cache, [&](auto& walker) {
+  WithWalker<false>(rule, setting, lines, tuning, cache, [&](auto& walker) {
     walker.Walk(setting.start);
     calls = walker.Calls();
   });
@@ -117,9 +119,9 @@ uint64_t Enumerate(StepRule rule, const Setting& setting, common::Output& out, c
 void EnumerateFrom(StepRule rule, const Setting& setting, uint64_t most, common::Output& out,
                    const Tuning& tuning) {
   if (most == 0 || setting.length < 0) return;
-  WalkLines lines(out, most);
-  WithWalker(rule, setting, lines, tuning, nullptr,
-             [&](auto& walker) { walker.Resume(setting.start); });
+  WalkLines lines(out, most, tuning.piece_copies);
+  WithWalker<true>(rule, setting, lines, tuning, nullptr,
+                   [&](auto& walker) { walker.Resume(setting.start); });
 }
 
 }  // namespace paths

@@ -17,6 +17,7 @@ constexpr int32_t kReplayedSteps = 6;
 // (paths_tuned) and prints what it buys.
 struct Tuning {
   bool endings = true;                    // the last steps of walks replayed from an EndingCache
+  bool piece_copies = true;               // letters copied into the output in fixed-size pieces
   int32_t ending_steps = kReplayedSteps;  // how many: 2 to EndingCache::kMostSteps
 };
 
