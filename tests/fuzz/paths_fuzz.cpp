@@ -160,11 +160,12 @@ void CheckCountOrSample(paths::StepRule rule, const std::vector<int32_t>& v,
 // Slices: the number of their lines under --count, else the plain search's lines from the
 // slice's first rank on, as many as it has.
 void CheckSlice(paths::StepRule rule, const std::vector<int32_t>& v,
-                const std::vector<std::string_view>& args, const common::Options& options) {
+                const std::vector<std::string_view>& args, const common::Options& options,
+                const paths::Tuning& tuning) {
   std::string printed;
   {
     common::Output out(&printed);
-    FUZZ_CHECK(paths::Run("p", "", rule, args, options, out) == 0);
+    FUZZ_CHECK(paths::Run("p", "", rule, args, options, out, tuning) == 0);
     out.Flush();
   }
   const common::Slice slice = common::SliceOf(ForwardCount(rule, v), options);
@@ -190,6 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const paths::StepRule rule = rules[bytes[0] % 3];
   paths::Tuning tuning;
   tuning.ending_steps = 2 + bytes[0] / 3 % 5;
+  tuning.piece_copies = bytes[0] / 15 % 2 == 0;
   std::istringstream words{std::string(reinterpret_cast<const char*>(bytes) + 1, size - 1)};
   std::vector<std::string> texts;
   std::string word;
@@ -237,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     return 0;
   }
   if (sliced) {
-    CheckSlice(rule, values, args, options);
+    CheckSlice(rule, values, args, options, tuning);
     return 0;
   }
   if (counted) {
