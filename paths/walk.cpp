@@ -1,6 +1,7 @@
 // The plain core of the path programs: the recursive walk, its step rule (paths/rules.h) and
-// the one line writer (paths/lines.h). It reads as the definition of what is printed; the one
-// speed mechanism, the endings replayed from memory, answers a single question below.
+// the one line writer (paths/lines.h). It reads as the definition of what is printed. The speed
+// sits behind what it calls: the endings replayed from memory answer one question at each point
+// (Endings::Replayed), and the line writer copies letters in fixed-size pieces.
 #include "paths/walk.h"
 
 #include "paths/endings.h"

@@ -193,9 +193,21 @@ int main(int argc, char** argv) {
     for (const std::string& number : Numbers(workloads[i])) arguments.push_back(number);
     rows.push_back({std::string(Kind(counts[i])) + " " + Command(workloads[i]), arguments});
   }
-  std::printf("Mechanisms: endings, the last steps of walks replayed from the endings cache.");
+  std::printf(
+      "Mechanisms: endings, the last steps of walks replayed from the endings cache; pieces, "
+      "letters copied into the output in fixed-size pieces.");
   bench::PrintBuys([](const std::vector<std::string>& argv) { return bench::Run(argv).seconds; },
-                   bin + "/paths_tuned", {"endings"}, rows, kMechanismPairs);
+                   bin + "/paths_tuned", {"endings", "pieces"}, rows, kMechanismPairs);
+  std::printf(
+      "\nThe same into /dev/null, where writing costs nearly nothing and the program's own "
+      "work shows:");
+  bench::PrintBuys(
+      [](const std::vector<std::string>& argv) {
+        bench::RunSettings null_sink;
+        null_sink.sink = bench::Sink::kDevNull;
+        return bench::Run(argv, null_sink).seconds;
+      },
+      bin + "/paths_tuned", {"endings", "pieces"}, rows, kMechanismPairs);
   std::printf("A mechanism stays where it buys at least 1.2 on a workload a user would run.\n");
   return 0;
 }
