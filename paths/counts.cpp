@@ -60,14 +60,18 @@ class RankedDescent {
   static constexpr size_t kSteps = Rule::kSteps.size();
 
  public:
-  RankedDescent(const WalkCounts& counts, const Setting& setting)
+  // With records, the narrow levels' steps are read from one record a cell (Transition).
+  RankedDescent(const WalkCounts& counts, const Setting& setting, bool records = true)
       : counts_(counts),
         setting_(setting),
+        records_(records),
         length_(setting.length),
         width_(counts.Width(setting.length)),
         first_narrow_(FirstNarrow(counts, setting.length)),
         levels_(LevelsOf(counts, setting.length)),
-        transitions_(TransitionsOf(counts.lens(), setting.length, first_narrow_, level_begins_)),
+        transitions_(
+            records ? TransitionsOf(counts.lens(), setting.length, first_narrow_, level_begins_)
+                    : nullptr),
         points_(static_cast<size_t>(setting.length + 1)),
         cells_(points_.size()),
         offsets_(points_.size()),
@@ -191,7 +195,11 @@ class RankedDescent {
   // From the walks after `steps` steps, their offset set, down to the walk of the rank.
   void Down(int32_t steps) {
     for (; steps < length_ && !Narrow(steps); ++steps) WideStep(steps);
-    NarrowDown(steps);
+    if (records_) {
+      NarrowDown(steps);
+    } else {
+      for (; steps < length_; ++steps) LookedUpStep(steps);
+    }
   }
 
   // The counts of the walks after each step of the rule from the point after `steps` steps, or
@@ -247,6 +255,21 @@ class RankedDescent {
       sizes_[next] = from.walks[taken];
     }
     std::copy(letters + first, letters + steps, walkstr + first);
+  }
+
+  // One step down where every count fits a limb, its counts looked up in the table.
+  void LookedUpStep(int32_t steps) {
+    const mp_limb_t* walks[kSteps];
+    size_t cells[kSteps];
+    Onward(steps, walks, cells);
+    uint64_t offset = offsets_[Index(steps)];
+    size_t taken = 0;
+    for (; offset >= walks[taken][0]; ++taken) offset -= walks[taken][0];
+    Take(steps, taken);
+    cells_[Index(steps + 1)] =
+        static_cast<uint32_t>(cells[taken] - counts_.lens().LevelBegin(length_ - steps - 1));
+    offsets_[Index(steps + 1)] = offset;
+    sizes_[Index(steps + 1)] = walks[taken][0];
   }
 
   // One step down where the offset needs more than a limb.
@@ -344,6 +367,7 @@ class RankedDescent {
 
   const WalkCounts& counts_;
   const Setting& setting_;
+  const bool records_;  // whether narrow steps read the cells' transitions
   const int32_t length_;
   const size_t width_;          // limbs of the total, and of every wide offset and size
   const int32_t first_narrow_;  // from this many steps on, offsets and sizes fit one limb
@@ -468,11 +492,12 @@ mpz_class WalkCounts::Total() const {
   return total;
 }
 
-void WalkCounts::PrintRanked(common::RankSample& ranks, common::Output& out) const {
+void WalkCounts::PrintRanked(common::RankSample& ranks, common::Output& out,
+                             const Tuning& tuning) const {
   if (setting_.length < 0) return;
-  WalkLines lines(out);
+  WalkLines lines(out, UINT64_MAX, tuning.piece_copies);
   WithRule(rule_, [&]<class Rule>(std::type_identity<Rule>) {
-    RankedDescent<Rule>(*this, setting_).Print(ranks, lines);
+    RankedDescent<Rule>(*this, setting_, tuning.transitions).Print(ranks, lines);
   });
 }
 

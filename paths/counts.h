@@ -11,6 +11,7 @@
 #include "common/output.h"
 #include "paths/lattice.h"
 #include "paths/rules.h"
+#include "paths/walk.h"
 
 namespace paths {
 
@@ -62,7 +63,10 @@ class WalkCounts {
   // climb only as far as the walks below still hold its rank, so the steps that consecutive
   // walks share are walked once. Holds one walk's steps besides the table. Every level must be
   // kept.
-  void PrintRanked(common::RankSample& ranks, common::Output& out) const;
+  // With tuning.transitions, where every count fits a limb, each cell's steps, their counts and
+  // the cells they lead to are read from one record, made on the first visit; else looked up in
+  // the table at every step.
+  void PrintRanked(common::RankSample& ranks, common::Output& out, const Tuning& tuning = {}) const;
 
   // Leaves in walkstr the walk of the given rank, 0 to Total() - 1, by the same descent. Every
   // level must be kept.

@@ -62,7 +62,7 @@ void PrintSample(StepRule rule, const Setting& setting, uint64_t m, uint64_t see
   counts.Build(rule, setting);
   common::PrintSampleOf(
       counts.Total(), m, seed, [&] { Enumerate(rule, setting, out, tuning); },
-      [&](common::RankSample& ranks) { counts.PrintRanked(ranks, out); });
+      [&](common::RankSample& ranks) { counts.PrintRanked(ranks, out, tuning); });
 }
 
 void PrintSlice(StepRule rule, const Setting& setting, const common::Options& options,

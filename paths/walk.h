@@ -16,8 +16,9 @@ constexpr int32_t kReplayedSteps = 6;
 // The enumerator's speed mechanisms, all on in the programs; bench/paths turns each off in turn
 // (paths_tuned) and prints what it buys.
 struct Tuning {
-  bool endings = true;                    // the last steps of walks replayed from an EndingCache
-  bool piece_copies = true;               // letters copied into the output in fixed-size pieces
+  bool endings = true;       // the last steps of walks replayed from an EndingCache
+  bool piece_copies = true;  // letters copied into the output in fixed-size pieces
+  bool transitions = true;   // a sample's descent reads each cell's steps from one record
   int32_t ending_steps = kReplayedSteps;  // how many: 2 to EndingCache::kMostSteps
 };
 

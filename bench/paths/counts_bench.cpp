@@ -211,9 +211,24 @@ void SampleAgainstTheFloor(const std::string& bin) {
   const std::vector<std::string> floor = bench::FloorCommand(bin, sampled.last.bytes);
   const bench::Comparison pair =
       bench::MedianOfPairs([&] { return Seconds(sample); }, [&] { return Seconds(floor); }, kPairs);
-  std::printf("%-58s %9.1f %9.1f %9.1f %10.1f\n\n",
+  std::printf("%-58s %9.1f %9.1f %9.1f %10.1f\n",
               Joined(Command("", w, {"--sample=1000000", "--seed=1"})).c_str() + 1, pair.ours * 1e3,
               pair.theirs * 1e3, pair.ratio, MiB(sampled.peak_rss));
+  std::vector<bench::BuysRow> rows;
+  for (const char* m : {"1000000", "100"}) {
+    const std::string option = std::string("--sample=") + m;
+    rows.push_back({"quadpath " + option + " 10 10 0 0 9 9 40",
+                    {"quadpath", option, "--seed=1", "10", "10", "0", "0", "9", "9", "40"}});
+    rows.push_back(
+        {"hexpath " + option + " 1000 1000 500 500 500 500 127",
+         {"hexpath", option, "--seed=1", "1000", "1000", "500", "500", "500", "500", "127"}});
+  }
+  std::printf(
+      "Mechanisms of the sample: transitions, each cell's steps read from one record in the "
+      "descent; pieces, letters copied in fixed-size pieces.");
+  bench::PrintBuys([](const std::vector<std::string>& argv) { return bench::Run(argv).seconds; },
+                   bin + "/paths_tuned", {"transitions", "pieces"}, rows, kPairs);
+  std::printf("\n");
 }
 
 // Against another build, given as a second folder: --count and a sample of 100 (and of

@@ -1,8 +1,8 @@
 // A path program with some of its speed mechanisms turned off, for bench/paths to show what each
 // buys:
 //   paths_tuned OFF quadpath|hexpath|quadpath2 [options] nc nr x y a b n
-// OFF names the mechanisms turned off, joined by commas (endings, pieces), or is "none". The
-// options and arguments, the output and the status are those of the program.
+// OFF names the mechanisms turned off, joined by commas (endings, pieces, transitions), or is
+// "none". The options and arguments, the output and the status are those of the program.
 #include <string_view>
 
 #include "bench/support/mechanisms.h"
@@ -15,6 +15,7 @@ namespace {
 constexpr bench::Mechanism<paths::Tuning> kMechanisms[] = {
     {"endings", &paths::Tuning::endings},
     {"pieces", &paths::Tuning::piece_copies},
+    {"transitions", &paths::Tuning::transitions},
 };
 
 int Tuned(common::Arguments args, common::Output& out) {

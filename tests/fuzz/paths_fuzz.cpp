@@ -118,12 +118,13 @@ bool IsWalk(paths::StepRule rule, const std::vector<int32_t>& v, const std::stri
 // short); a sample is min(m, count) walks of the run in the plain run's order, each once, and
 // a subsequence of the plain search's lines when short.
 void CheckCountOrSample(paths::StepRule rule, const std::vector<int32_t>& v,
-                        const std::vector<std::string_view>& args, const common::Options& options) {
+                        const std::vector<std::string_view>& args, const common::Options& options,
+                        const paths::Tuning& tuning) {
   std::string printed;
   int status;
   {
     common::Output out(&printed);
-    status = paths::Run("p", "", rule, args, options, out);
+    status = paths::Run("p", "", rule, args, options, out, tuning);
     out.Flush();
   }
   FUZZ_CHECK(status == 0);
@@ -192,6 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   paths::Tuning tuning;
   tuning.ending_steps = 2 + bytes[0] / 3 % 5;
   tuning.piece_copies = bytes[0] / 15 % 2 == 0;
+  tuning.transitions = bytes[0] / 30 % 2 == 0;
   std::istringstream words{std::string(reinterpret_cast<const char*>(bytes) + 1, size - 1)};
   std::vector<std::string> texts;
   std::string word;
@@ -243,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     return 0;
   }
   if (counted) {
-    CheckCountOrSample(rule, values, args, options);
+    CheckCountOrSample(rule, values, args, options, tuning);
     return 0;
   }
   paths::Setting setting;

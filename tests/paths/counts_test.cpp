@@ -226,3 +226,28 @@ TEST(Sampling, FirstStepsOfAHugeCountFollowTheCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The descent reads each cell's steps from a record or looks them up in the table: the same
+// walks either way, with ranks of one limb and of several.
+TEST(Sampling, TheSameWalksWithAndWithoutTransitionRecords) {
+  const std::vector<std::pair<StepRule, std::vector<int64_t>>> cases = {
+      {StepRule::kSquare, {10, 10, 0, 0, 9, 9, 40}},
+      {StepRule::kTriangular, {1000, 1000, 500, 500, 500, 500, 127}},
+      {StepRule::kNonRetracing, {6, 6, 0, 0, 5, 5, 20}},
+  };
+  for (const auto& [rule, numbers] : cases) {
+    const paths::Setting setting = SetRun(numbers);
+    paths::Tuning looked_up;
+    looked_up.transitions = false;
+    const std::string recorded =
+        Printed([&](common::Output& out) { paths::PrintSample(rule, setting, 2000, 11, out); });
+    const std::string plain = Printed(
+        [&](common::Output& out) { paths::PrintSample(rule, setting, 2000, 11, out, looked_up); });
+    EXPECT_EQ(SplitLines(recorded).size(), 2000u) << Command(rule, numbers);
+    EXPECT_EQ(recorded, plain) << Command(rule, numbers);
+  }
+}
+
+}  // namespace
