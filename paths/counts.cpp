@@ -457,14 +457,22 @@ bool WalkCounts::Sum(int32_t column, int32_t row, int32_t left, mp_limb_t* count
         StaysOnLattice(step, column, row, setting_.nc, setting_.nr) && cell != Lens::kOutside;
     onward[j] = taken ? level.At(cell, kinds_ == 1 ? 0 : j) : nullptr;
   }
+  // The first kind's count is the sum over every step; each kind's is that sum less the steps
+  // that may not follow its arrival (none for the free rules, the step back without
+  // retracing), which costs fewer additions than a sum for each kind.
+  const mp_size_t size = static_cast<mp_size_t>(width);
   const mp_size_t below = static_cast<mp_size_t>(Width(left - 1));
   mp_limb_t carry = 0;
-  for (size_t kind = 0; kind < kinds_; ++kind) {
+  for (size_t j = 0; j < Rule::kSteps.size(); ++j) {
+    if (onward[j] != nullptr) carry |= mpn_add(counts, counts, size, onward[j], below);
+  }
+  for (size_t kind = kinds_; kind-- > 0;) {
     const char arrival = kinds_ == 1 ? 0 : Rule::kSteps[kind].letter;
     mp_limb_t* count = counts + kind * width;
+    if (kind > 0) std::copy(counts, counts + width, count);
     for (size_t j = 0; j < Rule::kSteps.size(); ++j) {
-      if (onward[j] == nullptr || !Rule::Follows(Rule::kSteps[j], arrival)) continue;
-      carry |= mpn_add(count, count, static_cast<mp_size_t>(width), onward[j], below);
+      if (onward[j] == nullptr || Rule::Follows(Rule::kSteps[j], arrival)) continue;
+      carry |= mpn_sub(count, count, size, onward[j], below);
     }
   }
   return carry == 0;
