@@ -12,7 +12,9 @@ constexpr std::string_view kSamplingUsage =
     "  Options, before the arguments:\n"
     "  --count     print only the number of lines that the arguments give\n"
     "  --sample=M  print M of those lines, chosen uniformly at random\n"
-    "  --seed=S    choose repeatably: the same S gives the same lines\n";
+    "  --seed=S    choose repeatably: the same S gives the same lines\n"
+    "  --part=I/K  print the I-th of K slices of those lines, 1 <= I <= K\n"
+    "  --from=R    print those lines from the one of rank R on (0: the first)\n";
 
 constexpr std::string_view kSeedUsage =
     "  Option, before the arguments:\n"
@@ -89,6 +91,32 @@ Refusal TakeTuneOption(std::string_view option, Options& options) {
   return Refusal::Because("unknown option: " + std::string(option));
 }
 
+// I/K with 1 <= I <= K.
+Refusal TakePart(std::string_view option, std::string_view value, std::optional<Part>& part) {
+  const size_t slash = value.find('/');
+  const std::optional<uint64_t> index = ParseUnsigned(value.substr(0, slash));
+  const std::optional<uint64_t> count =
+      slash == std::string_view::npos ? std::nullopt : ParseUnsigned(value.substr(slash + 1));
+  if (index && count && *index >= 1 && *index <= *count) {
+    part = Part{*index, *count};
+    return {};
+  }
+  return Refusal::Because("--part takes I/K, whole numbers with 1 <= I <= K: " +
+                          std::string(option));
+}
+
+// Digits alone, of any number.
+Refusal TakeDigits(std::string_view option, std::string_view value,
+                   std::optional<std::string>& digits) {
+  bool all_digits = !value.empty();
+  for (char c : value) all_digits = all_digits && IsDigit(static_cast<unsigned char>(c));
+  if (all_digits) {
+    digits = std::string(value);
+    return {};
+  }
+  return Refusal::Because("--from takes a whole number from 0 on: " + std::string(option));
+}
+
 Refusal TakeOption(std::string_view option, OptionSet set, Options& options) {
   if (option == "--help" || option == "--version") {
     (option == "--help" ? options.help : options.version) = true;
@@ -106,6 +134,12 @@ Refusal TakeOption(std::string_view option, OptionSet set, Options& options) {
   }
   if (std::optional<std::string_view> value = ValueOf(option, "--sample"); sampling && value) {
     return TakeNumber(option, "--sample", *value, options.sample);
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--part"); sampling && value) {
+    return TakePart(option, *value, options.part);
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--from"); sampling && value) {
+    return TakeDigits(option, *value, options.from);
   }
   return Refusal::Because("unknown option: " + std::string(option));
 }
@@ -125,6 +159,13 @@ Refusal TakeOptions(Arguments& args, OptionSet set, Options& options) {
   }
   if (options.bars_per_line && !options.bars) {
     return Refusal::Because("--bars-per-line is given without --bars");
+  }
+  if (options.sample && (options.part || options.from)) {
+    return Refusal::Because(std::string(options.part ? "--part" : "--from") +
+                            " and --sample cannot be given together");
+  }
+  if (options.part && options.from) {
+    return Refusal::Because("--part and --from cannot be given together");
   }
   return {};
 }

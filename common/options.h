@@ -14,7 +14,7 @@ namespace common {
 
 // Which options a program takes; every set also takes --help and --version.
 enum class OptionSet {
-  kSampling,  // --count, --sample=M, --seed=S: the enumerating programs
+  kSampling,  // --count, --sample=M, --seed=S, --part=I/K, --from=R: the enumerating programs
   kSeed,      // --seed=S alone: randpick
   kTune,      // --bars, --meter=N/D, --bars-per-line=K, --index=N, --title=T: the tune writers
   kStandard,  // --help and --version alone: ringseq
@@ -26,12 +26,22 @@ struct Meter {
   uint32_t beat_value = 4;
 };
 
+// --part=I/K: the I-th of K contiguous slices of the lines, 1 <= I <= K.
+struct Part {
+  uint64_t index = 1;  // I
+  uint64_t count = 1;  // K
+  bool operator==(const Part&) const = default;
+};
+
 struct Options {
-  bool help = false;               // --help: print the usage text, status 0
-  bool version = false;            // --version: print the program's name and version, status 0
-  bool count = false;              // --count: print the number of lines, not the lines
-  std::optional<uint64_t> sample;  // --sample=M: print M lines chosen uniformly at random
-  std::optional<uint64_t> seed;    // --seed=S: choose repeatably
+  bool help = false;                // --help: print the usage text, status 0
+  bool version = false;             // --version: print the program's name and version, status 0
+  bool count = false;               // --count: print the number of lines, not the lines
+  std::optional<uint64_t> sample;   // --sample=M: print M lines chosen uniformly at random
+  std::optional<uint64_t> seed;     // --seed=S: choose repeatably
+  std::optional<Part> part;         // --part=I/K: print one of K slices of the lines
+  std::optional<std::string> from;  // --from=R: print the lines from rank R on; R's digits, of
+                                    // any size (common/big.h's SliceOf reads them)
 
   bool bars = false;                      // --bars: bar lines, and notes tied across them
   std::optional<Meter> meter;             // --meter=N/D: N from 1 to 64, D 1, 2, 4 ... 64
@@ -44,8 +54,10 @@ struct Options {
 // that does not, or up to a bare "--", which is taken off too; --help and --version end the
 // options there, the rest unread; every set takes those two. A repeated option counts once, the
 // last value winning. An unknown option, a missing or malformed value (M and S are decimal
-// numbers of 0 to 2^64 - 1, digits only), --count with --sample, or --bars-per-line without
-// --bars is refused; the caller then prints its usage text and ends with the usage status.
+// numbers of 0 to 2^64 - 1, digits only; I and K of --part too, with 1 <= I <= K; R of --from
+// digits of any number), --count with --sample, --part or --from with --sample or with each
+// other, and --bars-per-line without --bars are refused; the caller then prints its usage text
+// and ends with the usage status.
 Refusal TakeOptions(Arguments& args, OptionSet set, Options& options);
 
 // Writes a program's usage text.

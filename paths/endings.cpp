@@ -15,14 +15,15 @@ constexpr uint64_t Power(uint64_t base, int32_t exponent) {
 
 // Endings are counted in 32 bits: of each kind there are at most as many as walks of kMostSteps
 // steps that end at the target, one for each walk from it backwards.
-static_assert(Power(kTriangularSteps.size(), EndingCache::kMostSteps) * (kSquareSteps.size() + 1) <
+static_assert(Power(kTriangularSteps.size(), EndingCache::kMostSteps) * kSquareSteps.size() <
               UINT32_MAX);
 
 }  // namespace
 
-void EndingCache::Reset(int32_t steps, size_t kinds) {
+void EndingCache::Reset(int32_t steps, size_t kinds, const Setting& setting) {
   steps_ = steps;
   kinds_ = kinds;
+  setting_ = setting;
   side_ = 2 * int64_t{steps} + 1;
   open_ = false;
   entries_.assign(static_cast<size_t>(side_ * side_) * kinds_, Entry{});
@@ -34,9 +35,9 @@ void EndingCache::Open(Entry& entry) {
   open_ = true;
 }
 
-void EndingCache::Record() {
+void EndingCache::Record(const char* letters) {
   Ending ending = {};
-  std::memcpy(ending.data(), walkstr + walklen - steps_, static_cast<size_t>(steps_));
+  std::memcpy(ending.data(), letters, static_cast<size_t>(steps_));
   endings_.push_back(ending);
 }
 
@@ -58,9 +59,10 @@ size_t Rank(char letter) {
 bool EndingCache::OK() const {
   if (open_) return false;
   if (entries_.empty()) return endings_.empty();
-  if (steps_ < 2 || steps_ > kMostSteps || kinds_ < 1 || kinds_ > kSquareSteps.size() + 1) {
+  if (steps_ < 2 || steps_ > kMostSteps || (kinds_ != 1 && kinds_ != kSquareSteps.size())) {
     return false;
   }
+  const Setting& s = setting_;
   std::vector<const Entry*> known;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& entry = entries_[i];
@@ -72,25 +74,26 @@ bool EndingCache::OK() const {
     known.push_back(&entry);
     const size_t kind = i % kinds_;
     const int64_t square = static_cast<int64_t>(i / kinds_);
-    const int64_t start_column = square % side_ - steps_ + a;
-    const int64_t start_row = square / side_ - steps_ + b;
+    const int64_t start_column = square % side_ - steps_ + s.target.column;
+    const int64_t start_row = square / side_ - steps_ + s.target.row;
     const Ending* previous_ending = nullptr;
     for (const Ending& ending : Endings(entry)) {
       int64_t column = start_column;
       int64_t row = start_row;
-      char previous = kind == 0 ? 0 : kSquareSteps[kind - 1].letter;
+      const bool retracing_forbidden = kinds_ > 1;
+      char previous = retracing_forbidden ? kSquareSteps[kind].letter : 0;
       for (size_t j = 0; j < ending.size(); ++j) {
         const bool letter = j < static_cast<size_t>(steps_);
         const Step* step = StepOf(ending[j]);
         if (letter != (step != nullptr)) return false;
         if (!letter) continue;
-        if (kind != 0 && step->opposite == previous) return false;
+        if (retracing_forbidden && step->opposite == previous) return false;
         column += step->dx;
         row += step->dy;
-        if (column < 0 || column > nc || row < 0 || row > nr) return false;
+        if (column < 0 || column > s.nc || row < 0 || row > s.nr) return false;
         previous = step->letter;
       }
-      if (column != a || row != b) return false;
+      if (column != s.target.column || row != s.target.row) return false;
       if (previous_ending != nullptr &&
           !std::lexicographical_compare(previous_ending->begin(), previous_ending->begin() + steps_,
                                         ending.begin(), ending.begin() + steps_,

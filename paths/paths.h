@@ -1,4 +1,5 @@
-// The lattice path enumerator shared by quadpath, hexpath and quadpath2.
+// The path programs' run: the command line, the argument checks, and what each option prints.
+// The top layer: the enumeration (paths/walk.h) and the counts (paths/counts.h) lie below it.
 #pragma once
 
 #include <cstdint>
@@ -8,78 +9,44 @@
 #include "common/options.h"
 #include "common/output.h"
 #include "common/program.h"
+#include "paths/lattice.h"
+#include "paths/walk.h"
 
 namespace paths {
-
-constexpr int32_t kMaxWalk = 128;  // the longest walk accepted
-
-// The state of one run, set by SetArguments before the enumeration; `walk` writes only walkstr.
-extern int32_t walklen;             // n: the number of steps of every printed walk
-extern int32_t a;                   // target column
-extern int32_t nc;                  // highest column index: columns - 1, or -1 when there are none
-extern int32_t b;                   // target row
-extern int32_t nr;                  // highest row index: rows - 1, or -1 when there are none
-extern char walkstr[kMaxWalk + 1];  // the walk so far: letter i is step i + 1, zero at walklen
-
-// The only thing in which the three programs differ (besides their usage texts).
-enum class StepRule {
-  kSquare,        // r l u d
-  kTriangular,    // r l u d, then the diagonal v (up and right) and e (down and left)
-  kNonRetracing,  // r l u d, but never the step that undoes the step just taken
-};
-
-struct Point {
-  int32_t column = 0;
-  int32_t row = 0;
-};
 
 // Converts the seven arguments (nc nr x y a b n; args holds at least seven) and checks them in
 // command-line order; the first that fails prints its "Invalid value" line to out and gives false.
 // On success the process-wide variables are set, walkstr is cleared (so its terminator is at
-// walklen) and start holds (x, y).
-bool SetArguments(std::span<const std::string_view> args, Point& start, common::Output& out);
-
-// The number of final steps that are replayed from memory rather than searched again: the
-// walks below a point that near the end depend only on the point (and the step before it).
-constexpr int32_t kReplayedSteps = 6;
-
-// The enumerator's speed mechanisms, all on in the programs; bench/paths turns each off in turn
-// and prints what it buys.
-struct Tuning {
-  int32_t replayed = kReplayedSteps;  // final steps replayed from an EndingCache, 2 to 8; 0: none
-  bool piece_copies = true;           // walks copied into the output in whole 16-byte pieces
-};
-
-class EndingCache;
-
-// Prints every walk of walklen steps from start to (a, b) under rule, one per line, in the
-// depth-first order of the rule's steps, and returns the number of `walk` calls made. It never
-// enters a step from which the target cannot be reached in exactly the steps left, so it makes
-// at most walklen x (walks printed) + 1 calls, and what it keeps besides the variables above is
-// bounded by walklen alone. The endings replayed are kept in cache when one is given (for the
-// tests to check), else in one of its own.
-uint64_t Enumerate(StepRule rule, Point start, common::Output& out, const Tuning& tuning = {},
-                   EndingCache* cache = nullptr);
+// walklen) and setting holds the same values and the start (x, y).
+bool SetArguments(std::span<const std::string_view> args, Setting& setting, common::Output& out);
 
 // One whole run of a path program, its options already taken: the usage text when fewer than
-// seven arguments are given, else the checks, then the walks, their number (--count) or a
-// uniform sample of them (--sample). Returns the exit status: 0, or -1 after the usage text or
-// an "Invalid value" line. Arguments after the seventh are ignored.
+// seven arguments are given, else the checks, then the walks, their number (--count), a uniform
+// sample of them (--sample) or a slice of them (--part, --from). Returns the exit status: 0, or
+// -1 after the usage text or an "Invalid value" line. Arguments after the seventh are ignored.
+// The tuning switches the speed mechanisms (all on in the programs).
 int Run(std::string_view name, std::string_view description, StepRule rule,
-        std::span<const std::string_view> args, const common::Options& options,
-        common::Output& out);
+        std::span<const std::string_view> args, const common::Options& options, common::Output& out,
+        const Tuning& tuning = {});
 
 // The usage text: "Usage: ", name and the argument names, then the program's own description
 // lines, kUsageArguments and the lines of the options.
 void WriteUsageText(std::string_view name, std::string_view description, common::Output& out);
 
 // Prints the number of walks that the plain run prints, in decimal, and a line end.
-void PrintCount(StepRule rule, Point start, common::Output& out);
+void PrintCount(StepRule rule, const Setting& setting, common::Output& out);
 
 // Prints m of the walks that the plain run prints, every subset of m equally likely, in the
 // plain run's order; all of them when m is at least their number. The subset is a function of
 // the arguments, m and seed alone.
-void PrintSample(StepRule rule, Point start, uint64_t m, uint64_t seed, common::Output& out);
+void PrintSample(StepRule rule, const Setting& setting, uint64_t m, uint64_t seed,
+                 common::Output& out, const Tuning& tuning = {});
+
+// Prints the slice of the plain run's lines that --part or --from asks for (common/big.h's
+// SliceOf), or with --count the number of its lines: the walk of the slice's first rank is found
+// in the table of counts, and the enumeration goes on from it as the plain run would.
+void PrintSlice(StepRule rule, const Setting& setting, const common::Options& options,
+                common::Output& out, const Tuning& tuning = {});
 
 // The usage lines that describe the arguments, the same in the three programs.
 constexpr std::string_view kUsageArguments =

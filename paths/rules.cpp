@@ -6,7 +6,7 @@ namespace paths {
 
 namespace {
 
-// Cells are numbered in 32 bits: a level holds at most the square of points within walklen of
+// Cells are numbered in 32 bits: a level holds at most the square of points within n of
 // the target in each coordinate.
 static_assert(uint64_t{kMaxWalk + 1} * (2 * kMaxWalk + 1) * (2 * kMaxWalk + 1) < UINT32_MAX);
 // A cell's arrivals are the bits of one byte.
@@ -47,16 +47,19 @@ int64_t Distance(Metric metric, int64_t column, int64_t row, int64_t to_column, 
   return gap_x + gap_y;
 }
 
-void Lens::Build(Metric metric, Point start) {
+void Lens::Build(Metric metric, const Setting& setting) {
   metric_ = metric;
-  start_ = start;
+  setting_ = setting;
   levels_.clear();
   rows_.clear();
+  const Point start = setting.start;
+  const Point target = setting.target;
   uint32_t cells = 0;
-  for (int32_t left = 0; left <= walklen; ++left) {
-    const int64_t from_start = int64_t{walklen} - left;
-    const int64_t low = std::max({int64_t{0}, start.row - from_start, int64_t{b} - left});
-    const int64_t high = std::min({int64_t{nr}, start.row + from_start, int64_t{b} + left});
+  for (int32_t left = 0; left <= setting.length; ++left) {
+    const int64_t from_start = int64_t{setting.length} - left;
+    const int64_t low = std::max({int64_t{0}, start.row - from_start, int64_t{target.row} - left});
+    const int64_t high =
+        std::min({int64_t{setting.nr}, start.row + from_start, int64_t{target.row} + left});
     Level level{0, 0, rows_.size()};
     if (low <= high) {
       level.first_row = static_cast<int32_t>(low);
@@ -64,10 +67,10 @@ void Lens::Build(Metric metric, Point start) {
     }
     for (int64_t row = low; row <= high; ++row) {
       Span near_start = RowSpan(metric, start.column, start.row, from_start, row);
-      Span near_target = RowSpan(metric, a, b, left, row);
+      Span near_target = RowSpan(metric, target.column, target.row, left, row);
       int64_t first = std::max({int64_t{0}, near_start.first, near_target.first});
-      int64_t last = std::min({int64_t{nc}, near_start.last, near_target.last});
-      rows_.push_back({static_cast<int32_t>(std::min(first, int64_t{nc})), cells});
+      int64_t last = std::min({int64_t{setting.nc}, near_start.last, near_target.last});
+      rows_.push_back({static_cast<int32_t>(std::min(first, int64_t{setting.nc})), cells});
       if (last >= first) cells += static_cast<uint32_t>(last - first + 1);
     }
     levels_.push_back(level);
@@ -77,13 +80,15 @@ void Lens::Build(Metric metric, Point start) {
 
 bool Lens::OK() const {
   if (levels_.empty() && rows_.empty()) return true;  // not built
-  if (levels_.size() != static_cast<size_t>(std::max(walklen + 1, 0))) return false;
+  const Setting& s = setting_;
+  if (levels_.size() != static_cast<size_t>(std::max(s.length + 1, 0))) return false;
   if (rows_.empty() || rows_.front().first_cell != 0) return false;
   size_t next_row_record = 0;
   for (int32_t left = 0; left < static_cast<int32_t>(levels_.size()); ++left) {
     const Level& level = levels_[static_cast<size_t>(left)];
     if (level.first_row_record != next_row_record || level.rows < 0) return false;
-    if (level.rows > 0 && (level.first_row < 0 || int64_t{level.first_row} + level.rows - 1 > nr)) {
+    if (level.rows > 0 &&
+        (level.first_row < 0 || int64_t{level.first_row} + level.rows - 1 > s.nr)) {
       return false;
     }
     next_row_record += static_cast<size_t>(level.rows);
@@ -91,9 +96,9 @@ bool Lens::OK() const {
     // In each row, the cells are points within both distances, and their neighbours beyond
     // either end are not.
     auto inside = [&](int64_t column, int64_t row) {
-      return column >= 0 && column <= nc &&
-             Distance(metric_, start_.column, start_.row, column, row) <= walklen - left &&
-             Distance(metric_, column, row, a, b) <= left;
+      return column >= 0 && column <= s.nc &&
+             Distance(metric_, s.start.column, s.start.row, column, row) <= s.length - left &&
+             Distance(metric_, column, row, s.target.column, s.target.row) <= left;
     };
     for (int32_t rank = 0; rank < level.rows; ++rank) {
       const Row& row = rows_[level.first_row_record + static_cast<size_t>(rank)];
@@ -112,10 +117,11 @@ bool Lens::OK() const {
   return next_row_record + 1 == rows_.size();
 }
 
-void NonRetracingReach::Build(Point start) {
-  lens_.Build(Metric::kSquare, start);
+void NonRetracingReach::Build(const Setting& setting) {
+  setting_ = setting;
+  lens_.Build(Metric::kSquare, setting);
   arrivals_.assign(lens_.Size(), 0);
-  for (int32_t left = 0; left <= walklen; ++left) {
+  for (int32_t left = 0; left <= setting.length; ++left) {
     lens_.ForEach(left, [&](int32_t column, int32_t row, size_t cell) {
       arrivals_[cell] = Arrivals(column, row, left);
     });
@@ -124,12 +130,15 @@ void NonRetracingReach::Build(Point start) {
 
 // The arrivals at (column, row) after which some allowed next step leads on to the target.
 uint8_t NonRetracingReach::Arrivals(int32_t column, int32_t row, int32_t left) const {
-  if (left == 0) return column == a && row == b ? 0xF : 0;  // however it was reached
+  const Setting& s = setting_;
+  if (left == 0) {  // however it was reached
+    return column == s.target.column && row == s.target.row ? 0xF : 0;
+  }
   bool onward[kSquareSteps.size()];
   for (size_t j = 0; j < kSquareSteps.size(); ++j) {
     const Step& step = kSquareSteps[j];
-    onward[j] =
-        StaysOnLattice(step, column, row) && Reaches(column + step.dx, row + step.dy, j, left - 1);
+    onward[j] = StaysOnLattice(step, column, row, s.nc, s.nr) &&
+                Reaches(column + step.dx, row + step.dy, j, left - 1);
   }
   uint8_t mask = 0;
   for (size_t k = 0; k < kSquareSteps.size(); ++k) {
@@ -145,7 +154,7 @@ uint8_t NonRetracingReach::Arrivals(int32_t column, int32_t row, int32_t left) c
 bool NonRetracingReach::OK() const {
   if (arrivals_.size() != lens_.Size() || !lens_.OK()) return false;
   bool holds = true;
-  for (int32_t left = 0; left <= walklen && !arrivals_.empty(); ++left) {
+  for (int32_t left = 0; left <= setting_.length && !arrivals_.empty(); ++left) {
     lens_.ForEach(left, [&](int32_t column, int32_t row, size_t cell) {
       holds = holds && arrivals_[cell] == Arrivals(column, row, left);
     });

@@ -2,8 +2,9 @@
 # Installs what `make demo` or `make test` needs when it is missing, from Debian's packages:
 #   demo: GMP with gmpxx (the build needs it), abc2midi and abcm2ps (MIDI files, sheet music);
 #   test: the same, and GoogleTest, clang with its fuzzer runtime (the fuzz run), man, groff and
-#         mandoc (the manual pages), node and npm; then, with npm, the pinned node packages that
-#         the tests run (abcjs, abc2svg) into one folder that every build's tests load them from.
+#         mandoc (the manual pages), node and npm, GNU parallel (slices run at once); then, with
+#         npm, the pinned node packages that the tests run (abcjs, abc2svg) into one folder that
+#         every build's tests load them from.
 # As root it installs only what is missing, and changes nothing else on the machine: where the
 # newest version of a package would upgrade or remove an installed one, it takes the version of
 # one release that needs no such change (the release the machine came from), or else leaves the
@@ -55,6 +56,7 @@ if [ "$what" = test ]; then
   needs "has mandoc" mandoc "mandoc, for the manual page checks"
   needs "has node" nodejs "node, to run abcjs on the tunes"
   needs "has npm" npm "npm, to install abcjs"
+  needs "has parallel" parallel "GNU parallel, for the test of slices run in parallel"
 fi
 
 # apt_install [-t RELEASE] PACKAGE...: installs them when that upgrades or removes no installed

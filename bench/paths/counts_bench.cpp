@@ -4,9 +4,14 @@
 //    table add to building it);
 //  - against the pipelines they replace, where those can run at all: `program ARGS | wc -l`
 //    and `program ARGS | randpick N M`, in interleaved pairs (pipeline/ours);
+//  - against the plain layered count a user would write (paths_plain_count: forwards over the
+//    points live at each level, GMP, one thread, two levels), both on one processor;
+//  - a large sample against the floor of writing its output;
 //  - how the cost grows with the length, with the lattice, and with the size of the sample.
 // Every program writes into a pipe that the harness drains and discards.
-//   counts_bench <folder of the built programs>
+//   counts_bench <folder of the built programs> [<folder of another build's programs>]
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +19,7 @@
 #include <vector>
 
 #include "bench/support/harness.h"
+#include "bench/support/mechanisms.h"
 
 namespace {
 
@@ -149,6 +155,112 @@ void AgainstPipelines(const std::string& bin) {
   std::printf("\n");
 }
 
+// On processor 0 alone, where taskset is there to pin the run.
+std::vector<std::string> OnOneProcessor(std::vector<std::string> argv) {
+  static const bool pinning = access("/usr/bin/taskset", X_OK) == 0;
+  if (pinning) argv.insert(argv.begin(), {"/usr/bin/taskset", "-c", "0"});
+  return argv;
+}
+
+void AgainstThePlainCount(const std::string& bin) {
+  std::printf(
+      "--count against the plain layered count (paths_plain_count), both on one processor: "
+      "medians of %d interleaved pairs, ours/plain the median of their ratios (below 1: ours is "
+      "faster); peak memory of each. Target: ours/plain <= 1 on every row, memory at most twice "
+      "the plain count's.\n",
+      kPairs);
+  std::printf("%-42s %9s %9s %10s %10s %10s\n", "workload", "ours ms", "plain ms", "ours/plain",
+              "ours MiB", "plain MiB");
+  for (const char* program : {"quadpath", "hexpath", "quadpath2"}) {
+    for (int64_t side : {int64_t{10}, int64_t{100}, int64_t{1000}}) {
+      for (int n : {30, 60, 126}) {
+        const Workload w = Centred(program, side, n);
+        const std::vector<std::string> ours = OnOneProcessor(Command(bin, w, {"--count"}));
+        std::vector<std::string> plain = {bin + "/paths_plain_count", program};
+        plain.insert(plain.end(), w.args.begin(), w.args.end());
+        plain = OnOneProcessor(plain);
+        const bench::Comparison pair = bench::MedianOfPairs([&] { return Seconds(ours); },
+                                                            [&] { return Seconds(plain); }, kPairs);
+        const Measured ours_peak = Measure(ours, 1);
+        const Measured plain_peak = Measure(plain, 1);
+        if (ours_peak.last.bytes != plain_peak.last.bytes) {
+          std::fprintf(stderr, "counts_bench: %s and the plain count differ\n",
+                       Joined(ours).c_str());
+        }
+        std::printf("%-42s %9.2f %9.2f %10.2f %10.1f %10.1f\n",
+                    Joined(Command("", w, {"--count"})).c_str() + 1, pair.ours * 1e3,
+                    pair.theirs * 1e3, pair.ratio, MiB(ours_peak.peak_rss),
+                    MiB(plain_peak.peak_rss));
+        std::fflush(stdout);
+      }
+    }
+  }
+  std::printf("\n");
+}
+
+void SampleAgainstTheFloor(const std::string& bin) {
+  std::printf(
+      "A large sample against writing its output (bench_floor): medians of %d interleaved pairs, "
+      "ours/floor the median of their ratios. Target: within 20x.\n",
+      kPairs);
+  std::printf("%-58s %9s %9s %9s %10s\n", "workload", "ours ms", "floor ms", "ours/floor",
+              "ours MiB");
+  const Workload w = {"quadpath", {"10", "10", "0", "0", "9", "9", "40"}};
+  const std::vector<std::string> sample = Command(bin, w, {"--sample=1000000", "--seed=1"});
+  const Measured sampled = Measure(sample, 1);
+  const std::vector<std::string> floor = bench::FloorCommand(bin, sampled.last.bytes);
+  const bench::Comparison pair =
+      bench::MedianOfPairs([&] { return Seconds(sample); }, [&] { return Seconds(floor); }, kPairs);
+  std::printf("%-58s %9.1f %9.1f %9.1f %10.1f\n",
+              Joined(Command("", w, {"--sample=1000000", "--seed=1"})).c_str() + 1, pair.ours * 1e3,
+              pair.theirs * 1e3, pair.ratio, MiB(sampled.peak_rss));
+  std::vector<bench::BuysRow> rows;
+  for (const char* m : {"1000000", "100"}) {
+    const std::string option = std::string("--sample=") + m;
+    rows.push_back({"quadpath " + option + " 10 10 0 0 9 9 40",
+                    {"quadpath", option, "--seed=1", "10", "10", "0", "0", "9", "9", "40"}});
+    rows.push_back(
+        {"hexpath " + option + " 1000 1000 500 500 500 500 127",
+         {"hexpath", option, "--seed=1", "1000", "1000", "500", "500", "500", "500", "127"}});
+  }
+  std::printf(
+      "Mechanisms of the sample: transitions, each cell's steps read from one record in the "
+      "descent; pieces, letters copied in fixed-size pieces.");
+  bench::PrintBuys([](const std::vector<std::string>& argv) { return bench::Run(argv).seconds; },
+                   bin + "/paths_tuned", {"transitions", "pieces"}, rows, kPairs);
+  std::printf("\n");
+}
+
+// Against another build, given as a second folder: --count and a sample of 100 (and of
+// 1000000 on the small lattice), before/ours the median of interleaved pairs, and peak memory.
+void AgainstBefore(const std::string& bin, const std::string& before,
+                   const std::vector<Workload>& rows) {
+  std::printf(
+      "Against the build in %s: medians of %d interleaved pairs, before/ours the median of their "
+      "ratios (above 1: ours is faster), and peak memory.\n",
+      before.c_str(), kPairs);
+  std::printf("%-60s %10s %9s %9s %10s %10s\n", "workload", "before ms", "ours ms", "bef/ours",
+              "before MiB", "ours MiB");
+  for (const Workload& w : rows) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--count"}, std::vector<std::string>{"--sample=100", "--seed=1"},
+          std::vector<std::string>{"--sample=1000000", "--seed=1"}}) {
+      if (options[0] == "--sample=1000000" && w.args[0] != "10") continue;
+      const std::vector<std::string> ours = Command(bin, w, options);
+      const std::vector<std::string> theirs = Command(before, w, options);
+      const bench::Comparison pair = bench::MedianOfPairs([&] { return Seconds(theirs); },
+                                                          [&] { return Seconds(ours); }, kPairs);
+      const Measured theirs_peak = Measure(theirs, 1);
+      const Measured ours_peak = Measure(ours, 1);
+      std::printf("%-60s %10.1f %9.1f %9.2f %10.1f %10.1f\n",
+                  Joined(Command("", w, options)).c_str() + 1, pair.ours * 1e3, pair.theirs * 1e3,
+                  pair.ratio, MiB(theirs_peak.peak_rss), MiB(ours_peak.peak_rss));
+      std::fflush(stdout);
+    }
+  }
+  std::printf("\n");
+}
+
 void GrowthWithSample(const std::string& bin) {
   std::printf(
       "Growth with the sample M, n = 127 or 128 from the middle of a 1000 x 1000 lattice "
@@ -171,11 +283,27 @@ void GrowthWithSample(const std::string& bin) {
 int main(int argc, char** argv) {
   const bool short_run = bench::TakeFlag(argc, argv, "--short");  // the targets alone
   if (argc < 2) {
-    std::fputs("usage: counts_bench <folder of the built programs>\n", stderr);
+    std::fputs("usage: counts_bench <folder of the built programs> [<folder of another build>]\n",
+               stderr);
     return 2;
   }
   const std::string bin = argv[1];
+  if (argc > 2) {
+    AgainstBefore(bin, argv[2],
+                  {Centred("quadpath", 1000, 126),
+                   Centred("hexpath", 1000, 127),
+                   Centred("quadpath2", 1000, 126),
+                   Centred("quadpath2", 1000, 128),
+                   {"quadpath2", {"100", "100", "50", "50", "52", "52", "126"}},
+                   Centred("quadpath", 100, 60),
+                   Centred("hexpath", 100, 60),
+                   {"quadpath", {"10", "10", "0", "0", "9", "9", "40"}},
+                   {"hexpath", {"10", "10", "0", "0", "9", "9", "30"}},
+                   {"quadpath2", {"10", "10", "0", "0", "9", "9", "40"}}});
+  }
   const std::vector<std::string> programs = {"quadpath", "hexpath", "quadpath2"};
+  AgainstThePlainCount(bin);
+  SampleAgainstTheFloor(bin);
   CountsAndSamples(bin,
                    "Targets, from the middle of a 1000 x 1000 lattice back to it: count < 1 s, "
                    "sample of 100 < 2 s, 256 MiB.",

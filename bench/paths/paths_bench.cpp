@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/support/harness.h"
+#include "bench/support/mechanisms.h"
 
 namespace {
 
@@ -100,16 +101,6 @@ double Seconds(const std::vector<std::string>& argv, uint64_t expected_bytes) {
   }
   return timing.seconds;
 }
-
-struct Mechanism {
-  const char* name;  // as paths_tuned takes it
-  const char* what;
-};
-
-const Mechanism kMechanisms[] = {
-    {"replay", "the endings cache, replaying the last steps"},
-    {"pieces", "walks copied in whole 16-byte pieces"},
-};
 
 }  // namespace
 
@@ -198,33 +189,27 @@ int main(int argc, char** argv) {
       "rows the cost of starting a process.\n\n");
   if (short_run) return 0;
 
-  std::printf(
-      "What each mechanism buys: its run turned off over the run with all on (paths_tuned both), "
-      "median of %d interleaved pairs.\n",
-      kMechanismPairs);
-  for (const Mechanism& m : kMechanisms) std::printf("  %-9s %s\n", m.name, m.what);
-  std::printf("%-9s %-34s", "kind", "command");
-  for (const Mechanism& m : kMechanisms) std::printf(" %9s", m.name);
-  std::printf("\n");
+  std::vector<bench::BuysRow> rows;
   for (size_t i = 0; i < workloads.size(); ++i) {
-    const Workload& w = workloads[i];
-    std::printf("%-9s %-34s", Kind(counts[i]), Command(w).c_str());
-    auto tuned = [&](const char* off) {
-      std::vector<std::string> argv = {bin + "/paths_tuned", w.program, off};
-      for (const std::string& number : Numbers(w)) argv.push_back(number);
-      return argv;
-    };
-    const std::vector<std::string> all_on = tuned("none");
-    for (const Mechanism& m : kMechanisms) {
-      const std::vector<std::string> off = tuned(m.name);
-      const bench::Comparison buys =
-          bench::MedianOfPairs([&] { return Seconds(off, counts[i].bytes); },
-                               [&] { return Seconds(all_on, counts[i].bytes); }, kMechanismPairs);
-      std::printf(" %9.2f", buys.ratio);
-      std::fflush(stdout);
-    }
-    std::printf("\n");
+    std::vector<std::string> arguments = {workloads[i].program};
+    for (const std::string& number : Numbers(workloads[i])) arguments.push_back(number);
+    rows.push_back({std::string(Kind(counts[i])) + " " + Command(workloads[i]), arguments});
   }
+  std::printf(
+      "Mechanisms: endings, the last steps of walks replayed from the endings cache; pieces, "
+      "letters copied into the output in fixed-size pieces.");
+  bench::PrintBuys([](const std::vector<std::string>& argv) { return bench::Run(argv).seconds; },
+                   bin + "/paths_tuned", {"endings", "pieces"}, rows, kMechanismPairs);
+  std::printf(
+      "\nThe same into /dev/null, where writing costs nearly nothing and the program's own "
+      "work shows:");
+  bench::PrintBuys(
+      [](const std::vector<std::string>& argv) {
+        bench::RunSettings null_sink;
+        null_sink.sink = bench::Sink::kDevNull;
+        return bench::Run(argv, null_sink).seconds;
+      },
+      bin + "/paths_tuned", {"endings", "pieces"}, rows, kMechanismPairs);
   std::printf("A mechanism stays where it buys at least 1.2 on a workload a user would run.\n");
   return 0;
 }

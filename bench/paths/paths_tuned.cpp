@@ -1,44 +1,44 @@
-// A path program with some of the enumerator's speed mechanisms turned off, for bench/paths to
-// show what each buys:
-//   paths_tuned quadpath|hexpath|quadpath2 OFF nc nr x y a b n
-// OFF names the mechanisms turned off, joined by commas (replay, pieces), or
-// is "none". Output and status are those of the program.
-#include <cstring>
+// A path program with some of its speed mechanisms turned off, for bench/paths to show what each
+// buys:
+//   paths_tuned OFF quadpath|hexpath|quadpath2 [options] nc nr x y a b n
+// OFF names the mechanisms turned off, joined by commas (endings, pieces, transitions), or is
+// "none". The options and arguments, the output and the status are those of the program.
 #include <string_view>
 
+#include "bench/support/mechanisms.h"
+#include "common/options.h"
 #include "common/program.h"
 #include "paths/paths.h"
 
 namespace {
 
-bool Has(std::string_view list, std::string_view name) {
-  while (!list.empty()) {
-    const size_t comma = list.find(',');
-    if (list.substr(0, comma) == name) return true;
-    list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
-  }
-  return false;
-}
+constexpr bench::Mechanism<paths::Tuning> kMechanisms[] = {
+    {"endings", &paths::Tuning::endings},
+    {"pieces", &paths::Tuning::piece_copies},
+    {"transitions", &paths::Tuning::transitions},
+};
 
 int Tuned(common::Arguments args, common::Output& out) {
-  if (args.size() < 9) {
-    out.Write("usage: paths_tuned quadpath|hexpath|quadpath2 OFF nc nr x y a b n\n");
+  paths::Tuning tuning;
+  if (args.size() < 2 || !bench::TurnOff(args[0], kMechanisms, tuning)) {
+    out.Write(
+        "usage: paths_tuned none|MECHANISM[,MECHANISM]... quadpath|hexpath|quadpath2 "
+        "[options] nc nr x y a b n\n");
     return 2;
   }
-  const std::string_view program = args[0];
+  const std::string_view program = args[1];
   const paths::StepRule rule = program == "hexpath"     ? paths::StepRule::kTriangular
                                : program == "quadpath2" ? paths::StepRule::kNonRetracing
                                                         : paths::StepRule::kSquare;
-  const std::string_view off = args[1];
-  paths::Tuning tuning;
-  if (Has(off, "replay")) tuning.replayed = 0;
-  if (Has(off, "pieces")) tuning.piece_copies = false;
-  std::string_view numbers[7];
-  for (size_t i = 0; i < 7; ++i) numbers[i] = args[2 + i];
-  paths::Point start;
-  if (!paths::SetArguments(numbers, start, out)) return -1;
-  paths::Enumerate(rule, start, out, tuning);
-  return 0;
+  common::Arguments rest = args.subspan(2);
+  common::Options options;
+  if (common::Refusal why = common::TakeOptions(rest, common::OptionSet::kSampling, options)) {
+    common::Complain(why.reason());
+    return 2;
+  }
+  std::vector<std::string_view> numbers(rest.begin(), rest.end());
+  if (numbers.size() > 7) numbers.resize(7);
+  return paths::Run(program, "", rule, numbers, options, out, tuning);
 }
 
 }  // namespace

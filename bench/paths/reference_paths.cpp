@@ -1,5 +1,5 @@
-// The plain way to enumerate lattice walks, for comparison: unpruned recursion over every walk
-// that stays on the lattice, one stdio call per printed walk.
+// The plain way to enumerate lattice walks, for comparison: the unpruned recursion over every
+// walk that stays on the lattice (tests/paths/plain_paths.h), one stdio call per printed walk.
 //   paths_reference quadpath|hexpath|quadpath2 nc nr x y a b n
 // Arguments are taken as given (no checks); n must be 0 to 128. Stopped by SIGTERM, it reports
 // on standard error how many calls it had made, so that its whole time can be estimated.
@@ -11,16 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/paths/plain_paths.h"
+
 namespace {
 
-int walklen;              // n: the number of steps of every printed walk
-int a;                    // target column
-int nc;                   // highest column index
-int b;                    // target row
-int nr;                   // highest row index
-int rule;                 // 0 square, 1 triangular, 2 square without retracing
-char walkstr[129];        // the walk so far, zero at walklen
-volatile uint64_t calls;  // walk calls so far
+volatile uint64_t* calls;  // of the search running
 
 // On SIGTERM: writes the calls made so far and ends.
 void ReportCalls(int) {
@@ -28,7 +23,7 @@ void ReportCalls(int) {
   char* end = text + sizeof text;
   char* start = end;
   *--start = '\n';
-  uint64_t value = calls;
+  uint64_t value = *calls;
   do {
     *--start = static_cast<char>('0' + value % 10);
     value /= 10;
@@ -38,41 +33,6 @@ void ReportCalls(int) {
   _exit(0);
 }
 
-void walk(int column, int row, int steps) {
-  calls = calls + 1;
-  if (steps == walklen && column == a && row == b) {
-    std::puts(walkstr);
-    return;
-  }
-  if (steps >= walklen) return;
-  char previous = steps > 0 ? walkstr[steps - 1] : 0;
-  bool free = rule != 2;
-  if (column < nc && (free || previous != 'l')) {
-    walkstr[steps] = 'r';
-    walk(column + 1, row, steps + 1);
-  }
-  if (column > 0 && (free || previous != 'r')) {
-    walkstr[steps] = 'l';
-    walk(column - 1, row, steps + 1);
-  }
-  if (row < nr && (free || previous != 'd')) {
-    walkstr[steps] = 'u';
-    walk(column, row + 1, steps + 1);
-  }
-  if (row > 0 && (free || previous != 'u')) {
-    walkstr[steps] = 'd';
-    walk(column, row - 1, steps + 1);
-  }
-  if (rule == 1 && row < nr && column < nc) {
-    walkstr[steps] = 'v';
-    walk(column + 1, row + 1, steps + 1);
-  }
-  if (rule == 1 && row > 0 && column > 0) {
-    walkstr[steps] = 'e';
-    walk(column - 1, row - 1, steps + 1);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,14 +40,20 @@ int main(int argc, char** argv) {
     std::fputs("usage: paths_reference quadpath|hexpath|quadpath2 nc nr x y a b n\n", stderr);
     return 2;
   }
-  rule = std::strcmp(argv[1], "hexpath") == 0 ? 1 : std::strcmp(argv[1], "quadpath2") == 0 ? 2 : 0;
-  nc = std::atoi(argv[2]) - 1;
-  nr = std::atoi(argv[3]) - 1;
-  a = std::atoi(argv[6]);
-  b = std::atoi(argv[7]);
-  walklen = std::atoi(argv[8]);
-  if (walklen < 0 || walklen > 128) return 2;
+  const plain_paths::Rule rule = std::strcmp(argv[1], "hexpath") == 0 ? plain_paths::kTriangular
+                                 : std::strcmp(argv[1], "quadpath2") == 0
+                                     ? plain_paths::kNonRetracing
+                                     : plain_paths::kSquare;
+  const int64_t a = std::atoi(argv[6]);
+  const int64_t b = std::atoi(argv[7]);
+  const int32_t n = std::atoi(argv[8]);
+  if (n < 0 || n > 128) return 2;
+  auto search = plain_paths::SearchOf(rule, std::atoi(argv[2]), std::atoi(argv[3]), n,
+                                      [&](const char* letters, int64_t column, int64_t row) {
+                                        if (column == a && row == b) std::puts(letters);
+                                      });
+  calls = &search.calls;
   std::signal(SIGTERM, ReportCalls);
-  walk(std::atoi(argv[4]), std::atoi(argv[5]), 0);
+  search.From(std::atoi(argv[4]), std::atoi(argv[5]));
   return 0;
 }

@@ -101,3 +101,36 @@ TEST(WriteBig, DecimalOfAnySize) {
 }
 
 }  // namespace
+
+// Slices: K parts cover the whole run in order, sizes differing by one at most, the larger first.
+TEST(SliceOf, PartsCoverTheRunInOrderAndFromClampsToTheEnd) {
+  for (const mpz_class& total : {mpz_class(0), mpz_class(1), mpz_class(7), mpz_class(100),
+                                 mpz_class("123456789012345678901234567890123", 10)}) {
+    for (uint64_t k : {uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{7}, uint64_t{1000}}) {
+      mpz_class next = 0;
+      mpz_class previous_lines = total + 1;
+      for (uint64_t i = 1; i <= k; ++i) {
+        common::Options options;
+        options.part = common::Part{i, k};
+        const common::Slice slice = common::SliceOf(total, options);
+        EXPECT_EQ(slice.first, next);
+        EXPECT_LE(slice.lines, previous_lines);
+        EXPECT_LE(slice.lines, total / k + 1);
+        EXPECT_GE(slice.lines, total / k);
+        next += slice.lines;
+        previous_lines = slice.lines;
+      }
+      EXPECT_EQ(next, total);
+    }
+    for (const std::string from : {"0", "1", "5", "99999999999999999999999999999999999999"}) {
+      common::Options options;
+      options.from = from;
+      const common::Slice slice = common::SliceOf(total, options);
+      const mpz_class rank(from, 10);
+      EXPECT_EQ(slice.first, rank < total ? rank : total);
+      EXPECT_EQ(slice.first + slice.lines, total);
+    }
+  }
+  EXPECT_EQ(common::LinesToPrint({0, mpz_class("99999999999999999999999", 10)}), UINT64_MAX);
+  EXPECT_EQ(common::LinesToPrint({0, 12}), 12u);
+}

@@ -165,4 +165,48 @@ TEST(TakeOptions, TheTuneWritersOptions) {
   }
 }
 
+TEST(TakeOptions, SlicesAsPartsOrFromARank) {
+  struct Slice {
+    std::vector<std::string> args;
+    std::string refusal;
+    std::optional<common::Part> part;
+    std::optional<std::string> from;
+  };
+  const Slice cases[] = {
+      {{"--part=2/5"}, "", common::Part{2, 5}, {}},
+      {{"--part=1/1"}, "", common::Part{1, 1}, {}},
+      {{"--part=1/3", "--part=3/3"}, "", common::Part{3, 3}, {}},
+      {{"--from=0"}, "", {}, "0"},
+      {{"--from=" + std::string(90, '9')}, "", {}, std::string(90, '9')},
+      {{"--count", "--part=1/2"}, "", common::Part{1, 2}, {}},
+      {{"--part=0/3"}, "--part takes I/K, whole numbers with 1 <= I <= K: --part=0/3", {}, {}},
+      {{"--part=4/3"}, "--part takes I/K, whole numbers with 1 <= I <= K: --part=4/3", {}, {}},
+      {{"--part=1/0"}, "--part takes I/K, whole numbers with 1 <= I <= K: --part=1/0", {}, {}},
+      {{"--part=a/b"}, "--part takes I/K, whole numbers with 1 <= I <= K: --part=a/b", {}, {}},
+      {{"--from=-1"}, "--from takes a whole number from 0 on: --from=-1", {}, {}},
+      {{"--from="}, "--from takes a whole number from 0 on: --from=", {}, {}},
+      {{"--part=1/2", "--from=3"}, "--part and --from cannot be given together", {}, {}},
+      {{"--sample=2", "--part=1/2"}, "--part and --sample cannot be given together", {}, {}},
+      {{"--from=1", "--sample=2"}, "--from and --sample cannot be given together", {}, {}},
+  };
+  for (const Slice& c : cases) {
+    std::vector<std::string> words = c.args;
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    common::Arguments args(argv.data(), argv.size());
+    common::Options options;
+    common::Refusal why = common::TakeOptions(args, common::OptionSet::kSampling, options);
+    EXPECT_EQ(why.reason(), c.refusal) << c.args[0];
+    if (why) continue;
+    EXPECT_EQ(options.part, c.part) << c.args[0];
+    EXPECT_EQ(options.from, c.from) << c.args[0];
+  }
+  common::Options randpick;
+  std::string word = "--part=1/2";
+  char* argv[] = {word.data()};
+  common::Arguments args(argv, 1);
+  EXPECT_EQ(common::TakeOptions(args, common::OptionSet::kSeed, randpick).reason(),
+            "unknown option: --part=1/2");
+}
+
 }  // namespace

@@ -30,7 +30,9 @@ std::string Usage(const std::string& name) {
          "  Options, before the arguments:\n"
          "  --count     print only the number of lines that the arguments give\n"
          "  --sample=M  print M of those lines, chosen uniformly at random\n"
-         "  --seed=S    choose repeatably: the same S gives the same lines\n";
+         "  --seed=S    choose repeatably: the same S gives the same lines\n"
+         "  --part=I/K  print the I-th of K slices of those lines, 1 <= I <= K\n"
+         "  --from=R    print those lines from the one of rank R on (0: the first)\n";
 }
 
 // The system's report of an unreadable file, with the description of the given error code.

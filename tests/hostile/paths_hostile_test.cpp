@@ -32,6 +32,43 @@ TEST(HostileOptions, RefusedWithOneLineAndTheUsageText) {
   }
 }
 
+// Slices asked for wrongly: one line that names the option, the usage text and the usage
+// status.
+TEST(HostileOptions, MalformedSlicesRefused) {
+  struct Refused {
+    std::vector<std::string> options;
+    std::string named;
+  };
+  const Refused cases[] = {
+      {{"--part=0/3"}, "--part"},
+      {{"--part=4/3"}, "--part"},
+      {{"--part=1/0"}, "--part"},
+      {{"--part=a/b"}, "--part"},
+      {{"--part=1"}, "--part"},
+      {{"--part=1/2/3"}, "--part"},
+      {{"--part="}, "--part"},
+      {{"--from=-1"}, "--from"},
+      {{"--from="}, "--from"},
+      {{"--from=1e9"}, "--from"},
+      {{"--part=1/2", "--sample=3"}, "--part"},
+      {{"--sample=3", "--from=2"}, "--from"},
+      {{"--part=1/2", "--from=1"}, "--part"},
+  };
+  for (const std::string& program : kPrograms) {
+    const std::string usage = RunBounded(program, {}).out;
+    for (const Refused& c : cases) {
+      std::vector<std::string> args = c.options;
+      args.insert(args.end(), {"4", "4", "0", "0", "3", "3", "8"});
+      const RunResult result = RunBounded(program, args);
+      EXPECT_EQ(result.status, 255) << Described(program, args);
+      EXPECT_EQ(result.out, usage) << Described(program, args);
+      EXPECT_EQ(Lines(result.err), 1u) << Described(program, args);
+      EXPECT_EQ(result.err.rfind(program + ": " + c.named, 0), 0u)
+          << Described(program, args) << ": " << result.err;
+    }
+  }
+}
+
 // Repeated options count once; options after the first argument are arguments.
 TEST(HostileOptions, RepeatedOrLateOptions) {
   RunResult twice =

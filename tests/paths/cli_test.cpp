@@ -46,7 +46,9 @@ const std::string kOptionsUsage =
     "  Options, before the arguments:\n"
     "  --count     print only the number of lines that the arguments give\n"
     "  --sample=M  print M of those lines, chosen uniformly at random\n"
-    "  --seed=S    choose repeatably: the same S gives the same lines\n";
+    "  --seed=S    choose repeatably: the same S gives the same lines\n"
+    "  --part=I/K  print the I-th of K slices of those lines, 1 <= I <= K\n"
+    "  --from=R    print those lines from the one of rank R on (0: the first)\n";
 
 const std::string kQuadpathUsage =
     "Usage: quadpath nc nr x y a b n\n"
@@ -469,6 +471,62 @@ TEST(PathPrograms, SampleTheSameWalksForTheSameSeed) {
               "uuurdrdrdlurrruuulur"}),
        0},
   });
+}
+
+// Larger seeded samples pinned by their number of lines and a 64-bit FNV-1a digest of their
+// bytes: ranks held in one limb and in several, and decided one after another (m at least half
+// the walks).
+uint64_t Digest(const std::string& text) {
+  uint64_t digest = 0xcbf29ce484222325u;
+  for (unsigned char c : text) digest = (digest ^ c) * 0x100000001b3u;
+  return digest;
+}
+
+TEST(PathPrograms, SampleTheSameWalksForTheSameSeedAtScale) {
+  struct Pinned {
+    std::string program;
+    std::vector<std::string> args;
+    size_t lines;
+    uint64_t digest;
+  };
+  const Pinned cases[] = {
+      {"quadpath",
+       {"--sample=100000", "--seed=1", "10", "10", "0", "0", "9", "9", "40"},
+       100000,
+       0x2d544587c7626d98u},
+      {"hexpath",
+       {"--sample=1000", "--seed=3", "1000", "1000", "500", "500", "500", "500", "127"},
+       1000,
+       0x5df802da23302cb0u},
+      {"quadpath2",
+       {"--sample=500", "--seed=4", "1000", "1000", "500", "500", "500", "500", "128"},
+       500,
+       0x4f4dd12f2b263502u},
+      {"quadpath",
+       {"--sample=200", "--seed=5", "4", "4", "0", "0", "3", "3", "8"},
+       200,
+       0x4af4b38074504083u},
+      {"quadpath2",
+       {"--sample=20", "--seed=6", "4", "4", "0", "0", "3", "3", "8"},
+       20,
+       0xfad8547b8e0ff913u},
+      {"hexpath",
+       {"--sample=30000", "--seed=8", "6", "6", "0", "0", "5", "5", "12"},
+       30000,
+       0xce870393fcf1177bu},
+      {"quadpath2",
+       {"--sample=3000", "--seed=9", "100", "100", "50", "50", "52", "52", "60"},
+       3000,
+       0xc8280950c0e404d1u},
+  };
+  for (const Pinned& c : cases) {
+    const testing_support::RunResult result = RunProgram(Bin(c.program), c.args);
+    std::string command = c.program;
+    for (const std::string& arg : c.args) command += " " + arg;
+    EXPECT_EQ(result.status, 0) << command;
+    EXPECT_EQ(SplitLines(result.out).size(), c.lines) << command;
+    EXPECT_EQ(Digest(result.out), c.digest) << command;
+  }
 }
 
 // The sample is m lines of the plain run, in its order; at least all of them is the plain run.

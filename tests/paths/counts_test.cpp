@@ -150,8 +150,8 @@ TEST(WalkCounts, CountBeyondEnumerationAsTheForwardCount) {
 }
 
 std::string Sample(StepRule rule, const std::vector<int64_t>& numbers, uint64_t m, uint64_t seed) {
-  const paths::Point start = SetRun(numbers);
-  return Printed([&](common::Output& out) { paths::PrintSample(rule, start, m, seed, out); });
+  const paths::Setting setting = SetRun(numbers);
+  return Printed([&](common::Output& out) { paths::PrintSample(rule, setting, m, seed, out); });
 }
 
 struct Spread {
@@ -202,10 +202,11 @@ TEST(Sampling, FirstStepsOfAHugeCountFollowTheCounts) {
   const mpz_class total = counts.Total();
   ASSERT_GT(mpz_sizeinbase(total.get_mpz_t(), 10), 90u);
   std::map<char, double> share;
-  for (const paths::Step& step : paths::kTriangularSteps) {
-    const mp_limb_t* walks = counts.Count(32 + step.dx, 32 + step.dy, 126, 0);
+  for (size_t i = 0; i < paths::kTriangularSteps.size(); ++i) {
+    const paths::Step& step = paths::kTriangularSteps[i];
+    const mp_limb_t* walks = counts.Count(32 + step.dx, 32 + step.dy, 126, i);
     mpz_class begun;
-    mpz_import(begun.get_mpz_t(), counts.Width(), -1, sizeof(mp_limb_t), 0, 0, walks);
+    mpz_import(begun.get_mpz_t(), counts.Width(126), -1, sizeof(mp_limb_t), 0, 0, walks);
     share[step.letter] = begun.get_d() / total.get_d();
   }
   std::map<char, int> seen;
@@ -222,6 +223,31 @@ TEST(Sampling, FirstStepsOfAHugeCountFollowTheCounts) {
   }
   ASSERT_EQ(drawn, 5000);
   EXPECT_LT(ChiSquareAgainst(seen, share, drawn), ChiSquareBound(5));
+}
+
+}  // namespace
+
+namespace {
+
+// The descent reads each cell's steps from a record or looks them up in the table: the same
+// walks either way, with ranks of one limb and of several.
+TEST(Sampling, TheSameWalksWithAndWithoutTransitionRecords) {
+  const std::vector<std::pair<StepRule, std::vector<int64_t>>> cases = {
+      {StepRule::kSquare, {10, 10, 0, 0, 9, 9, 40}},
+      {StepRule::kTriangular, {1000, 1000, 500, 500, 500, 500, 127}},
+      {StepRule::kNonRetracing, {6, 6, 0, 0, 5, 5, 20}},
+  };
+  for (const auto& [rule, numbers] : cases) {
+    const paths::Setting setting = SetRun(numbers);
+    paths::Tuning looked_up;
+    looked_up.transitions = false;
+    const std::string recorded =
+        Printed([&](common::Output& out) { paths::PrintSample(rule, setting, 2000, 11, out); });
+    const std::string plain = Printed(
+        [&](common::Output& out) { paths::PrintSample(rule, setting, 2000, 11, out, looked_up); });
+    EXPECT_EQ(SplitLines(recorded).size(), 2000u) << Command(rule, numbers);
+    EXPECT_EQ(recorded, plain) << Command(rule, numbers);
+  }
 }
 
 }  // namespace

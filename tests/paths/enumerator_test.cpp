@@ -9,6 +9,7 @@
 #include "common/output.h"
 #include "paths/endings.h"
 #include "paths/paths.h"
+#include "paths/walk.h"
 #include "tests/paths/reference_walks.h"
 
 namespace {
@@ -34,12 +35,13 @@ Outcome RunPaths(StepRule rule, const std::vector<int64_t>& numbers,
   std::vector<std::string_view> args(texts.begin(), texts.end());
   text.clear();
   Outcome outcome;
-  paths::Point start;
-  if (paths::SetArguments(args, start, out)) {
+  paths::Setting setting;
+  if (paths::SetArguments(args, setting, out)) {
     paths::Tuning tuning;
-    tuning.replayed = replayed;
+    tuning.endings = replayed > 0;
+    tuning.ending_steps = replayed;
     paths::EndingCache cache;
-    outcome.calls = paths::Enumerate(rule, start, out, tuning, &cache);
+    outcome.calls = paths::Enumerate(rule, setting, out, tuning, &cache);
     EXPECT_TRUE(cache.OK());
   } else {
     outcome.status = -1;

@@ -1,5 +1,5 @@
-// The plain, unpruned search of every walk, written straight from the step tables: the
-// yardstick for the pruned enumerator and the counts; and what the tests of paths share.
+// What the tests of paths share: the plain search and count (tests/paths/plain_paths.h) in the
+// terms of the programs, the yardsticks of the pruned enumerator and the counts.
 #pragma once
 
 #include <gmpxx.h>
@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "paths/paths.h"
+#include "tests/paths/plain_paths.h"
 
 namespace paths_testing {
 
-// The program that runs under a rule.
+// The program that runs under a rule, and the rule as the plain search takes it.
 const char* ProgramOf(paths::StepRule rule);
+plain_paths::Rule PlainRule(paths::StepRule rule);
 
-// Sets the variables of a run from nc nr x y a b n as the programs do, and returns the start;
+// Sets the variables of a run from nc nr x y a b n as the programs do, and returns its setting;
 // the arguments must pass their checks.
-paths::Point SetRun(const std::vector<int64_t>& numbers);
+paths::Setting SetRun(const std::vector<int64_t>& numbers);
 
 // The lines the program would print, for every end point at once: every walk of n steps from
 // (x, y) that stays on a lattice of columns x rows points, in depth-first order, each line
@@ -29,8 +31,8 @@ std::map<std::pair<int32_t, int32_t>, std::string> ReferenceWalksByEnd(paths::St
                                                                        int32_t rows, int32_t x,
                                                                        int32_t y, int32_t n);
 
-// The number of those walks that end at (a, b), counted forwards from (x, y) step by step over
-// the whole lattice, by the last step taken: for lattices of a few thousand points.
+// The number of those walks that end at (a, b), counted forwards from (x, y) step by step, by
+// the last step taken.
 mpz_class ReferenceCount(paths::StepRule rule, int32_t columns, int32_t rows, int32_t x, int32_t y,
                          int32_t a, int32_t b, int32_t n);
 

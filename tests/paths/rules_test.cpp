@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,9 +27,10 @@ TEST(Lens, HoldsExactlyThePointsWithinBothDistances) {
   };
   for (Metric metric : {Metric::kSquare, Metric::kTriangular}) {
     for (const auto& numbers : cases) {
-      const Point start = paths_testing::SetRun(numbers);
+      const paths::Setting setting = paths_testing::SetRun(numbers);
+      const Point start = setting.start;
       Lens lens;
-      lens.Build(metric, start);
+      lens.Build(metric, setting);
       ASSERT_TRUE(lens.OK());
       std::vector<int> seen(lens.Size());
       for (int32_t left = -1; left <= paths::walklen + 1; ++left) {
@@ -68,14 +68,12 @@ TEST(NonRetracingReach, CoversOnlyTheCellsOfTheWalks) {
       {{2147483647, 2147483647, 2147483646, 2147483646, 2147483646, 2147483518, 128}, 129},
   };
   for (const Case& c : cases) {
-    const Point start = paths_testing::SetRun(c.numbers);
-    paths::NonRetracingRule rule(start);
+    paths::NonRetracingRule rule(paths_testing::SetRun(c.numbers));
     EXPECT_EQ(rule.reach().Cells(), c.cells);
     EXPECT_TRUE(rule.reach().OK());
   }
   // From the centre back to itself, near all four edges.
-  const Point start = paths_testing::SetRun({9, 9, 4, 4, 4, 4, 16});
-  paths::NonRetracingRule rule(start);
+  paths::NonRetracingRule rule(paths_testing::SetRun({9, 9, 4, 4, 4, 4, 16}));
   EXPECT_TRUE(rule.reach().OK());
   EXPECT_TRUE(rule.Reaches(4, 5, 2, 15));   // one step up, arrived by u
   EXPECT_FALSE(rule.Reaches(4, 5, 2, 14));  // the wrong parity
@@ -83,21 +81,20 @@ TEST(NonRetracingReach, CoversOnlyTheCellsOfTheWalks) {
 
 // The cache's check sees an ending that does not end at the target, or leaves the lattice.
 TEST(EndingCache, OKRejectsAnEndingThatMisses) {
-  paths_testing::SetRun({3, 3, 0, 0, 2, 2, 4});
-  const std::string walks[] = {"rruu", "rrul", "rrru"};  // ends on the target, misses, leaves
+  const paths::Setting setting = paths_testing::SetRun({3, 3, 0, 0, 2, 2, 4});
+  const std::string endings[] = {"uu", "ul", "ru"};  // ends on the target, misses, leaves
   const bool holds[] = {true, false, false};
   for (size_t i = 0; i < 3; ++i) {
     paths::EndingCache cache;
-    cache.Reset(2, 1);
+    cache.Reset(2, 1, setting);
     EXPECT_TRUE(cache.OK());
     paths::EndingCache::Entry* entry = cache.Find(2, 0, 0);  // two steps below the target
     ASSERT_NE(entry, nullptr);
     cache.Open(*entry);
     EXPECT_FALSE(cache.OK());  // left open
-    std::memcpy(paths::walkstr, walks[i].data(), walks[i].size());
-    cache.Record();
+    cache.Record(endings[i].data());
     cache.Close(*entry);
-    EXPECT_EQ(cache.OK(), holds[i]) << walks[i];
+    EXPECT_EQ(cache.OK(), holds[i]) << endings[i];
     EXPECT_EQ(cache.Endings(*entry).size(), 1u);
   }
   EXPECT_EQ(paths::EndingCache().OK(), true);

@@ -1,0 +1,128 @@
+// The plain core of the path programs: the recursive walk, its step rule (paths/rules.h) and
+// the one line writer (paths/lines.h). It reads as the definition of what is printed. The speed
+// sits behind what it calls: the endings replayed from memory answer one question at each point
+// (Endings::Replayed), and the line writer copies letters in fixed-size pieces.
+#include "paths/walk.h"
+
+#include "paths/endings.h"
+#include "paths/lines.h"
+#include "paths/rules.h"
+
+namespace paths {
+
+namespace {
+
+// kBounded: the walk stops once the lines asked for are written (a slice); else it runs to the
+// end, which spares the plain run a test per step.
+template <class Rule, bool kBounded>
+class Walker {
+ public:
+  Walker(const Rule& rule, WalkLines& lines, EndingCache* cache)
+      : rule_(rule), lines_(lines), endings_(rule, lines, cache) {}
+
+  void Walk(Point start) { walk(start.column, start.row, 0); }
+  void Resume(Point start) { resume(start.column, start.row, 0); }
+  uint64_t Calls() const { return calls_ + endings_.Calls(); }
+
+ private:
+  // At (column, row) after `steps` steps, walkstr holding them: prints the walks that go on
+  // from here, depth first over the rule's steps in table order. The rule enters only steps
+  // after which the target can be reached in exactly the steps left, so every call lies on a
+  // printed walk (but the first when nothing is printed): without replaying, the calls are the
+  // first one and one per distinct beginning of a printed walk.
+  void walk(int32_t column, int32_t row, int32_t steps) {
+    ++calls_;
+    if (steps == walklen) {  // at the target, unless walklen is 0
+      if (column == a && row == b) lines_.Write();
+      return;
+    }
+    if (steps > walklen || endings_.Replayed(column, row, steps)) return;
+    const char previous = steps > 0 ? walkstr[steps - 1] : 0;
+    ForEachStep(rule_, column, row, previous, walklen - steps - 1,
+                [&](const Step& step, int32_t to_column, int32_t to_row) {
+                  walkstr[steps] = step.letter;
+                  walk(to_column, to_row, steps + 1);
+                  return !kBounded || !lines_.Done();
+                });
+  }
+
+  // As walk, but walkstr holds from index `steps` on the rest of the first walk to print: goes
+  // down along it, and past it goes on as walk.
+  void resume(int32_t column, int32_t row, int32_t steps) {
+    ++calls_;
+    if (steps == walklen) {
+      lines_.Write();
+      return;
+    }
+    if (endings_.Replayed(column, row, steps, walkstr + steps)) return;
+    const char previous = steps > 0 ? walkstr[steps - 1] : 0;
+    const char first = walkstr[steps];
+    bool past_first = false;
+    ForEachStep(rule_, column, row, previous, walklen - steps - 1,
+                [&](const Step& step, int32_t to_column, int32_t to_row) {
+                  if (past_first) {
+                    walkstr[steps] = step.letter;
+                    walk(to_column, to_row, steps + 1);
+                  } else if (step.letter == first) {
+                    past_first = true;
+                    resume(to_column, to_row, steps + 1);
+                  }
+                  return !lines_.Done();
+                });
+  }
+
+  const Rule& rule_;
+  WalkLines& lines_;
+  Endings<Rule> endings_;
+  uint64_t calls_ = 0;  // `walk` and `resume` calls so far
+};
+
+// Calls body(walker) with a walker of the rule's class for the setting.
+template <bool kBounded, class Body>
+void WithWalker(StepRule rule, const Setting& setting, WalkLines& lines, const Tuning& tuning,
+                EndingCache* given, Body body) {
+  EndingCache own;
+  const bool replays = tuning.endings && tuning.ending_steps >= 2 &&
+                       tuning.ending_steps <= EndingCache::kMostSteps &&
+                       setting.length > tuning.ending_steps;
+  EndingCache* cache = !replays ? nullptr : given != nullptr ? given : &own;
+  auto run = [&]<class Rule>(const Rule& step_rule) {
+    if (cache != nullptr) cache->Reset(tuning.ending_steps, Rule::kKinds, setting);
+    Walker<Rule, kBounded> walker(step_rule, lines, cache);
+    body(walker);
+  };
+  switch (rule) {
+    case StepRule::kSquare:
+      run(SquareRule(setting));
+      return;
+    case StepRule::kTriangular:
+      run(TriangularRule(setting));
+      return;
+    case StepRule::kNonRetracing:
+      run(NonRetracingRule(setting));
+      return;
+  }
+}
+
+}  // namespace
+
+uint64_t Enumerate(StepRule rule, const Setting& setting, common::Output& out, const Tuning& tuning,
+                   EndingCache* cache) {
+  WalkLines lines(out, UINT64_MAX, tuning.piece_copies);
+  uint64_t calls = 0;
+  WithWalker<false>(rule, setting, lines, tuning, cache, [&](auto& walker) {
+    walker.Walk(setting.start);
+    calls = walker.Calls();
+  });
+  return calls;
+}
+
+void EnumerateFrom(StepRule rule, const Setting& setting, uint64_t most, common::Output& out,
+                   const Tuning& tuning) {
+  if (most == 0 || setting.length < 0) return;
+  WalkLines lines(out, most, tuning.piece_copies);
+  WithWalker<true>(rule, setting, lines, tuning, nullptr,
+                   [&](auto& walker) { walker.Resume(setting.start); });
+}
+
+}  // namespace paths
