@@ -94,11 +94,44 @@ void PrintRanked(int32_t start, common::RankSample& sample, common::Output& out,
   }
 }
 
+// Whether a run's lines are the plain run's from its first line on, so that what the plain
+// run prints before its words (the file's warnings) belongs to its output: not for a count or a
+// sample, nor for a slice that starts later.
+bool StartsTheRun(const common::Options& options) {
+  if (options.count || options.sample) return false;
+  if (options.part) return options.part->index == 1;
+  if (options.from) return options.from->find_first_not_of('0') == std::string::npos;
+  return true;
+}
+
 }  // namespace
 
-void PrintCount(int32_t start, common::Output& out, const Tuning& tuning) {
-  common::WriteBig(out, CountLines(start, tuning));
+void PrintCount(int32_t start, const common::Options& options, common::Output& out,
+                const Tuning& tuning) {
+  common::WriteBig(out, common::SliceOf(CountLines(start, tuning), options).lines);
   out.Put('\n');
+}
+
+void PrintSlice(int32_t start, const common::Options& options, common::Output& out,
+                const Tuning& tuning) {
+  const common::Slice slice = common::SliceOf(CountLines(start, tuning), options);
+  const WalkBounds bounds{
+      .lines = static_cast<int64_t>(std::min<uint64_t>(common::LinesToPrint(slice), INT64_MAX))};
+  if (slice.lines == 0) return;
+  if (slice.first == 0) {
+    step(start, 0, out, tuning, bounds);
+    return;
+  }
+  // A slice that starts later begins at its first line's path, found from the table of ranks,
+  // and walks on from there as the plain run does.
+  const EndStates ends(aut, endstate);
+  Progress progress("fsmwords: finding the first line", STDERR_FILENO);
+  RankTable table(aut, ends, start, nstep, tuning, progress);
+  progress.Clear();
+  std::vector<mpz_class> first = {slice.first};
+  std::vector<uint32_t> path;
+  table.Unrank(first, path);
+  StepFrom(start, path, out, tuning, bounds);
 }
 
 void PrintSample(int32_t start, uint64_t m, uint64_t seed, common::Output& out,
@@ -120,12 +153,12 @@ int Run(common::Arguments args, common::Output& out, const Tuning& tuning) {
     WriteUsageText(out);
     return common::kUsageStatus;
   }
-  // The file's warnings stand before the words, as the plain run prints them; a count or a
-  // sample puts them on standard error, so that what it prints is only the number or the words.
-  const bool counting = options.count || options.sample;
+  // The file's warnings stand before the words, as the plain run prints them; a count, a sample
+  // or a slice after the first puts them on standard error, so that what it prints is only the
+  // number or the words, and the slices of a run put together are the run.
   common::Output errors(STDERR_FILENO);
-  const int32_t read =
-      ReadAutomaton(args[0], out, counting ? &errors : nullptr, tuning.remapped_growth);
+  const int32_t read = ReadAutomaton(args[0], out, StartsTheRun(options) ? nullptr : &errors,
+                                     tuning.remapped_growth);
   errors.Flush();
   if (read == 0) {
     ReportUnreadableFile(out);
@@ -137,7 +170,9 @@ int Run(common::Arguments args, common::Output& out, const Tuning& tuning) {
   for (size_t i = 3; i < args.size(); ++i) ends.push_back(common::LenientInt(args[i]));
   SetWords(length, std::move(ends));
   if (options.count) {
-    PrintCount(start, out, tuning);
+    PrintCount(start, options, out, tuning);
+  } else if (options.part || options.from) {
+    PrintSlice(start, options, out, tuning);
   } else if (options.sample) {
     PrintSample(start, *options.sample, options.seed ? *options.seed : common::SystemSeed(), out,
                 tuning);

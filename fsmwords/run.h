@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/options.h"
 #include "common/output.h"
 #include "common/program.h"
 #include "fsmwords/tuning.h"
@@ -15,9 +16,17 @@ namespace fsmwords {
 // cannot be read, else 0.
 int Run(common::Arguments args, common::Output& out, const Tuning& tuning = {});
 
-// Prints the number of lines that the plain walk from start prints for nstep and endstate, in
-// decimal, and a line end.
-void PrintCount(int32_t start, common::Output& out, const Tuning& tuning = {});
+// Prints the number of lines that the plain walk from start prints for nstep and endstate, or,
+// with --part or --from, of the slice of them the options ask for, in decimal, and a line end.
+void PrintCount(int32_t start, const common::Options& options, common::Output& out,
+                const Tuning& tuning = {});
+
+// Prints the slice of the plain walk's lines that --part or --from asks for: exactly those lines,
+// so that the slices of a run, put together in order, are the run. A slice that starts later
+// than the first line costs one count and the finding of its first line's path; from there it
+// walks on as the plain walk does.
+void PrintSlice(int32_t start, const common::Options& options, common::Output& out,
+                const Tuning& tuning = {});
 
 // Prints m of the lines that the plain walk prints, every subset of m equally likely, in the
 // plain walk's order, each as soon as it is found; all of them, by the plain walk, when m is at
