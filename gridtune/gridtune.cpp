@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "common/char_class.h"
 #include "common/decimal.h"
 #include "common/tune_header.h"
 
