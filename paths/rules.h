@@ -19,14 +19,16 @@ struct Step {
   char opposite;  // the letter of the step that undoes this one
 };
 
-constexpr std::array<Step, 4> kSquareSteps = {{
+// Inline: one array each in the whole program, since the steps that StepOf points at are
+// counted from the start of kTriangularSteps in other files.
+inline constexpr std::array<Step, 4> kSquareSteps = {{
     {'r', 1, 0, 'l'},
     {'l', -1, 0, 'r'},
     {'u', 0, 1, 'd'},
     {'d', 0, -1, 'u'},
 }};
 
-constexpr std::array<Step, 6> kTriangularSteps = {{
+inline constexpr std::array<Step, 6> kTriangularSteps = {{
     {'r', 1, 0, 'l'},
     {'l', -1, 0, 'r'},
     {'u', 0, 1, 'd'},
