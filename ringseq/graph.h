@@ -34,14 +34,14 @@ class Digits {
     for (int32_t i = 1; i < n; ++i) vertices_ *= k;
   }
 
-  uint32_t k() const {
+  uint32_t k() const {  // k: the number of symbols
     if constexpr (K != 0) return K;
     return k_;
   }
   int32_t order() const { return order_; }         // n: a vertex has n-1 digits
   uint32_t vertices() const { return vertices_; }  // nv = k^(n-1)
   uint32_t groups() const { return vertices_ / k(); }
-  int64_t edges() const { return int64_t{vertices_} * k(); }  // k^n, the symbols of the line
+  int64_t edges() const { return int64_t{vertices_} * k(); }  // ls = k^n, the line's symbols
 
   Vertex Of(uint32_t at) const { return {at, at / k(), at % k()}; }
 

@@ -19,8 +19,10 @@ Table::Table(size_t bytes, bool zeroed, bool huge_pages) {
   memory_ = std::unique_ptr<void, Free>(::operator new (bytes_, std::align_val_t{alignment}),
                                         Free{alignment});
 #ifdef MADV_HUGEPAGE
-  // Whole huge pages only: a last one that the table fills in part would be resident whole.
-  if (huge) madvise(memory_.get(), bytes_ / kHugePage * kHugePage, MADV_HUGEPAGE);
+  // Whole huge pages only: a last one that the table fills in part would be resident whole. A
+  // refusal (a system without transparent huge pages, or with them turned off) is harmless: the
+  // table stays in small pages, which only makes the walk slower.
+  if (huge) (void)madvise(memory_.get(), bytes_ / kHugePage * kHugePage, MADV_HUGEPAGE);
 #endif
   if (zeroed) std::memset(memory_.get(), 0, bytes_);
 }
