@@ -124,11 +124,13 @@ bool CopyLines(Source& source, LinePasser& passer, common::Output& out, int64_t 
 
 }  // namespace
 
-void CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePasser& passer) {
+void CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePasser& passer,
+                  const Tuning& tuning) {
   int64_t read = 0;  // read count: input lines consumed so far, skipped or copied
   for (;;) {
-    // Once every line left is wanted they go out in whole runs, with no decision per line.
-    if (sampler.WantsAllLeft()) {
+    // Once every line left is wanted they go out in one run, with no decision per line: what
+    // that buys is bench/randpick's whole-runs column.
+    if (tuning.whole_runs && sampler.WantsAllLeft()) {
       CopyLines(source, passer, out, sampler.Left());
       return;
     }
@@ -151,7 +153,7 @@ int SampleLines(int in, uint64_t seed, int32_t n, int32_t m, common::Output& out
   Sampler sampler(seed, n, m);
   Source source(in);
   LinePasser passer(tuning);
-  CopySelected(sampler, source, out, passer);
+  CopySelected(sampler, source, out, passer, tuning);
   source.GiveBackUnread();
   if (source.ReadError() == 0) return 0;
   // A failed read cut the sample short; saying so beats passing a truncated sample off as whole.

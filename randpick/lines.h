@@ -16,6 +16,7 @@ namespace randpick {
 struct Tuning {
   bool count_newlines = true;  // LinePasser passes long runs of lines a chunk at a time
   bool tuned_count = true;  // ... counting a chunk's newlines in sums that the compiler vectorises
+  bool whole_runs = true;   // once every line left is wanted, they are copied as one run
   // Not a mechanism: every pass of LinePasser checked against a plain search, for the tests and
   // the fuzz target (LinePasser::OK).
   bool checked = false;
@@ -96,7 +97,8 @@ class LinePasser {
 // without a newline stays without), reading no further than the end of the last selected
 // line's block. Lines missing from a short input count as empty. Each input byte up to the
 // last selected line is looked at once; selected bytes are written once.
-void CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePasser& passer);
+void CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePasser& passer,
+                  const Tuning& tuning = {});
 
 // The program after its arguments: copies the selected lines of the file descriptor `in` with
 // the sampler that seed, n and m make, leaves a regular file's offset just after the last line

@@ -1,8 +1,8 @@
 // randpick with some of its speed mechanisms turned off, for bench/randpick to show what each
 // buys:
 //   randpick_tuned OFF n m
-// OFF names the mechanisms turned off, joined by commas (count-newlines, tuned-count), or is
-// "none". Output and status are those of randpick.
+// OFF names the mechanisms turned off, joined by commas (count-newlines, tuned-count,
+// whole-runs), or is "none". Output and status are those of randpick.
 #include <unistd.h>
 
 #include <ctime>
@@ -17,6 +17,7 @@ namespace {
 constexpr bench::Mechanism<randpick::Tuning> kMechanisms[] = {
     {"count-newlines", &randpick::Tuning::count_newlines},
     {"tuned-count", &randpick::Tuning::tuned_count},
+    {"whole-runs", &randpick::Tuning::whole_runs},
 };
 
 int Tuned(common::Arguments args, common::Output& out) {
