@@ -11,6 +11,14 @@ namespace ringseq {
 
 namespace {
 
+// What one Generate hands down to the layers below it: where the line goes, the mechanisms,
+// and the record of the work done.
+struct Job {
+  common::Output& out;
+  const Tuning& tuning;
+  Effort& effort;
+};
+
 // Takes the closed walk from start: at each vertex the edge whose symbol is the vertex's count in
 // taken, until the first return to start. Writes the edges' symbols to walk[0..L) and returns L;
 // -1 if the walk has not closed within room edges, which the argument checks and the graph's
@@ -70,13 +78,14 @@ std::string Broken(const Counts& taken, const Fetcher& ahead, const Table& line,
   return "";
 }
 
-// Runs passes until every edge is in the closed trail through v, and counts them in effort.
-// Between passes the line's positions [0, front) hold a trail from v to the pass's start,
-// [back, k^n) a trail from there back to v, and the walk is written into the gap between them.
+// Runs passes until every edge is in the closed trail through v, and counts them in the job's
+// effort. Between passes the line's positions [0, front) hold a trail from v to the pass's
+// start, [back, k^n) a trail from there back to v, and the walk is written into the gap between
+// them.
 template <typename Counts, typename Fetcher, typename Sym>
-common::Refusal SpliceWalks(Counts taken, Fetcher ahead, uint32_t v, Sym* line,
-                            const Tuning& tuning, const Table& line_table,
-                            const Table& counts_table, Effort& effort) {
+common::Refusal SpliceWalks(Counts taken, Fetcher ahead, uint32_t v, Sym* line, const Job& job,
+                            const Table& line_table, const Table& counts_table) {
+  Effort& effort = job.effort;
   int64_t front = 0;
   int64_t back = taken.digits().edges();
   uint32_t start = v;
@@ -94,7 +103,7 @@ common::Refusal SpliceWalks(Counts taken, Fetcher ahead, uint32_t v, Sym* line,
     ++effort.passes;
     effort.edges += L;
     effort.moved += back_count;
-    if (tuning.checked) {
+    if (job.tuning.checked) {
       const std::string broken =
           Broken(taken, ahead, line_table, counts_table, front, back, effort.edges);
       if (!broken.empty()) return common::Refusal::Because("invariant broken: " + broken);
@@ -129,12 +138,12 @@ void WriteOrderOne(int32_t k, common::Output& out) {
 // into the gap between the front and the back part and serves as the walk's cvl, so no table of
 // vertices is needed.
 template <typename Counts, typename Sym, typename D>
-common::Refusal GenerateWith(const D& digits, uint32_t v, common::Output& out, const Tuning& tuning,
-                             Effort& effort) {
+common::Refusal GenerateWith(const D& digits, uint32_t v, const Job& job) {
+  const bool huge_pages = job.tuning.huge_pages;
   const int32_t n = digits.order();   // n: the order, so a vertex is n-1 digits
   const int64_t ls = digits.edges();  // ls: the length of the line, k^n
-  const Table line_table(static_cast<size_t>(n - 1 + ls) * sizeof(Sym), false, tuning.huge_pages);
-  const Table counts_table = Counts::Allocate(digits, tuning.huge_pages);
+  const Table line_table(static_cast<size_t>(n - 1 + ls) * sizeof(Sym), false, huge_pages);
+  const Table counts_table = Counts::Allocate(digits, huge_pages);
   Sym* const spelt = line_table.As<Sym>();
   for (uint32_t i = static_cast<uint32_t>(n - 1), rest = v; i-- > 0; rest /= digits.k()) {
     spelt[i] = static_cast<Sym>(rest % digits.k());
@@ -143,10 +152,10 @@ common::Refusal GenerateWith(const D& digits, uint32_t v, common::Output& out, c
   const Counts vec(digits, counts_table);  // vec: the out-edges taken from each vertex
   const Lookahead ahead(vec, n);
   common::Refusal refusal =
-      tuning.prefetch && ahead.on()
-          ? SpliceWalks(vec, ahead, v, line, tuning, line_table, counts_table, effort)
-          : SpliceWalks(vec, NoLookahead{}, v, line, tuning, line_table, counts_table, effort);
-  if (!refusal) WriteLine(line, ls, out);
+      job.tuning.prefetch && ahead.on()
+          ? SpliceWalks(vec, ahead, v, line, job, line_table, counts_table)
+          : SpliceWalks(vec, NoLookahead{}, v, line, job, line_table, counts_table);
+  if (!refusal) WriteLine(line, ls, job.out);
   return refusal;
 }
 
@@ -160,30 +169,25 @@ static_assert(kMostSymbols - 1 <= UINT16_MAX, "every symbol and count of a graph
 
 // The counts for k: packed for k up to 16, a byte or 16 bits per vertex above.
 template <typename D>
-common::Refusal GenerateWithDigits(const D& digits, uint32_t v, common::Output& out,
-                                   const Tuning& tuning, Effort& effort) {
+common::Refusal GenerateWithDigits(const D& digits, uint32_t v, const Job& job) {
   const uint32_t k = digits.k();
+  const bool packed = job.tuning.packed_counts;
   if constexpr (D::kFixed != 0) {
-    if (tuning.packed_counts) {
-      return GenerateWith<SlotCounts<D, FieldBits(D::kFixed)>, uint8_t>(digits, v, out, tuning,
-                                                                        effort);
-    }
+    if (packed) return GenerateWith<SlotCounts<D, FieldBits(D::kFixed)>, uint8_t>(digits, v, job);
   } else {
-    if (k > 256) {
-      return GenerateWith<WideCounts<D, uint16_t>, uint16_t>(digits, v, out, tuning, effort);
-    }
-    if (k <= kMostPackedSymbols && tuning.packed_counts) {
+    if (k > 256) return GenerateWith<WideCounts<D, uint16_t>, uint16_t>(digits, v, job);
+    if (k <= kMostPackedSymbols && packed) {
       switch (FieldBits(k)) {
         case 1:
-          return GenerateWith<SlotCounts<D, 1>, uint8_t>(digits, v, out, tuning, effort);
+          return GenerateWith<SlotCounts<D, 1>, uint8_t>(digits, v, job);
         case 2:
-          return GenerateWith<SlotCounts<D, 2>, uint8_t>(digits, v, out, tuning, effort);
+          return GenerateWith<SlotCounts<D, 2>, uint8_t>(digits, v, job);
         default:
-          return GenerateWith<SlotCounts<D, 4>, uint8_t>(digits, v, out, tuning, effort);
+          return GenerateWith<SlotCounts<D, 4>, uint8_t>(digits, v, job);
       }
     }
   }
-  return GenerateWith<WideCounts<D, uint8_t>, uint8_t>(digits, v, out, tuning, effort);
+  return GenerateWith<WideCounts<D, uint8_t>, uint8_t>(digits, v, job);
 }
 
 }  // namespace
@@ -220,8 +224,8 @@ common::Refusal CheckArguments(int32_t symbols, int32_t order, int32_t vertex) {
 common::Refusal Generate(int32_t symbols, int32_t order, int32_t vertex, common::Output& out,
                          const Tuning& tuning, Effort* effort) {
   Effort ignored;
-  Effort& done = effort != nullptr ? *effort : ignored;
-  done = Effort{};
+  const Job job{out, tuning, effort != nullptr ? *effort : ignored};
+  job.effort = Effort{};
   common::Refusal refusal = CheckArguments(symbols, order, vertex);
   if (refusal) return refusal;
   if (symbols == 0) {
@@ -234,13 +238,9 @@ common::Refusal Generate(int32_t symbols, int32_t order, int32_t vertex, common:
   }
   const auto k = static_cast<uint32_t>(symbols);
   const auto v = static_cast<uint32_t>(vertex);
-  if (tuning.fixed_k && k == 2) {
-    return GenerateWithDigits(Digits<2>(k, order), v, out, tuning, done);
-  }
-  if (tuning.fixed_k && k == 4) {
-    return GenerateWithDigits(Digits<4>(k, order), v, out, tuning, done);
-  }
-  return GenerateWithDigits(Digits<0>(k, order), v, out, tuning, done);
+  if (tuning.fixed_k && k == 2) return GenerateWithDigits(Digits<2>(k, order), v, job);
+  if (tuning.fixed_k && k == 4) return GenerateWithDigits(Digits<4>(k, order), v, job);
+  return GenerateWithDigits(Digits<0>(k, order), v, job);
 }
 
 }  // namespace ringseq
