@@ -101,7 +101,7 @@ class SlotCounts {
   // The table to hold the counts, all 0.
   static Table Allocate(const D& digits, bool huge_pages) {
     const uint64_t bits = uint64_t{digits.groups()} << SlotShift(digits.k());
-    return Table((bits + 63) / 64 * 8, true, huge_pages);
+    return Table::Zeroed((bits + 63) / 64 * 8, huge_pages);
   }
   SlotCounts(const D& digits, const Table& table)
       : words_(table.As<uint64_t>()), digits_(digits), slot_shift_(SlotShift(digits.k())) {}
@@ -183,7 +183,7 @@ class WideCounts {
  public:
   static constexpr int kKnownAhead = 0;  // the place of a count depends on the edge taken to it
   static Table Allocate(const D& digits, bool huge_pages) {
-    return Table(size_t{digits.vertices()} * sizeof(T), true, huge_pages);
+    return Table::Zeroed(size_t{digits.vertices()} * sizeof(T), huge_pages);
   }
   WideCounts(const D& digits, const Table& table) : counts_(table.As<T>()), digits_(digits) {}
 

@@ -142,7 +142,7 @@ common::Refusal GenerateWith(const D& digits, uint32_t v, const Job& job) {
   const bool huge_pages = job.tuning.huge_pages;
   const int32_t n = digits.order();   // n: the order, so a vertex is n-1 digits
   const int64_t ls = digits.edges();  // ls: the length of the line, k^n
-  const Table line_table(static_cast<size_t>(n - 1 + ls) * sizeof(Sym), false, huge_pages);
+  const Table line_table(static_cast<size_t>(n - 1 + ls) * sizeof(Sym), huge_pages);
   const Table counts_table = Counts::Allocate(digits, huge_pages);
   Sym* const spelt = line_table.As<Sym>();
   for (uint32_t i = static_cast<uint32_t>(n - 1), rest = v; i-- > 0; rest /= digits.k()) {

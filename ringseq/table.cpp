@@ -12,7 +12,7 @@ void Table::Free::operator()(void* memory) const {
   ::operator delete (memory, std::align_val_t{alignment});
 }
 
-Table::Table(size_t bytes, bool zeroed, bool huge_pages) {
+Table::Table(size_t bytes, bool huge_pages) {
   const bool huge = huge_pages && bytes >= kHugePage;
   const size_t alignment = huge ? kHugePage : kLine;
   bytes_ = (bytes + kLine - 1) / kLine * kLine;
@@ -24,7 +24,12 @@ Table::Table(size_t bytes, bool zeroed, bool huge_pages) {
   // table stays in small pages, which only makes the walk slower.
   if (huge) (void)madvise(memory_.get(), bytes_ / kHugePage * kHugePage, MADV_HUGEPAGE);
 #endif
-  if (zeroed) std::memset(memory_.get(), 0, bytes_);
+}
+
+Table Table::Zeroed(size_t bytes, bool huge_pages) {
+  Table table(bytes, huge_pages);
+  std::memset(table.memory_.get(), 0, table.bytes_);
+  return table;
 }
 
 bool Table::OK() const {
