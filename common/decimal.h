@@ -5,17 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/char_class.h"
+
 namespace common {
-
-// True for the "C" locale's space class: blank, tab, line feed, vertical tab, form feed,
-// carriage return.
-constexpr bool IsSpace(unsigned char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-constexpr bool IsDigit(unsigned char c) {
-  return c >= '0' && c <= '9';
-}
 
 // Collects a sign and decimal digits. The magnitude saturates just past the signed 32-bit
 // range, so the value clamps to INT32_MIN or INT32_MAX instead of overflowing.

@@ -25,6 +25,7 @@ uint64_t SystemSeed() {
 uint64_t Draws::Below(uint64_t bound) {
   unsigned __int128 product = static_cast<unsigned __int128>(Next()) * bound;
   uint64_t low = static_cast<uint64_t>(product);
+  // Never true for bound 0, whose product is 0: the remainder by bound is taken only above 0.
   if (low < bound) {
     const uint64_t threshold = (0 - bound) % bound;  // 2^64 mod bound
     while (low < threshold) {

@@ -23,8 +23,9 @@ class Draws {
 
   uint64_t Next() { return generator_(); }
 
-  // A uniform integer in [0, bound), bound >= 1, without bias: multiply and keep the high word,
-  // rejecting the few low words that would favour some results.
+  // A uniform integer in [0, bound), without bias: multiply and keep the high word, rejecting
+  // the few low words that would favour some results. An empty range, bound 0, gives 0, as
+  // bound 1 does; either takes one draw.
   uint64_t Below(uint64_t bound);
 
  private:

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/char_class.h"
 #include "common/decimal.h"
 
 namespace common {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/decimal.h"
+#include "common/char_class.h"
 
 namespace common {
 

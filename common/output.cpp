@@ -69,6 +69,7 @@ void Output::Drain() {
 }
 
 int Output::FlushOrError() {
+  DropReservation();
   if (sink_ != nullptr) {
     sink_->append(buffer_.get(), used_);
     used_ = 0;

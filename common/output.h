@@ -1,6 +1,7 @@
 // Buffered standard output shared by every program: one large buffer, drained in big blocks.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,11 +37,13 @@ class Output {
   Output& operator=(const Output&) = delete;
 
   void Put(char c) {
+    DropReservation();
     if (used_ == capacity_) Drain();
     buffer_[used_++] = c;
   }
 
   void Write(std::string_view text) {
+    DropReservation();
     if (text.size() > capacity_ - used_) {
       WriteLong(text);
       return;
@@ -52,33 +55,57 @@ class Output {
   void WriteInt(int64_t value);
 
   // Writing straight into the buffer: a place where size bytes (size <= kMostReserved), and
-  // kSlack bytes beyond them, may be written. Commit says where the kept bytes end; a later
-  // Reserve or Write without a Commit drops what was written there.
+  // kSlack bytes beyond them, may be written. Commit says where the kept bytes end, within the
+  // size reserved; a later Reserve, Put or Write without a Commit drops what was written there.
+  // Builds with assertions (the sanitized build) check both bounds.
   char* Reserve(size_t size) {
+    assert(size <= kMostReserved && "a reservation fits any sink's buffer");
     if (size > capacity_ - used_) Drain();
-    return buffer_.get() + used_;
+    char* const at = buffer_.get() + used_;
+#ifndef NDEBUG
+    reserved_end_ = at + size;
+#endif
+    return at;
   }
-  void Commit(const char* end) { used_ = static_cast<size_t>(end - buffer_.get()); }
+  void Commit(const char* end) {
+    assert(reserved_end_ != nullptr && "a Commit follows its Reserve, nothing written between");
+    assert(end >= buffer_.get() + used_ && end <= reserved_end_ && "within what was reserved");
+    used_ = static_cast<size_t>(end - buffer_.get());
+    DropReservation();
+  }
 
   // Hands everything buffered so far to the descriptor or the sink.
-  void Flush() { Drain(); }
+  void Flush() {
+    DropReservation();
+    Drain();
+  }
   // The same, but a failed write is returned (its errno, 0 when all went out) rather than ending
   // the process, for a caller that has something to report first; it then ends the process
   // through EndOnWriteError. What failed to go out is dropped.
   [[nodiscard]] int FlushOrError();
 
   // Whether the buffer's bookkeeping holds: what is kept lies within the buffer.
-  bool OK() const { return buffer_ != nullptr && used_ <= capacity_ && capacity_ >= kMostReserved; }
+  bool OK() const {
+    return buffer_ != nullptr && used_ <= capacity_ && capacity_ >= kMostReserved;
+  }
 
  private:
   void Drain();
   void WriteLong(std::string_view text);
+  void DropReservation() {
+#ifndef NDEBUG
+    reserved_end_ = nullptr;
+#endif
+  }
 
   int fd_ = -1;
   std::string* sink_ = nullptr;
   size_t capacity_;
   PageBlock buffer_;  // capacity_ and kSlack bytes
   size_t used_ = 0;
+#ifndef NDEBUG
+  const char* reserved_end_ = nullptr;  // the end of the open reservation, or none
+#endif
 };
 
 // The name used in messages on standard error; the entry frame sets it from argv[0].

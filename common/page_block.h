@@ -1,6 +1,4 @@
-// Blocks of bytes that start on a page boundary. On some machines large copies into a block
-// that starts just past one, where a plain allocation of a large size starts, run much slower
-// (bench/randpick, aligned-block).
+// Blocks of bytes that start on a page boundary, for the output buffer.
 #pragma once
 
 #include <cstddef>

@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 
+#include "common/char_class.h"
 #include "common/decimal.h"
 
 namespace fsmwords {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/char_class.h"
 #include "common/decimal.h"
 #include "common/tune_header.h"
 

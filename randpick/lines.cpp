@@ -11,8 +11,7 @@
 
 namespace randpick {
 
-Source::Source(int fd, bool aligned_block)
-    : fd_(fd), block_offset_(aligned_block ? 0 : kMisaligned) {}
+Source::Source(int fd) : fd_(fd) {}
 
 Source::Source(std::string_view bytes, size_t piece)
     : memory_(bytes), piece_(std::max<size_t>(piece, 1)) {
@@ -30,15 +29,12 @@ bool Source::Refill() {
     return !ended_;
   }
   // The block is made on the first read, so a run that reads nothing allocates nothing.
-  if (block_ == nullptr) {
-    pages_ = common::NewPageBlock(kBlock + block_offset_);
-    block_ = pages_.get() + block_offset_;
-  }
+  if (block_ == nullptr) block_ = std::make_unique_for_overwrite<char[]>(kBlock);
   for (;;) {
-    ssize_t got = ::read(fd_, block_, kBlock);
+    ssize_t got = ::read(fd_, block_.get(), kBlock);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) read_error_ = errno;
-    next_ = block_;
+    next_ = block_.get();
     end_ = next_ + std::max<ssize_t>(got, 0);
     ended_ = got <= 0;
     return !ended_;
@@ -56,7 +52,7 @@ bool Source::OK() const {
   if (next_ > end_) return false;
   if (fd_ < 0) return true;
   if (block_ == nullptr) return next_ == nullptr && end_ == nullptr;
-  return next_ >= block_ && end_ <= block_ + kBlock;
+  return next_ >= block_.get() && end_ <= block_.get() + kBlock;
 }
 
 int64_t LinePasser::CountNewlines(const char* from, bool tuned) {
@@ -128,11 +124,13 @@ bool CopyLines(Source& source, LinePasser& passer, common::Output& out, int64_t 
 
 }  // namespace
 
-void CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePasser& passer) {
+void CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePasser& passer,
+                  const Tuning& tuning) {
   int64_t read = 0;  // read count: input lines consumed so far, skipped or copied
   for (;;) {
-    // Once every line left is wanted they go out in whole runs, with no decision per line.
-    if (sampler.WantsAllLeft()) {
+    // Once every line left is wanted they go out in one run, with no decision per line: what
+    // that buys is bench/randpick's whole-runs column.
+    if (tuning.whole_runs && sampler.WantsAllLeft()) {
       CopyLines(source, passer, out, sampler.Left());
       return;
     }
@@ -153,9 +151,9 @@ void CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePas
 int SampleLines(int in, uint64_t seed, int32_t n, int32_t m, common::Output& out,
                 const Tuning& tuning) {
   Sampler sampler(seed, n, m);
-  Source source(in, tuning.aligned_block);
+  Source source(in);
   LinePasser passer(tuning);
-  CopySelected(sampler, source, out, passer);
+  CopySelected(sampler, source, out, passer, tuning);
   source.GiveBackUnread();
   if (source.ReadError() == 0) return 0;
   // A failed read cut the sample short; saying so beats passing a truncated sample off as whole.

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "common/output.h"
-#include "common/page_block.h"
 #include "randpick/sampler.h"
 
 namespace randpick {
@@ -17,8 +16,7 @@ namespace randpick {
 struct Tuning {
   bool count_newlines = true;  // LinePasser passes long runs of lines a chunk at a time
   bool tuned_count = true;  // ... counting a chunk's newlines in sums that the compiler vectorises
-  bool aligned_block = true;  // the input block starts on a page boundary, not just past one as
-                              // a plain allocation of its size does: reads into it run faster
+  bool whole_runs = true;   // once every line left is wanted, they are copied as one run
   // Not a mechanism: every pass of LinePasser checked against a plain search, for the tests and
   // the fuzz target (LinePasser::OK).
   bool checked = false;
@@ -31,7 +29,7 @@ class Source {
  public:
   static constexpr size_t kBlock = size_t{1} << 17;
 
-  explicit Source(int fd, bool aligned_block = true);
+  explicit Source(int fd);
   Source(std::string_view bytes, size_t piece);
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;
@@ -58,12 +56,9 @@ class Source {
 
  private:
   int fd_ = -1;
-  static constexpr size_t kMisaligned = 16;  // where a plain allocation of the block starts
-  common::PageBlock pages_;                  // made at the first read
-  char* block_ = nullptr;                    // in pages_, at a page boundary or kMisaligned past
-  size_t block_offset_ = 0;
-  std::string_view memory_;  // in-memory bytes not yet handed out
-  size_t piece_ = 0;         // largest block handed out from memory
+  std::unique_ptr<char[]> block_;  // kBlock bytes, made at the first read
+  std::string_view memory_;        // in-memory bytes not yet handed out
+  size_t piece_ = 0;               // largest block handed out from memory
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   bool ended_ = false;
@@ -102,7 +97,8 @@ class LinePasser {
 // without a newline stays without), reading no further than the end of the last selected
 // line's block. Lines missing from a short input count as empty. Each input byte up to the
 // last selected line is looked at once; selected bytes are written once.
-void CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePasser& passer);
+void CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePasser& passer,
+                  const Tuning& tuning = {});
 
 // The program after its arguments: copies the selected lines of the file descriptor `in` with
 // the sampler that seed, n and m make, leaves a regular file's offset just after the last line

@@ -34,14 +34,14 @@ class Digits {
     for (int32_t i = 1; i < n; ++i) vertices_ *= k;
   }
 
-  uint32_t k() const {
+  uint32_t k() const {  // k: the number of symbols
     if constexpr (K != 0) return K;
     return k_;
   }
   int32_t order() const { return order_; }         // n: a vertex has n-1 digits
   uint32_t vertices() const { return vertices_; }  // nv = k^(n-1)
   uint32_t groups() const { return vertices_ / k(); }
-  int64_t edges() const { return int64_t{vertices_} * k(); }  // k^n, the symbols of the line
+  int64_t edges() const { return int64_t{vertices_} * k(); }  // ls = k^n, the line's symbols
 
   Vertex Of(uint32_t at) const { return {at, at / k(), at % k()}; }
 
@@ -101,7 +101,7 @@ class SlotCounts {
   // The table to hold the counts, all 0.
   static Table Allocate(const D& digits, bool huge_pages) {
     const uint64_t bits = uint64_t{digits.groups()} << SlotShift(digits.k());
-    return Table((bits + 63) / 64 * 8, true, huge_pages);
+    return Table::Zeroed((bits + 63) / 64 * 8, huge_pages);
   }
   SlotCounts(const D& digits, const Table& table)
       : words_(table.As<uint64_t>()), digits_(digits), slot_shift_(SlotShift(digits.k())) {}
@@ -183,7 +183,7 @@ class WideCounts {
  public:
   static constexpr int kKnownAhead = 0;  // the place of a count depends on the edge taken to it
   static Table Allocate(const D& digits, bool huge_pages) {
-    return Table(size_t{digits.vertices()} * sizeof(T), true, huge_pages);
+    return Table::Zeroed(size_t{digits.vertices()} * sizeof(T), huge_pages);
   }
   WideCounts(const D& digits, const Table& table) : counts_(table.As<T>()), digits_(digits) {}
 

@@ -11,26 +11,32 @@ namespace ringseq {
 
 namespace {
 
-Effort effort;  // what the latest Generate did
+// What one Generate hands down to the layers below it: where the line goes, the mechanisms,
+// and the record of the work done.
+struct Job {
+  common::Output& out;
+  const Tuning& tuning;
+  Effort& effort;
+};
 
 // Takes the closed walk from start: at each vertex the edge whose symbol is the vertex's count in
-// vec, until the first return to start. Writes the edges' symbols to cvl[0..L) and returns L; -1
-// if the walk has not closed within room edges, which the argument checks and the graph's balance
-// rule out. The vertex of entry i is spelt by the n-1 symbols before cvl[i], so its first digit is
-// cvl[i - (n-1)]. Work: L steps.
+// taken, until the first return to start. Writes the edges' symbols to walk[0..L) and returns L;
+// -1 if the walk has not closed within room edges, which the argument checks and the graph's
+// balance rule out. The vertex of entry i is spelt by the n-1 symbols before walk[i], so its first
+// digit is walk[i - (n-1)]. Work: L steps.
 //
-// vec and ahead come by value: the compiler keeps such local copies in registers, which it could
-// not do for objects that the symbol stores might change, as far as it can tell.
+// taken and ahead come by value: the compiler keeps such local copies in registers, which it
+// could not do for objects that the symbol stores might change, as far as it can tell.
 template <typename Counts, typename Fetcher, typename Sym>
-int64_t cycle(Counts vec, Fetcher ahead, uint32_t start, Sym* cvl, int64_t room) {
-  const auto digits = vec.digits();
-  const Sym* const lead = cvl - (digits.order() - 1);
+int64_t cycle(Counts taken, Fetcher ahead, uint32_t start, Sym* walk, int64_t room) {
+  const auto digits = taken.digits();
+  const Sym* const lead = walk - (digits.order() - 1);
   Vertex x = digits.Of(start);
   int64_t i = 0;
   do {
-    ahead.Fetch(vec, x.at);
-    const uint32_t e = vec.Take(x);
-    cvl[i] = static_cast<Sym>(e);
+    ahead.Fetch(taken, x.at);
+    const uint32_t e = taken.Take(x);
+    walk[i] = static_cast<Sym>(e);
     x = digits.Follow(x, lead[i], e);
     ++i;
   } while (x.at != start && i < room);
@@ -42,50 +48,52 @@ struct Splice {
   uint32_t vertex;  // the start of the next pass
 };
 
-// The first of the walk's entries 1 to L-1 whose vertex has an out-edge left. Work: one step per
-// entry looked at.
+// The first of the walk's entries 1 to L-1 whose vertex has an out-edge left; adds the entries
+// looked at to looked. Work: one step per entry looked at.
 template <typename Counts, typename Sym>
-Splice FindSplice(Counts vec, uint32_t start, const Sym* cvl, int64_t L) {
-  const auto digits = vec.digits();
-  const Sym* const lead = cvl - (digits.order() - 1);
+Splice FindSplice(Counts taken, uint32_t start, const Sym* walk, int64_t L, int64_t& looked) {
+  const auto digits = taken.digits();
+  const Sym* const lead = walk - (digits.order() - 1);
   Vertex x = digits.Of(start);
   for (int64_t i = 1; i < L; ++i) {
-    x = digits.Follow(x, lead[i - 1], cvl[i - 1]);
-    if (vec.Left(x)) {
-      effort.looked += i;
+    x = digits.Follow(x, lead[i - 1], walk[i - 1]);
+    if (taken.Left(x)) {
+      looked += i;
       return {i, x.at};
     }
   }
-  effort.looked += L - 1;
+  looked += L - 1;
   return {L, start};
 }
 
 // The invariants of every part, for Tuning::checked: an empty text when they hold, else the part
-// whose invariant is broken.
+// whose invariant is broken. edges: the edges taken so far.
 template <typename Counts, typename Fetcher>
-std::string Broken(const Counts& vec, const Fetcher& ahead, const Table& line, const Table& counts,
-                   int64_t front, int64_t back) {
-  if (!vec.OK()) return "counts";
-  if (!ahead.OK(vec, vec.digits().order())) return "lookahead";
+std::string Broken(const Counts& taken, const Fetcher& ahead, const Table& line,
+                   const Table& counts, int64_t front, int64_t back, int64_t edges) {
+  if (!taken.OK()) return "counts";
+  if (!ahead.OK(taken, taken.digits().order())) return "lookahead";
   if (!line.OK() || !counts.OK()) return "tables";
-  if (front > back || front + (vec.digits().edges() - back) != effort.edges) return "trail";
+  if (front > back || front + (taken.digits().edges() - back) != edges) return "trail";
   return "";
 }
 
-// Runs passes until every edge is in the closed trail through v. Between passes the line's
-// positions [0, front) hold a trail from v to the pass's start, [back, k^n) a trail from there
-// back to v, and the walk is written into the gap between them.
+// Runs passes until every edge is in the closed trail through v, and counts them in the job's
+// effort. Between passes the line's positions [0, front) hold a trail from v to the pass's
+// start, [back, k^n) a trail from there back to v, and the walk is written into the gap between
+// them.
 template <typename Counts, typename Fetcher, typename Sym>
-common::Refusal SpliceWalks(Counts vec, Fetcher ahead, uint32_t v, Sym* line, const Tuning& tuning,
+common::Refusal SpliceWalks(Counts taken, Fetcher ahead, uint32_t v, Sym* line, const Job& job,
                             const Table& line_table, const Table& counts_table) {
+  Effort& effort = job.effort;
   int64_t front = 0;
-  int64_t back = vec.digits().edges();
+  int64_t back = taken.digits().edges();
   uint32_t start = v;
   while (front < back) {
-    Sym* const cvl = line + front;
-    const int64_t L = cycle(vec, ahead, start, cvl, back - front);
+    Sym* const cvl = line + front;  // cvl: the walk of this pass, its edges' symbols, in the gap
+    const int64_t L = cycle(taken, ahead, start, cvl, back - front);  // L: the walk's edges
     if (L < 0) return common::Refusal::Because("a walk did not close: the graph is not balanced");
-    const Splice cut = FindSplice(vec, start, cvl, L);
+    const Splice cut = FindSplice(taken, start, cvl, L, effort.looked);
     const int64_t back_count = L - cut.entry;
     // The front part is in place already; the back part moves to just before the back.
     std::memmove(line + back - back_count, cvl + cut.entry, back_count * sizeof(Sym));
@@ -95,8 +103,9 @@ common::Refusal SpliceWalks(Counts vec, Fetcher ahead, uint32_t v, Sym* line, co
     ++effort.passes;
     effort.edges += L;
     effort.moved += back_count;
-    if (tuning.checked) {
-      const std::string broken = Broken(vec, ahead, line_table, counts_table, front, back);
+    if (job.tuning.checked) {
+      const std::string broken =
+          Broken(taken, ahead, line_table, counts_table, front, back, effort.edges);
       if (!broken.empty()) return common::Refusal::Because("invariant broken: " + broken);
     }
   }
@@ -129,51 +138,56 @@ void WriteOrderOne(int32_t k, common::Output& out) {
 // into the gap between the front and the back part and serves as the walk's cvl, so no table of
 // vertices is needed.
 template <typename Counts, typename Sym, typename D>
-common::Refusal GenerateWith(const D& digits, uint32_t v, common::Output& out,
-                             const Tuning& tuning) {
-  const int32_t n = digits.order();
-  const int64_t length = digits.edges();
-  const Table line_table(static_cast<size_t>(n - 1 + length) * sizeof(Sym), false,
-                         tuning.huge_pages);
-  const Table counts_table = Counts::Allocate(digits, tuning.huge_pages);
+common::Refusal GenerateWith(const D& digits, uint32_t v, const Job& job) {
+  const bool huge_pages = job.tuning.huge_pages;
+  const int32_t n = digits.order();   // n: the order, so a vertex is n-1 digits
+  const int64_t ls = digits.edges();  // ls: the length of the line, k^n
+  const Table line_table(static_cast<size_t>(n - 1 + ls) * sizeof(Sym), huge_pages);
+  const Table counts_table = Counts::Allocate(digits, huge_pages);
   Sym* const spelt = line_table.As<Sym>();
   for (uint32_t i = static_cast<uint32_t>(n - 1), rest = v; i-- > 0; rest /= digits.k()) {
     spelt[i] = static_cast<Sym>(rest % digits.k());
   }
   Sym* const line = spelt + (n - 1);
-  const Counts vec(digits, counts_table);
+  const Counts vec(digits, counts_table);  // vec: the out-edges taken from each vertex
   const Lookahead ahead(vec, n);
   common::Refusal refusal =
-      tuning.prefetch && ahead.on()
-          ? SpliceWalks(vec, ahead, v, line, tuning, line_table, counts_table)
-          : SpliceWalks(vec, NoLookahead{}, v, line, tuning, line_table, counts_table);
-  if (!refusal) WriteLine(line, length, out);
+      job.tuning.prefetch && ahead.on()
+          ? SpliceWalks(vec, ahead, v, line, job, line_table, counts_table)
+          : SpliceWalks(vec, NoLookahead{}, v, line, job, line_table, counts_table);
+  if (!refusal) WriteLine(line, ls, job.out);
   return refusal;
 }
 
+// The largest k that has a graph: k^2 within kLongest, as CheckArguments requires for n >= 2.
+constexpr uint32_t kMostSymbols = 46340;
+static_assert(uint64_t{kMostSymbols} * kMostSymbols <= kLongest &&
+                  uint64_t{kMostSymbols + 1} * (kMostSymbols + 1) > kLongest,
+              "kMostSymbols is the largest k with k^2 within kLongest");
+// Above 256 symbols, the symbols on the line and the counts are 16 bits wide.
+static_assert(kMostSymbols - 1 <= UINT16_MAX, "every symbol and count of a graph fits 16 bits");
+
 // The counts for k: packed for k up to 16, a byte or 16 bits per vertex above.
 template <typename D>
-common::Refusal GenerateWithDigits(const D& digits, uint32_t v, common::Output& out,
-                                   const Tuning& tuning) {
+common::Refusal GenerateWithDigits(const D& digits, uint32_t v, const Job& job) {
   const uint32_t k = digits.k();
+  const bool packed = job.tuning.packed_counts;
   if constexpr (D::kFixed != 0) {
-    if (tuning.packed_counts) {
-      return GenerateWith<SlotCounts<D, FieldBits(D::kFixed)>, uint8_t>(digits, v, out, tuning);
-    }
+    if (packed) return GenerateWith<SlotCounts<D, FieldBits(D::kFixed)>, uint8_t>(digits, v, job);
   } else {
-    if (k > 256) return GenerateWith<WideCounts<D, uint16_t>, uint16_t>(digits, v, out, tuning);
-    if (k <= kMostPackedSymbols && tuning.packed_counts) {
+    if (k > 256) return GenerateWith<WideCounts<D, uint16_t>, uint16_t>(digits, v, job);
+    if (k <= kMostPackedSymbols && packed) {
       switch (FieldBits(k)) {
         case 1:
-          return GenerateWith<SlotCounts<D, 1>, uint8_t>(digits, v, out, tuning);
+          return GenerateWith<SlotCounts<D, 1>, uint8_t>(digits, v, job);
         case 2:
-          return GenerateWith<SlotCounts<D, 2>, uint8_t>(digits, v, out, tuning);
+          return GenerateWith<SlotCounts<D, 2>, uint8_t>(digits, v, job);
         default:
-          return GenerateWith<SlotCounts<D, 4>, uint8_t>(digits, v, out, tuning);
+          return GenerateWith<SlotCounts<D, 4>, uint8_t>(digits, v, job);
       }
     }
   }
-  return GenerateWith<WideCounts<D, uint8_t>, uint8_t>(digits, v, out, tuning);
+  return GenerateWith<WideCounts<D, uint8_t>, uint8_t>(digits, v, job);
 }
 
 }  // namespace
@@ -208,8 +222,10 @@ common::Refusal CheckArguments(int32_t symbols, int32_t order, int32_t vertex) {
 }
 
 common::Refusal Generate(int32_t symbols, int32_t order, int32_t vertex, common::Output& out,
-                         const Tuning& tuning) {
-  effort = Effort{};
+                         const Tuning& tuning, Effort* effort) {
+  Effort ignored;
+  const Job job{out, tuning, effort != nullptr ? *effort : ignored};
+  job.effort = Effort{};
   common::Refusal refusal = CheckArguments(symbols, order, vertex);
   if (refusal) return refusal;
   if (symbols == 0) {
@@ -222,13 +238,9 @@ common::Refusal Generate(int32_t symbols, int32_t order, int32_t vertex, common:
   }
   const auto k = static_cast<uint32_t>(symbols);
   const auto v = static_cast<uint32_t>(vertex);
-  if (tuning.fixed_k && k == 2) return GenerateWithDigits(Digits<2>(k, order), v, out, tuning);
-  if (tuning.fixed_k && k == 4) return GenerateWithDigits(Digits<4>(k, order), v, out, tuning);
-  return GenerateWithDigits(Digits<0>(k, order), v, out, tuning);
-}
-
-Effort LastEffort() {
-  return effort;
+  if (tuning.fixed_k && k == 2) return GenerateWithDigits(Digits<2>(k, order), v, job);
+  if (tuning.fixed_k && k == 4) return GenerateWithDigits(Digits<4>(k, order), v, job);
+  return GenerateWithDigits(Digits<0>(k, order), v, job);
 }
 
 }  // namespace ringseq

@@ -33,18 +33,18 @@ struct Tuning {
   bool checked = false;
 };
 
-// Writes the sequence that ends with the n-1 base-k digits of v, then a line end. Refused
-// arguments write nothing. Tables that cannot be allocated throw std::bad_alloc.
-common::Refusal Generate(int32_t k, int32_t n, int32_t v, common::Output& out,
-                         const Tuning& tuning = {});
-
-// What the latest Generate did, for checking that its work stays proportional to k^n.
+// What one Generate did, for checking that its work stays proportional to k^n.
 struct Effort {
   int64_t passes = 0;  // walks taken
   int64_t edges = 0;   // edges taken by all walks: k^n
   int64_t looked = 0;  // walk entries looked at in search of a splice vertex: at most k^n
   int64_t moved = 0;   // symbols moved to the back part: at most k^n
 };
-Effort LastEffort();
+
+// Writes the sequence that ends with the n-1 base-k digits of v, then a line end, and fills in
+// effort when one is given. Refused arguments write nothing. Tables that cannot be allocated
+// throw std::bad_alloc.
+common::Refusal Generate(int32_t k, int32_t n, int32_t v, common::Output& out,
+                         const Tuning& tuning = {}, Effort* effort = nullptr);
 
 }  // namespace ringseq

@@ -17,7 +17,9 @@ class Table {
   static constexpr size_t kLine = 64;  // every block is aligned to a cache line at least
 
   Table() = default;
-  Table(size_t bytes, bool zeroed, bool huge_pages);
+  // A block of at least bytes bytes, as the allocation leaves them, or all 0.
+  Table(size_t bytes, bool huge_pages);
+  static Table Zeroed(size_t bytes, bool huge_pages);
 
   template <typename T>
   T* As() const {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/char_class.h"
 #include "common/decimal.h"
 #include "common/options.h"
 #include "common/tune_header.h"

@@ -144,7 +144,7 @@ void Compare(const std::vector<std::string>& ours, const Workload& w, const Refe
   std::fflush(stdout);
 }
 
-const std::vector<std::string> kMechanisms = {"count-newlines", "tuned-count", "aligned-block"};
+const std::vector<std::string> kMechanisms = {"count-newlines", "tuned-count", "whole-runs"};
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // buys:
 //   randpick_tuned OFF n m
 // OFF names the mechanisms turned off, joined by commas (count-newlines, tuned-count,
-// aligned-block), or is "none". Output and status are those of randpick.
+// whole-runs), or is "none". Output and status are those of randpick.
 #include <unistd.h>
 
 #include <ctime>
@@ -17,7 +17,7 @@ namespace {
 constexpr bench::Mechanism<randpick::Tuning> kMechanisms[] = {
     {"count-newlines", &randpick::Tuning::count_newlines},
     {"tuned-count", &randpick::Tuning::tuned_count},
-    {"aligned-block", &randpick::Tuning::aligned_block},
+    {"whole-runs", &randpick::Tuning::whole_runs},
 };
 
 int Tuned(common::Arguments args, common::Output& out) {

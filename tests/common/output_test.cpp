@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -33,3 +35,45 @@ TEST(Output, KeepsOrderAcrossManyBufferFulls) {
 }
 
 }  // namespace
+
+// A reservation larger than the promise, and a Commit past what was reserved or after a write
+// that dropped the reservation, are caught where assertions are on; the sanitized build must
+// have them on, so that the tests running there check every caller's bounds.
+TEST(OutputDeathTest, ChecksTheBoundsOfReservations) {
+#ifdef NDEBUG
+#if defined(__SANITIZE_ADDRESS__)
+  FAIL() << "the sanitized build must check assertions: NDEBUG is defined";
+#else
+  GTEST_SKIP() << "assertions are off in this build (NDEBUG)";
+#endif
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string text;
+  common::Output out(&text);
+  EXPECT_DEATH(out.Reserve(common::Output::kMostReserved + 1), "reservation");
+  EXPECT_DEATH(
+      {
+        char* at = out.Reserve(8);
+        out.Commit(at + 9);
+      },
+      "within what was reserved");
+  EXPECT_DEATH(
+      {
+        char* at = out.Reserve(8);
+        out.Commit(at - 1);
+      },
+      "within what was reserved");
+  EXPECT_DEATH(
+      {
+        char* at = out.Reserve(8);
+        out.Put('x');
+        out.Commit(at + 1);
+      },
+      "follows its Reserve");
+  // Within the bounds, the kept bytes come out, and the slack past them is dropped.
+  char* at = out.Reserve(8);
+  std::memcpy(at, "abcdefgh", 8);
+  out.Commit(at + 3);
+  out.Flush();
+  EXPECT_EQ(text, "abc");
+}

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/char_class.h"
 #include "common/decimal.h"
 #include "common/tune_header.h"
 #include "gridtune/gridtune.h"

@@ -1,6 +1,6 @@
 // randpick's line copier over arbitrary bytes. The first line of the input holds n, m, a seed (a
 // number, or an option as the command line takes it, --seed=S),
-// the size of the pieces in which the bytes arrive, a number whose low two bits turn speed
+// the size of the pieces in which the bytes arrive, a number whose low three bits turn speed
 // mechanisms off, and how many times more the rest is repeated to make standard input (so that
 // runs of lines long enough to be passed a chunk at a time come from short inputs). The output
 // must be exactly the selected lines, in order and byte for byte, and every pass over lines must
@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   randpick::Tuning tuning;
   tuning.count_newlines = (off & 1) == 0;
   tuning.tuned_count = (off & 2) == 0;
+  tuning.whole_runs = (off & 4) == 0;
   tuning.checked = true;
 
   std::string copied;
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     randpick::Source source(data, piece);
     randpick::LinePasser passer(tuning);
     common::Output out(&copied);
-    randpick::CopySelected(sampler, source, out, passer);
+    randpick::CopySelected(sampler, source, out, passer, tuning);
     out.Flush();
     FUZZ_CHECK(passer.OK() && source.OK());
   }

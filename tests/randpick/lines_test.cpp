@@ -48,7 +48,7 @@ std::string Copied(const std::string& text, size_t piece, uint64_t seed, int32_t
   randpick::LinePasser passer(tuning);
   std::string sink;
   common::Output out(&sink);
-  randpick::CopySelected(sampler, source, out, passer);
+  randpick::CopySelected(sampler, source, out, passer, tuning);
   out.Flush();
   EXPECT_TRUE(passer.OK());
   EXPECT_TRUE(source.OK());
@@ -99,10 +99,11 @@ TEST(CopySelected, SkipsAndCopiesLongRunsOfLinesExactly) {
   };
   const Case cases[] = {{20001, 3},     {20001, 20001}, {20001, 19990}, {15000, 40},
                         {15000, 14000}, {30000, 5},     {30000, 25000}, {4000, 4000}};
-  for (int off = 0; off < 4; ++off) {
+  for (int off = 0; off < 8; ++off) {
     randpick::Tuning tuning;
     tuning.count_newlines = (off & 1) == 0;
     tuning.tuned_count = (off & 2) == 0;
+    tuning.whole_runs = (off & 4) == 0;
     for (size_t piece : pieces) {
       for (const Case& c : cases) {
         for (uint64_t seed = 1; seed <= 3; ++seed) {
@@ -158,10 +159,11 @@ TEST(SampleLines, EveryTuningCopiesTheSameLinesFromADescriptor) {
   std::string text;
   for (int i = 0; i < 30000; ++i) text += std::string(static_cast<size_t>(i % 41), 'x') + "\n";
   const std::string expected = Expected(text, 9, 30000, 700);
-  for (int off = 0; off < 4; ++off) {
+  for (int off = 0; off < 8; ++off) {
     randpick::Tuning tuning;
     tuning.count_newlines = (off & 1) == 0;
     tuning.tuned_count = (off & 2) == 0;
+    tuning.whole_runs = (off & 4) == 0;
     FILE* file = tmpfile();
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(fwrite(text.data(), 1, text.size(), file), text.size());

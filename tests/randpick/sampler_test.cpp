@@ -140,4 +140,15 @@ TEST(Sampler, BoundedDrawIsUniformEvenForHugeBounds) {
   for (int i = 0; i < 100; ++i) ASSERT_EQ(sampler.Below(1), 0u);
 }
 
+// An empty range gives 0, like a range of one, and takes one draw as any bound does.
+TEST(Sampler, BoundedDrawOfAnEmptyRangeIsZero) {
+  common::Draws empty(kFirstSeed);
+  common::Draws one(kFirstSeed);
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(empty.Below(0), 0u);
+    ASSERT_EQ(one.Below(1), 0u);
+  }
+  EXPECT_EQ(empty.Next(), one.Next());
+}
+
 }  // namespace

@@ -99,7 +99,7 @@ TEST(RingseqParts, CountsTellWhatAPlainCountTells) {
 }
 
 TEST(RingseqParts, CountsOkRefusesAFieldOfKOrASetBitOutsideTheFields) {
-  EXPECT_FALSE((SlotCounts<Digits<0>, 4>(Digits<0>(3, 3), Table(64, true, false)).OK()));
+  EXPECT_FALSE((SlotCounts<Digits<0>, 4>(Digits<0>(3, 3), Table::Zeroed(64, false)).OK()));
 
   const Digits<0> three(3, 5);  // three 2-bit fields in each 8-bit slot
   const Table table = SlotCounts<Digits<0>, 2>::Allocate(three, false);
@@ -161,7 +161,7 @@ TEST(RingseqParts, TablesAreAlignedAndZeroedAsAsked) {
   for (size_t bytes : {size_t{0}, size_t{1}, size_t{100}, Table::kHugePage - 1, Table::kHugePage,
                        3 * Table::kHugePage + 5}) {
     for (bool huge : {false, true}) {
-      const Table table(bytes, true, huge);
+      const Table table = Table::Zeroed(bytes, huge);
       SCOPED_TRACE(std::to_string(bytes) + (huge ? " huge" : ""));
       EXPECT_TRUE(table.OK());
       EXPECT_GE(table.bytes(), bytes);

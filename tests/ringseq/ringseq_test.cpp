@@ -17,12 +17,13 @@ namespace {
 struct Generated {
   std::string text;
   std::string refusal;
+  ringseq::Effort effort;
 };
 
 Generated Generate(int32_t k, int32_t n, int32_t v, const ringseq::Tuning& tuning = {}) {
   Generated generated;
   common::Output out(&generated.text);
-  const common::Refusal refusal = ringseq::Generate(k, n, v, out, tuning);
+  const common::Refusal refusal = ringseq::Generate(k, n, v, out, tuning, &generated.effort);
   out.Flush();
   generated.refusal = refusal.reason();
   return generated;
@@ -83,7 +84,7 @@ TEST(Ringseq, PrintsWhatTheStraightforwardAlgorithmPrintsInProportionalWork) {
         ASSERT_EQ(ringseq_testing::DeBruijnFault(line, order.k, order.n, v), "");
       }
       // Each edge is taken once; each symbol is looked at and moved at most once more.
-      const ringseq::Effort effort = ringseq::LastEffort();
+      const ringseq::Effort& effort = generated.effort;
       EXPECT_EQ(effort.edges, length);
       EXPECT_LE(effort.looked, length);
       EXPECT_LE(effort.moved, length);
