@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -122,5 +123,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     unranked += '\n';
   }
   FUZZ_CHECK(unranked == words);
+  // A slice from the middle: the walk resumed from a rank's path prints the lines from there.
+  const size_t from = static_cast<size_t>(stats.lines / 2);
+  std::string resumed;
+  {
+    common::Output out(&resumed);
+    fsmwords::StepFrom(
+        start,
+        std::span(paths).subspan(from * static_cast<size_t>(length), static_cast<size_t>(length)),
+        out, tuning, {.lines = 3});
+    out.Flush();
+  }
+  size_t begin = 0;
+  for (size_t line = 0; line < from; ++line) begin = words.find('\n', begin) + 1;
+  size_t end = begin;
+  for (int line = 0; line < 3 && end < words.size(); ++line) end = words.find('\n', end) + 1;
+  FUZZ_CHECK(resumed == words.substr(begin, end - begin));
   return 0;
 }
