@@ -116,14 +116,7 @@ std::string WordsOfRanks(int32_t n, int32_t start, const std::vector<int32_t>& e
   std::vector<uint32_t> paths;
   table.Unrank(ranks, paths);
   EXPECT_TRUE(table.OK());
-  std::string words;
-  for (size_t i = 0; i < ranks.size(); ++i) {
-    for (size_t d = 0; d < static_cast<size_t>(n); ++d) {
-      words += aut.label(paths[i * static_cast<size_t>(n) + d]);
-    }
-    words += '\n';
-  }
-  return words;
+  return fsmwords_testing::WordsOfPaths(paths, static_cast<size_t>(n));
 }
 
 // A random automaton as a file's text: some states without transitions, targets also outside

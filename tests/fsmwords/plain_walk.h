@@ -63,4 +63,15 @@ class PlainWalk {
   std::set<std::pair<int32_t, int32_t>> pairs_;
 };
 
+// The words of paths given by their transitions, `length` a path, one after another: a line
+// each.
+inline std::string WordsOfPaths(const std::vector<uint32_t>& paths, size_t length) {
+  std::string words;
+  for (size_t at = 0; length > 0 && at + length <= paths.size(); at += length) {
+    for (size_t d = 0; d < length; ++d) words += fsmwords::aut.label(paths[at + d]);
+    words += '\n';
+  }
+  return words;
+}
+
 }  // namespace fsmwords_testing

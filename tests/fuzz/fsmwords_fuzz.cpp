@@ -115,13 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::vector<uint32_t> paths;
   table.Unrank(ranks, paths);
   FUZZ_CHECK(table.OK());
-  std::string unranked;
-  for (size_t i = 0; i < ranks.size(); ++i) {
-    for (size_t d = 0; d < static_cast<size_t>(length); ++d) {
-      unranked += fsmwords::aut.label(paths[i * static_cast<size_t>(length) + d]);
-    }
-    unranked += '\n';
-  }
+  const std::string unranked = fsmwords_testing::WordsOfPaths(paths, static_cast<size_t>(length));
   FUZZ_CHECK(unranked == words);
   // A slice from the middle: the walk resumed from a rank's path prints the lines from there.
   const size_t from = static_cast<size_t>(stats.lines / 2);
