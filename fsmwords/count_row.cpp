@@ -8,17 +8,19 @@ void CountRow::Reset(size_t count_of, size_t width, bool huge_pages) {
   width_ = width == 0 ? 1 : width;
   size_ = count_of;
   limbs_ = decltype(limbs_)(size_ * width_, 0, HugePageAllocator<mp_limb_t>(huge_pages));
-  carries_.assign(size_, 0);
 }
 
 bool CountRow::SumOf(const CountRow& from, const std::vector<uint32_t>& first,
                      const std::vector<uint32_t>& sources, const SumSettings& settings) {
   Reset(first.size() - 1, from.width(), settings.huge_pages);
+  std::vector<mp_limb_t> own;
+  std::vector<mp_limb_t>& carries = settings.carries != nullptr ? *settings.carries : own;
+  carries.assign(size_, 0);
   auto sum = [&](size_t begin, size_t end) {
     if (settings.prefetch) {
-      SumRange<true>(from, first, sources, begin, end);
+      SumRange<true>(from, first, sources, begin, end, carries.data());
     } else {
-      SumRange<false>(from, first, sources, begin, end);
+      SumRange<false>(from, first, sources, begin, end, carries.data());
     }
   };
   const bool shared = settings.crew != nullptr && sources.size() * width_ >= 2 * kWorkPerPart;
@@ -43,13 +45,14 @@ bool CountRow::SumOf(const CountRow& from, const std::vector<uint32_t>& first,
       }
     });
   }
-  Settle();
+  Settle(carries);
   return shared;
 }
 
 template <bool kPrefetch>
 void CountRow::SumRange(const CountRow& from, const std::vector<uint32_t>& first,
-                        const std::vector<uint32_t>& sources, size_t begin, size_t end) {
+                        const std::vector<uint32_t>& sources, size_t begin, size_t end,
+                        mp_limb_t* carries) {
   // The rows can be far larger than the caches, and their counts are read in the random order of
   // the transitions: the counts this many sources ahead are asked for early.
   constexpr size_t kAhead = 16;
@@ -66,23 +69,22 @@ void CountRow::SumRange(const CountRow& from, const std::vector<uint32_t>& first
       }
       carry += mpn_add_n(sum, sum, from.Count(sources[e]), width);
     }
-    carries_[i] = carry;
+    carries[i] = carry;
   }
 }
 
-void CountRow::Settle() {
+void CountRow::Settle(const std::vector<mp_limb_t>& carries) {
   bool carried = false;
-  for (mp_limb_t carry : carries_) carried = carried || carry != 0;
+  for (mp_limb_t carry : carries) carried = carried || carry != 0;
   if (carried) {
     const size_t wider = width_ + 1;
     decltype(limbs_) limbs(size_ * wider, 0, limbs_.get_allocator());
     for (size_t i = 0; i < size_; ++i) {
       std::copy(Count(i), Count(i) + width_, limbs.data() + i * wider);
-      limbs[i * wider + width_] = carries_[i];
+      limbs[i * wider + width_] = carries[i];
     }
     limbs_.swap(limbs);
     width_ = wider;
-    std::fill(carries_.begin(), carries_.end(), 0);
   }
   for (;;) {
     bool top_used = false;
@@ -99,12 +101,9 @@ void CountRow::Settle() {
 }
 
 bool CountRow::OK() const {
-  if (limbs_.size() != size_ * width_ || carries_.size() != size_ || width_ == 0) return false;
+  if (limbs_.size() != size_ * width_ || width_ == 0) return false;
   bool top_used = size_ == 0 || width_ == 1;
-  for (size_t i = 0; i < size_; ++i) {
-    if (carries_[i] != 0) return false;
-    top_used = top_used || Count(i)[width_ - 1] != 0;
-  }
+  for (size_t i = 0; i < size_ && !top_used; ++i) top_used = Count(i)[width_ - 1] != 0;
   return top_used;
 }
 

@@ -19,7 +19,8 @@ static_assert(GMP_NAIL_BITS == 0, "counts use whole limbs");
 
 // How the sums of a row are made.
 struct SumSettings {
-  Crew* crew = nullptr;    // the threads that share a large row, if any
+  std::vector<mp_limb_t>* carries = nullptr;  // room for what carries beyond the width, per sum
+  Crew* crew = nullptr;                       // the threads that share a large row, if any
   bool prefetch = true;    // the counts a sum will read asked of the memory ahead
   bool huge_pages = true;  // a large row in huge pages
 };
@@ -54,18 +55,17 @@ class CountRow {
   static constexpr size_t kWorkPerPart = size_t{1} << 16;  // limbs added
 
   // Counts begin to end of the sums, each summed at the row's width; what carries beyond it is
-  // kept aside in carries_.
+  // kept aside in carries.
   template <bool kPrefetch>
   void SumRange(const CountRow& from, const std::vector<uint32_t>& first,
-                const std::vector<uint32_t>& sources, size_t begin, size_t end);
+                const std::vector<uint32_t>& sources, size_t begin, size_t end, mp_limb_t* carries);
   // Once every sum is added: the row one limb wider if a sum carried, then as narrow as its
   // largest count.
-  void Settle();
+  void Settle(const std::vector<mp_limb_t>& carries);
 
   size_t width_ = 1;
   size_t size_ = 0;
   std::vector<mp_limb_t, HugePageAllocator<mp_limb_t>> limbs_;
-  std::vector<mp_limb_t> carries_;  // per count: the limb above its width, until Settle
 };
 
 }  // namespace fsmwords

@@ -1,12 +1,16 @@
 // Memory for large rows of counts, asked to live in huge pages: the sums read a row's counts in
 // the random order of the transitions, and a few entries of the address cache then cover a whole
-// row (bench/fsmwords/counts_bench, huge_pages).
+// row (bench/fsmwords/counts_bench, huge_pages). A large row is mapped for itself, so that it
+// goes back to the system as soon as it is let go, and rows of ever other sizes leave no holes
+// in the heap to grow it.
 #pragma once
 
 #include <sys/mman.h>
 
 #include <cstddef>
 #include <new>
+
+#include "fsmwords/page_array.h"
 
 namespace fsmwords {
 
@@ -15,26 +19,26 @@ class HugePageAllocator {
  public:
   using value_type = T;
 
-  // With on false, a plain allocation.
+  // With on false, large rows are mapped all the same, without the advice.
   explicit HugePageAllocator(bool on = true) : on_(on) {}
   template <class U>
   HugePageAllocator(const HugePageAllocator<U>& other) : on_(other.on()) {}
 
   T* allocate(size_t count) {
     const size_t bytes = count * sizeof(T);
-    if (!Huge(bytes)) return static_cast<T*>(::operator new(bytes));
-    void* memory = ::operator new (Rounded(bytes), std::align_val_t{kHugePage});
+    if (bytes < kMapped) return static_cast<T*>(::operator new(bytes));
+    void* memory = MapPages(nullptr, 0, Rounded(bytes));
     // Only advice: without huge pages the memory is the same, only slower to read at random.
-    (void)::madvise(memory, Rounded(bytes), MADV_HUGEPAGE);
+    if (on_) (void)::madvise(memory, Rounded(bytes), MADV_HUGEPAGE);
     return static_cast<T*>(memory);
   }
   void deallocate(T* memory, size_t count) {
     const size_t bytes = count * sizeof(T);
-    if (!Huge(bytes)) {
+    if (bytes < kMapped) {
       ::operator delete(memory);
       return;
     }
-    ::operator delete (memory, std::align_val_t{kHugePage});
+    UnmapPages(memory, Rounded(bytes));
   }
 
   bool on() const { return on_; }
@@ -42,7 +46,7 @@ class HugePageAllocator {
 
  private:
   static constexpr size_t kHugePage = size_t{2} << 20;
-  bool Huge(size_t bytes) const { return on_ && bytes >= kHugePage; }
+  static constexpr size_t kMapped = kHugePage;  // rows from this size on are mapped
   static size_t Rounded(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
   bool on_;

@@ -21,6 +21,7 @@ Backward::Backward(const Automaton& automaton) : first_(automaton.states() + 1, 
 
 LevelScratch::LevelScratch(size_t states, const Tuning& tuning)
     : place(states), marks(states), same_sources(tuning.same_sources) {
+  sums.carries = &carries;
   sums.prefetch = tuning.prefetch;
   sums.huge_pages = tuning.huge_pages;
   const unsigned processors = AllowedProcessors();

@@ -64,6 +64,7 @@ struct LevelScratch {
   LevelScratch(size_t states, const Tuning& tuning);
   std::vector<uint32_t> place;  // place[s]: where state s stands in the next level
   LevelMarks marks;
+  std::vector<mp_limb_t> carries;  // of the sums of the level being made
   SumSettings sums;
   bool same_sources;
   std::unique_ptr<Crew> crew;  // for the sums of large levels, when more processors are allowed
@@ -89,14 +90,16 @@ class Front {
   void Extend(LevelScratch& scratch) {
     // A level of the states of the level before (on a large automaton whose states all reach
     // one another, nearly every level) leads to the same states, from the same sources.
-    if (!scratch.same_sources || here_.states != from_) FindSources(scratch);
+    if (!scratch.same_sources || !steady_) FindSources(scratch);
     Level next;
-    next.states = to_;
+    // The states of the next level: in a steady run the same as this level's, which are not
+    // needed any more.
+    next.states = steady_ ? std::move(here_.states) : std::move(to_);
     if (next.paths.SumOf(here_.paths, first_, sources_, scratch.sums)) ++shared_;
     work_ += static_cast<int64_t>(sources_.size() * here_.paths.width());
     here_ = std::move(next);
     ++index_;
-    if (period_ != 0) return;
+    if (period_ != 0 || !Repeatable()) return;
     if (here_ == kept_) {
       period_ = index_ - kept_at_;
     } else if (index_ - kept_at_ == power_) {
@@ -107,6 +110,18 @@ class Front {
   }
 
  private:
+  // Whether levels are still kept to see them repeat: while their counts fit one limb. Levels that
+  // repeat keep their counts, and where the counts outgrow a limb, as they do wherever paths
+  // branch and live on, a kept copy of a large level would double the memory for nothing; such a
+  // level is compared no more (a repeat missed only costs the levels up to the length).
+  bool Repeatable() {
+    if (here_.paths.width() == 1) return true;
+    kept_ = Level();
+    kept_at_ = index_;
+    power_ = 1;
+    return false;
+  }
+
   // The states one transition on from here_, and for each the places in here_ of the states its
   // sum adds: the transitions of the level, sorted by the state they lead to.
   void FindSources(LevelScratch& scratch) {
@@ -126,7 +141,7 @@ class Front {
     sources_.resize(first_.back());
     std::vector<uint32_t> fill(first_.begin(), first_.end() - 1);
     ForEachTransition([&](uint32_t to, uint32_t from) { sources_[fill[to]++] = from; }, scratch);
-    from_ = here_.states;
+    steady_ = to_ == here_.states;
   }
 
   // Calls visit(the place of its target in the next level, the place of its state in here_) for
@@ -151,10 +166,10 @@ class Front {
   int64_t period_ = 0;  // once here_ repeated a level kept: the distance between them
   int64_t work_ = 0;    // limbs added so far
   int64_t shared_ = 0;
-  std::vector<int32_t> from_;      // the states whose next level the following describe
-  std::vector<int32_t> to_;        // that level's states
+  bool steady_ = false;            // the level found last leads to the same states again
+  std::vector<int32_t> to_;        // the states of the level found last
   std::vector<uint32_t> first_;    // per state of it, one more: its first source
-  std::vector<uint32_t> sources_;  // the places in from_ of the states its sums add
+  std::vector<uint32_t> sources_;  // the places in the level before of the states its sums add
 };
 
 // The states with a transition into an end state, each with the number of those transitions:
