@@ -22,10 +22,12 @@ struct WordCount {
 // d of the paths from the start holds the states that some path of d transitions reaches, each
 // with the number of those paths; level r of the paths to the end states holds the states from
 // which some path of r transitions ends on an end state, each with the number of those. Each
-// level follows from the one before alone. Both directions are taken a level at a time, the one
-// that has cost less so far first, until d + r = length; the count is then the sum over the
-// states of both levels of the products of their paths. Each direction keeps its current level
-// and a level kept to see the levels repeat: then every length beyond is known at once.
+// level follows from the one before alone. The levels from the start come first; once they have
+// cost as much as a pass over the automaton, both directions are taken a level at a time, the
+// one that has cost less so far first, until d + r = length; the count is then the sum over the
+// states of both levels of the products of their paths. Each direction keeps its current level,
+// and, while its counts fit a limb, a level kept to see the levels repeat: then every length
+// beyond is known at once.
 //
 // The work is the transitions of the states of each level times the width of their counts, as
 // in a plain programme over the levels from the start, but the counts of each direction are
