@@ -335,8 +335,9 @@ int main(int argc, char** argv) {
   }
   AgainstPipelines(settings, pipelines);
 
-  std::vector<Workload> mechanism_rows = {Random(settings, "10000", "100000", "1000")};
-  if (!settings.short_run) mechanism_rows.push_back(Random(settings, "100000", "1000000", "1000"));
+  if (settings.short_run) return 0;  // the mechanisms in the full run only
+  const std::vector<Workload> mechanism_rows = {Random(settings, "10000", "100000", "1000"),
+                                                Random(settings, "100000", "1000000", "1000")};
   Mechanisms(settings, mechanism_rows,
              {{"meet-in-middle", "1"},
               {"same-sources", "1"},

@@ -163,18 +163,9 @@ Options ParseOptions(int argc, char** argv) {
   return options;
 }
 
-void Measure(const Options& options, const Workload& work) {
-  const std::vector<std::string> ours = Command(options.program, work);
-  bench::RunSettings settings;
-  settings.count_lines = true;
-  const bench::Timing first = bench::Run(ours, settings);
-  if (first.status != 0) Fail("fsmwords failed on " + work.what + ": " + first.err);
-  const int pairs = std::clamp(static_cast<int>(2.0 / std::max(first.seconds, 1e-3)), 3, 15);
-  std::printf("%s: %llu lines, %.1f MB; %d pairs\n", work.what.c_str(),
-              static_cast<unsigned long long>(first.lines), first.bytes / 1e6, pairs);
-
-  Side fsmwords(ours);
-  Side plain(Command(options.bin + "/fsmwords_reference", work));
+// fsmwords against the plain walk.
+void MeasurePlain(Side& fsmwords, Side& plain, const bench::Timing& first, const Workload& work,
+                  int pairs) {
   if (!work.plain_feasible) plain.bound = kPlainBound;
   const bench::Comparison walk = Compare(fsmwords, plain, first, work.plain_feasible ? pairs : 1);
   if (plain.complete) {
@@ -189,6 +180,27 @@ void Measure(const Options& options, const Workload& work) {
     std::printf("  fsmwords %9.4f s  peak %7.1f MiB | plain walk fails (%s)\n", walk.ours,
                 Mib(fsmwords.peak_rss), plain.failure.c_str());
   }
+}
+
+void Measure(const Options& options, const Workload& work) {
+  const std::vector<std::string> ours = Command(options.program, work);
+  bench::RunSettings settings;
+  settings.count_lines = true;
+  const bench::Timing first = bench::Run(ours, settings);
+  if (first.status != 0) Fail("fsmwords failed on " + work.what + ": " + first.err);
+  const int pairs = std::clamp(static_cast<int>(2.0 / std::max(first.seconds, 1e-3)), 3, 15);
+  std::printf("%s: %llu lines, %.1f MB; %d pairs\n", work.what.c_str(),
+              static_cast<unsigned long long>(first.lines), first.bytes / 1e6, pairs);
+
+  Side fsmwords(ours);
+  Side plain(Command(options.bin + "/fsmwords_reference", work));
+  if (!work.plain_feasible && !options.switches) {
+    // The short form leaves out the plain walks that could only be stopped.
+    std::printf("  fsmwords %9.4f s  peak %7.1f MiB | plain walk not run in the short form\n",
+                first.seconds, Mib(first.peak_rss));
+  } else {
+    MeasurePlain(fsmwords, plain, first, work, pairs);
+  }
   if (first.bytes > 0) {
     Side again(ours);
     Side floor(bench::FloorCommand(options.bin, first.bytes));
@@ -201,7 +213,10 @@ void Measure(const Options& options, const Workload& work) {
     Side reach({options.bin + "/fsmwords_plain_reach", work.file, work.n, work.start});
     reach.checked = false;
     reach.sized = false;
-    const bench::Comparison passed = Compare(again, reach, first, pairs);
+    // A pass over billions of levels is timed once.
+    const bool long_pass = std::stoll(work.n) > 1000000;
+    if (long_pass && !options.switches) return;
+    const bench::Comparison passed = Compare(again, reach, first, long_pass ? 1 : pairs);
     std::printf("  reachability pass %9.4f s  peak %7.1f MiB | fsmwords / reachability %.2fx\n",
                 passed.theirs, Mib(reach.peak_rss), passed.ratio);
   }
