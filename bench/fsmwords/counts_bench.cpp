@@ -32,6 +32,8 @@ constexpr double kBoundSeconds = 300;
 // Pairs for a workload whose runs take less than a second, and for longer ones.
 constexpr int kPairs = 5;
 constexpr int kLongPairs = 1;
+// A plain count that takes longer than this many seconds is run once only.
+constexpr double kOnce = 10;
 
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "fsmwords_counts_bench: %s\n", why.c_str());
@@ -130,7 +132,9 @@ std::string Cell(const bench::Comparison& compared, const Side& ours) {
 void AgainstPlain(const Settings& settings, const std::vector<Workload>& rows) {
   std::printf(
       "Against the plain count (one thread): seconds and peak MiB, and ours / plain (below 1: "
-      "ours is faster); the counts checked equal.\n");
+      "ours is faster); the counts checked equal. A plain count of more than %.0f s is run once, "
+      "ours then once on each number of processors.\n",
+      kOnce);
   std::printf("%-34s | %8s %7s | %-26s | %-26s | %-26s\n", "workload", "plain s", "MiB",
               "ours, 1 processor", "ours, 2 processors", "ours, all allowed");
   for (const Workload& w : rows) {
@@ -141,17 +145,22 @@ void AgainstPlain(const Settings& settings, const std::vector<Workload>& rows) {
     const std::vector<std::string> ours_argv =
         Joined({settings.bin + "/fsmwords", "--count"}, w.args);
     Side plain{On(Processors(1), plain_argv)};
-    bool first = true;
+    const double plain_once = RunSide(plain);
+    if (!plain.failure.empty()) {
+      std::printf(" | plain fails: %s\n", plain.failure.c_str());
+      continue;
+    }
+    std::printf(" | %8.3f %7.1f", plain_once, MiB(plain.peak_rss));
     for (const std::string& processors : {Processors(1), Processors(2), std::string()}) {
       Side ours{On(processors, ours_argv)};
-      const bench::Comparison compared = Compare(ours, plain);
-      if (first) {
-        if (!plain.failure.empty()) {
-          std::printf(" | plain fails: %s\n", plain.failure.c_str());
-          break;
-        }
-        std::printf(" | %8.3f %7.1f", compared.theirs, MiB(plain.peak_rss));
-        first = false;
+      bench::Comparison compared;
+      if (plain_once > kOnce) {
+        compared.ours = RunSide(ours);
+        compared.theirs = plain_once;
+        compared.ratio = compared.ours / plain_once;
+        if (ours.failure.empty() && ours.out != plain.out) Fail(w.name + ": the counts differ");
+      } else {
+        compared = Compare(ours, plain);
       }
       std::printf(" | %s", Cell(compared, ours).c_str());
       std::fflush(stdout);
