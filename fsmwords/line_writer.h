@@ -12,7 +12,7 @@ namespace fsmwords {
 
 // Texts are copied in pieces of this size: up to kCopyPiece - 1 bytes beyond a copied text are
 // read, and as many beyond its copy are written, which saves a copy of arbitrary length for each
-// of the many short texts of a line.
+// of the many short texts of a line (bench/fsmwords, piece-copies).
 constexpr size_t kCopyPiece = 16;
 static_assert(kCopyPiece <= common::Output::kSlack);
 
@@ -25,12 +25,17 @@ inline void CopyInPieces(char* to, const char* from, size_t size) {
 // The end of a line by itself, padded for copies in pieces.
 inline constexpr char kLineEnd[kCopyPiece + 1] = "\n";
 
-// Puts at `at` one line: word, then tail, which ends with the line feed. Both must be readable
-// for kCopyPiece - 1 bytes beyond their ends, and as many bytes beyond the line may be
-// overwritten. Returns the end of the line.
-inline char* PutLine(char* at, std::string_view word, std::string_view tail) {
-  CopyInPieces(at, word.data(), word.size());
-  CopyInPieces(at + word.size(), tail.data(), tail.size());
+// Puts at `at` one line: word, then tail, which ends with the line feed. In pieces, both must be
+// readable for kCopyPiece - 1 bytes beyond their ends, and as many bytes beyond the line may be
+// overwritten; else each is copied exactly. Returns the end of the line.
+inline char* PutLine(char* at, std::string_view word, std::string_view tail, bool pieces = true) {
+  if (!pieces) {
+    std::memcpy(at, word.data(), word.size());
+    std::memcpy(at + word.size(), tail.data(), tail.size());
+  } else {
+    CopyInPieces(at, word.data(), word.size());
+    CopyInPieces(at + word.size(), tail.data(), tail.size());
+  }
   return at + word.size() + tail.size();
 }
 
@@ -42,8 +47,8 @@ inline char* PutShortLine(char* at, std::string_view word, std::string_view tail
   return at + word.size() + tail.size();
 }
 
-// Writes one line of word and tail (by default the line feed alone) to out.
-inline void WriteLine(common::Output& out, std::string_view word,
+// Writes one line of word and tail (the line feed alone, by default) to out.
+inline void WriteLine(common::Output& out, std::string_view word, bool pieces = true,
                       std::string_view tail = std::string_view(kLineEnd, 1)) {
   const size_t size = word.size() + tail.size();
   if (size > common::Output::kMostReserved) {
@@ -52,7 +57,7 @@ inline void WriteLine(common::Output& out, std::string_view word,
     return;
   }
   char* at = out.Reserve(size);
-  out.Commit(PutLine(at, word, tail));
+  out.Commit(PutLine(at, word, tail, pieces));
 }
 
 }  // namespace fsmwords

@@ -7,7 +7,8 @@ Outlook::Outlook(const Automaton& automaton, const EndStates& ends, int32_t star
     : automaton_(automaton),
       tuning_(tuning),
       dead_(automaton, !tuning.dead_ends_where_met_twice),
-      blocks_(automaton, ends, transitions, tuning.block_budget, tuning.swept_levels) {
+      blocks_(automaton, ends, transitions, tuning.block_budget, tuning.swept_levels,
+              tuning.piece_copies) {
   if (tuning.forward_reach) {
     reach_ = std::make_unique<ForwardReach>(automaton, ends, start, transitions);
   }

@@ -62,10 +62,10 @@ mpz_class CountLines(int32_t start, const Tuning& tuning) {
 }
 
 // The word of a path, given by its transitions from the start.
-void PrintPath(std::span<const uint32_t> path, common::Output& out) {
+void PrintPath(std::span<const uint32_t> path, common::Output& out, const Tuning& tuning) {
   aout.Clear();
   for (uint32_t t : path) aout.Append(aut.label(t));
-  WriteLine(out, aout.View());
+  WriteLine(out, aout.View(), tuning.piece_copies);
 }
 
 // The lines of the ranks that a sample hands out, in increasing order: each found and printed
@@ -88,8 +88,8 @@ void PrintRanked(int32_t start, common::RankSample& sample, common::Output& out,
     table.Unrank(ranks, paths);
     for (size_t i = 0; i < ranks.size(); ++i) {
       PrintPath(
-          std::span(paths).subspan(i * static_cast<size_t>(nstep), static_cast<size_t>(nstep)),
-          out);
+          std::span(paths).subspan(i * static_cast<size_t>(nstep), static_cast<size_t>(nstep)), out,
+          tuning);
     }
   }
 }

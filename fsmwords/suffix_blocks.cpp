@@ -16,12 +16,12 @@ const uint32_t kEndLineStarts[2] = {0, 1};
 // alone, not from the end of the line before, so that the copies of one line need not wait for
 // those of the last.
 char* CopyLines(char* at, std::string_view word, const char* bytes, const uint32_t* starts,
-                size_t longest, size_t first, size_t count) {
+                size_t longest, size_t first, size_t count, bool pieces) {
   starts += first;
   const uint32_t origin = starts[0];
   const size_t word_size = word.size();
   size_t shift = 0;
-  if (word_size <= kCopyPiece && longest <= kCopyPiece) {
+  if (pieces && word_size <= kCopyPiece && longest <= kCopyPiece) {
     for (size_t line = 0; line < count; ++line, shift += word_size) {
       const uint32_t start = starts[line];
       PutShortLine(at + shift + (start - origin), word,
@@ -31,7 +31,7 @@ char* CopyLines(char* at, std::string_view word, const char* bytes, const uint32
     for (size_t line = 0; line < count; ++line, shift += word_size) {
       const uint32_t start = starts[line];
       PutLine(at + shift + (start - origin), word,
-              std::string_view(bytes + start, starts[line + 1] - start));
+              std::string_view(bytes + start, starts[line + 1] - start), pieces);
     }
   }
   return at + shift + (starts[count] - origin);
@@ -40,10 +40,11 @@ char* CopyLines(char* at, std::string_view word, const char* bytes, const uint32
 }  // namespace
 
 SuffixBlocks::SuffixBlocks(const Automaton& automaton, const EndStates& ends, int64_t transitions,
-                           uint64_t budget, bool sweeps)
+                           uint64_t budget, bool sweeps, bool pieces)
     : automaton_(automaton),
       ends_(ends),
       budget_(budget),
+      pieces_(pieces),
       sweep_after_(sweeps ? (automaton.states() + automaton.transitions()) / 64 : SIZE_MAX),
       levels_(static_cast<int32_t>(std::min<int64_t>(kMaxLevels, (transitions + 1) / 2))) {}
 
@@ -202,7 +203,8 @@ int32_t SuffixBlocks::Fill(int32_t r, const std::vector<Part>& parts, const Head
     for (size_t line = 0; line < below.lines; ++line) {
       *start++ = base + static_cast<uint32_t>(line * part.label.size()) + below.starts[line];
     }
-    at = CopyLines(at, part.label, below.bytes, below.starts, below.longest, 0, below.lines);
+    at = CopyLines(at, part.label, below.bytes, below.starts, below.longest, 0, below.lines,
+                   pieces_);
   }
   *start = static_cast<uint32_t>(size);
   return static_cast<int32_t>(place);
@@ -227,7 +229,7 @@ void SuffixBlocks::Print(common::Output& out, std::string_view word, int32_t r,
   const size_t widest = word.size() + lines.longest;
   if (widest > common::Output::kMostReserved) {
     for (size_t line = 0; line < lines.lines; ++line) {
-      WriteLine(out, word,
+      WriteLine(out, word, pieces_,
                 std::string_view(lines.bytes + lines.starts[line],
                                  lines.starts[line + 1] - lines.starts[line]));
     }
@@ -237,7 +239,7 @@ void SuffixBlocks::Print(common::Output& out, std::string_view word, int32_t r,
   for (size_t next = 0; next < lines.lines;) {
     const size_t count = std::min(per_reservation, lines.lines - next);
     char* at = out.Reserve(count * widest);
-    at = CopyLines(at, word, lines.bytes, lines.starts, lines.longest, next, count);
+    at = CopyLines(at, word, lines.bytes, lines.starts, lines.longest, next, count, pieces_);
     out.Commit(at);
     next += count;
   }

@@ -42,7 +42,7 @@ class SuffixBlocks {
   // memory serves far faster than the same pairs one at a time wherever the walk leads
   // (bench/fsmwords, swept-levels).
   SuffixBlocks(const Automaton& automaton, const EndStates& ends, int64_t transitions,
-               uint64_t budget, bool sweeps = true);
+               uint64_t budget, bool sweeps = true, bool pieces = true);
 
   int32_t levels() const { return levels_; }
 
@@ -131,6 +131,7 @@ class SuffixBlocks {
   const Automaton& automaton_;
   const EndStates& ends_;
   const uint64_t budget_;
+  const bool pieces_;         // lines copied in pieces of a fixed size (fsmwords/line_writer.h)
   const size_t sweep_after_;  // the builds at a level after which the level is swept, or none
   int32_t levels_;
   int32_t swept_ = 0;  // levels 1 to swept_ know every pair that prints nothing

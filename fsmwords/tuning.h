@@ -13,6 +13,7 @@ struct Tuning {
                                           // the walk can meet it again
   bool swept_levels = true;   // the dead pairs of a block level found in one pass, once asked for
   bool forward_reach = true;  // while nothing is printed, whether any word exists at all
+  bool piece_copies = true;   // lines copied in pieces of a fixed size (fsmwords/line_writer.h)
   // The counts (fsmwords/count.h, fsmwords/count_row.h).
   bool meet_in_middle = true;  // a count from both ends, each half as wide
   bool same_sources = true;    // a level of the states of the one before sums from its sources

@@ -33,6 +33,7 @@ class Walker {
         transitions_(transitions),
         out_(out),
         checked_(tuning.checked),
+        pieces_(tuning.piece_copies),
         bounds_(bounds),
         stats_(stats),
         ends_(aut, endstate),
@@ -115,7 +116,7 @@ class Walker {
 
   void PrintLine(std::string_view label) {
     aout.Append(label);
-    WriteLine(out_, aout.View());
+    WriteLine(out_, aout.View(), pieces_);
     aout.Truncate(aout.size() - label.size());
     Found(1);
   }
@@ -159,6 +160,7 @@ class Walker {
   const int64_t transitions_;
   common::Output& out_;
   const bool checked_;
+  const bool pieces_;
   const WalkBounds bounds_;
   WalkStats& stats_;
   const EndStates ends_;

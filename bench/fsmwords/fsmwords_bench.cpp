@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,7 @@ namespace {
 
 // The mechanisms of the walk and its reader that fsmwords_tuned can turn off (fsmwords/tuning.h).
 const char* const kMechanisms[] = {"suffix-blocks", "swept-levels", "dead-ends-where-met-twice",
-                                   "forward-reach", "remapped-growth"};
+                                   "forward-reach", "piece-copies", "remapped-growth"};
 
 constexpr double kPlainBound = 20;     // seconds given to a plain walk that cannot finish sooner
 constexpr double kSwitchedBound = 60;  // seconds given to a run without one mechanism
@@ -94,12 +95,14 @@ struct Side {
   std::string failure;   // how a run fell short
   bool checked = true;   // whether its lines must be fsmwords' (not for the floor)
   bool sized = true;     // whether its bytes must be fsmwords' (not for the reachability pass)
+  bench::Sink sink = bench::Sink::kPipe;
 };
 
 double RunSide(Side& side, const bench::Timing& expected) {
   bench::RunSettings settings;
   settings.time_bound = side.bound;
   settings.count_lines = true;
+  settings.sink = side.sink;
   const bench::Timing timing = bench::Run(side.argv, settings);
   side.peak_rss = std::max(side.peak_rss, timing.peak_rss);
   if (!timing.finished) {
@@ -224,6 +227,14 @@ void Measure(const Options& options, const Workload& work) {
   for (const char* mechanism : kMechanisms) {
     Side with(Tuned(options.bin, "none", work));
     Side without(Tuned(options.bin, mechanism, work), kSwitchedBound);
+    // The copies of the lines show where the writing costs nothing, into /dev/null; into a pipe
+    // its wait hides them.
+    if (std::string_view(mechanism) == "piece-copies") {
+      for (Side* side : {&with, &without}) {
+        side->sink = bench::Sink::kDevNull;
+        side->checked = side->sized = false;
+      }
+    }
     const bench::Comparison bought = Compare(with, without, first, pairs);
     if (without.complete) {
       std::printf("  without %-26s %9.4f s  peak %7.1f MiB | it buys %.2fx time, %.2fx memory\n",

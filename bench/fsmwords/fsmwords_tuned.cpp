@@ -15,6 +15,7 @@ constexpr bench::Mechanism<fsmwords::Tuning> kMechanisms[] = {
     {"dead-ends-where-met-twice", &fsmwords::Tuning::dead_ends_where_met_twice},
     {"swept-levels", &fsmwords::Tuning::swept_levels},
     {"forward-reach", &fsmwords::Tuning::forward_reach},
+    {"piece-copies", &fsmwords::Tuning::piece_copies},
     {"meet-in-middle", &fsmwords::Tuning::meet_in_middle},
     {"same-sources", &fsmwords::Tuning::same_sources},
     {"prefetch", &fsmwords::Tuning::prefetch},

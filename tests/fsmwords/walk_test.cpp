@@ -57,6 +57,8 @@ std::vector<std::pair<std::string, fsmwords::Tuning>> MechanismChoices() {
   no_reach.forward_reach = false;
   fsmwords::Tuning no_sweeps;
   no_sweeps.swept_levels = false;
+  fsmwords::Tuning exact_copies;
+  exact_copies.piece_copies = false;
   fsmwords::Tuning dead_ends_everywhere;
   dead_ends_everywhere.dead_ends_where_met_twice = false;
   fsmwords::Tuning small_budget;
@@ -65,6 +67,7 @@ std::vector<std::pair<std::string, fsmwords::Tuning>> MechanismChoices() {
           {"no suffix blocks", no_blocks},
           {"no forward reach", no_reach},
           {"no swept levels", no_sweeps},
+          {"exact copies", exact_copies},
           {"dead ends kept everywhere", dead_ends_everywhere},
           {"a small block budget", small_budget}};
 }

@@ -1,10 +1,11 @@
 // fsmwords's automaton reader, word walk and counts. The first line of the input holds the
 // command-line values n, s and the end states; the rest is the automaton file. The walk's words
 // must be exactly those of a plain walk that follows every path, whichever of its mechanisms are
-// on: n / 9 picks them (a bit each for turning off the suffix blocks and the forward search,
-// keeping dead ends everywhere, and a block budget small enough that levels of blocks are
-// dropped), and each mechanism's OK() must hold at the end. The count must be the number of
-// those words, and the word of each rank the line of that rank.
+// on: n / 9 picks them (a bit each for turning off the suffix blocks, the forward search, the
+// meeting in the middle, the same sources, the sweeps and the piece copies, keeping dead ends
+// everywhere, and a block budget small enough that levels of blocks are dropped), and each
+// mechanism's OK() must hold at the end. The count must be the number of those words, the word of
+// each rank the line of that rank, and the walk resumed from a rank the lines from there.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   while (values >> word && numbers.size() < 6) numbers.push_back(common::LenientInt(word));
   if (numbers.size() < 3) return 0;
   int32_t length = numbers[0] % (kLongestWord + 1);
-  const int32_t choice = (numbers[0] / (kLongestWord + 1)) % 64;
+  const int32_t choice = (numbers[0] / (kLongestWord + 1)) % 256;
   fsmwords::Tuning tuning;
   tuning.suffix_blocks = (choice & 1) == 0;
   tuning.forward_reach = (choice & 2) == 0;
@@ -56,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if ((choice & 8) != 0) tuning.block_budget = 300;
   tuning.meet_in_middle = (choice & 16) == 0;
   tuning.same_sources = (choice & 32) == 0;
-  tuning.swept_levels = (choice & 16) == 0;
+  tuning.swept_levels = (choice & 64) == 0;
+  tuning.piece_copies = (choice & 128) == 0;
   tuning.checked = true;
   int32_t start = numbers[1];
   std::vector<int32_t> ends(numbers.begin() + 2, numbers.end());
