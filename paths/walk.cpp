@@ -20,7 +20,7 @@ class Walker {
   Walker(const Rule& rule, WalkLines& lines, EndingCache* cache)
       : rule_(rule), lines_(lines), endings_(rule, lines, cache) {}
 
-  void Walk(Point start) { walk(start.column, start.row, 0); }
+  void Start(Point start) { walk(start.column, start.row, 0); }
   void Resume(Point start) { resume(start.column, start.row, 0); }
   uint64_t Calls() const { return calls_ + endings_.Calls(); }
 
@@ -111,7 +111,7 @@ uint64_t Enumerate(StepRule rule, const Setting& setting, common::Output& out, c
   WalkLines lines(out, UINT64_MAX, tuning.piece_copies);
   uint64_t calls = 0;
   WithWalker<false>(rule, setting, lines, tuning, cache, [&](auto& walker) {
-    walker.Walk(setting.start);
+    walker.Start(setting.start);
     calls = walker.Calls();
   });
   return calls;
