@@ -1,5 +1,6 @@
 #include "common/output.h"
 
+#include <fcntl.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -78,6 +79,10 @@ int Output::FlushOrError() {
   const char* next = buffer_.get();
   size_t left = used_;
   used_ = 0;
+  if (!written_ && left > 0) {
+    written_ = true;
+    if (tuning_.wide_pipe) WidenPipe(fd_);
+  }
   while (left > 0) {
     ssize_t written = ::write(fd_, next, left);
     if (written < 0 && errno == EINTR) continue;
@@ -86,6 +91,16 @@ int Output::FlushOrError() {
     left -= static_cast<size_t>(written);
   }
   return 0;
+}
+
+void WidenPipe(int fd) {
+#ifdef F_SETPIPE_SZ
+  const int size = ::fcntl(fd, F_GETPIPE_SZ);
+  if (size < 0 || size >= Output::kPipeBytes) return;
+  (void)::fcntl(fd, F_SETPIPE_SZ, Output::kPipeBytes);
+#else
+  (void)fd;
+#endif
 }
 
 void SetProgramName(const char* name) {

@@ -14,12 +14,21 @@
 
 namespace common {
 
+// The output writer's speed mechanism, on in the programs; bench/paths and bench/fsmwords turn it
+// off (wide-pipe) and print what it buys.
+struct OutputTuning {
+  bool wide_pipe = true;  // a pipe to write to is widened to kPipeBytes before the first write
+};
+
 class Output {
  public:
-  // A pipe holds 64 KiB: a larger write waits until the reader has taken nearly all of it, and
-  // the program would stand still meanwhile; drained in pipe-sized blocks, it works on while the
-  // reader reads.
+  // A pipe holds 64 KiB by default: a larger write waits until the reader has taken nearly all
+  // of it, and the program would stand still meanwhile; drained in blocks of that size, it works
+  // on while the reader reads.
   static constexpr size_t kCapacity = size_t{1} << 16;
+  // The pipe asked for: room for a block while the reader still holds the one before, so that
+  // a block goes in whole (see WidenPipe).
+  static constexpr int kPipeBytes = 2 * static_cast<int>(kCapacity);
   // Memory sinks take their text in small steps, so tests and fuzz runs stay cheap.
   static constexpr size_t kSinkCapacity = size_t{1} << 12;
   // The most that one Reserve may ask for, whatever the sink.
@@ -35,6 +44,9 @@ class Output {
   explicit Output(std::string* sink);
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
+
+  // Takes effect for the writes that follow; the pipe is widened, or not, at the first one.
+  void Tune(const OutputTuning& tuning) { tuning_ = tuning; }
 
   void Put(char c) {
     DropReservation();
@@ -99,6 +111,8 @@ class Output {
   }
 
   int fd_ = -1;
+  OutputTuning tuning_;
+  bool written_ = false;  // whether anything has been written to fd_ yet
   std::string* sink_ = nullptr;
   size_t capacity_;
   PageBlock buffer_;  // capacity_ and kSlack bytes
@@ -107,6 +121,13 @@ class Output {
   const char* reserved_end_ = nullptr;  // the end of the open reservation, or none
 #endif
 };
+
+// Widens the pipe that fd writes to, when it is one, to Output::kPipeBytes. In a pipe of one
+// block a writer faster than its reader waits in the middle of every block, and each is woken
+// for every page the other frees or fills (bench/paths, the wide-pipe column). A descriptor that
+// is no pipe or is as wide already is left alone, and so is a pipe the system will not widen
+// (the user's allowance of pipe memory used up): both only cost that speed.
+void WidenPipe(int fd);
 
 // The name used in messages on standard error; the entry frame sets it from argv[0].
 void SetProgramName(const char* name);

@@ -26,9 +26,11 @@
 
 namespace {
 
-// The mechanisms of the walk and its reader that fsmwords_tuned can turn off (fsmwords/tuning.h).
+// The mechanisms of the walk, its reader and its output that fsmwords_tuned can turn off
+// (fsmwords/tuning.h, common/output.h).
 const char* const kMechanisms[] = {"suffix-blocks", "swept-levels", "dead-ends-where-met-twice",
-                                   "forward-reach", "piece-copies", "remapped-growth"};
+                                   "forward-reach", "piece-copies", "remapped-growth",
+                                   "wide-pipe"};
 
 constexpr double kPlainBound = 20;     // seconds given to a plain walk that cannot finish sooner
 constexpr double kSwitchedBound = 60;  // seconds given to a run without one mechanism

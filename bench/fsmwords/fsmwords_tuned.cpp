@@ -1,8 +1,8 @@
 // fsmwords with some of its speed mechanisms turned off, for bench/fsmwords to show what each
 // buys:
 //   fsmwords_tuned OFF [options] file.aut2 n s e1 [e2 ...]
-// OFF names the mechanisms turned off, joined by commas, or is "none". Output and status are
-// those of fsmwords.
+// OFF names the mechanisms turned off (fsmwords/tuning.h, and the output's wide-pipe), joined
+// by commas, or is "none". Output and status are those of fsmwords.
 #include "bench/support/mechanisms.h"
 #include "common/program.h"
 #include "fsmwords/run.h"
@@ -26,7 +26,7 @@ constexpr bench::Mechanism<fsmwords::Tuning> kMechanisms[] = {
 
 int Tuned(common::Arguments args, common::Output& out) {
   fsmwords::Tuning tuning;
-  if (args.empty() || !bench::TurnOff(args[0], kMechanisms, tuning)) {
+  if (args.empty() || !bench::TurnOff(args[0], kMechanisms, tuning, out)) {
     out.Write(
         "usage: fsmwords_tuned none|MECHANISM[,MECHANISM]... [options] file.aut2 n s e1 ...\n");
     return 2;

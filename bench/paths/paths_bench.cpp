@@ -197,9 +197,10 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "Mechanisms: endings, the last steps of walks replayed from the endings cache; pieces, "
-      "letters copied into the output in fixed-size pieces.");
+      "letters copied into the output in fixed-size pieces; wide-pipe, the pipe widened to two "
+      "of the output's blocks.");
   bench::PrintBuys([](const std::vector<std::string>& argv) { return bench::Run(argv).seconds; },
-                   bin + "/paths_tuned", {"endings", "pieces"}, rows, kMechanismPairs);
+                   bin + "/paths_tuned", {"endings", "pieces", "wide-pipe"}, rows, kMechanismPairs);
   std::printf(
       "\nThe same into /dev/null, where writing costs nearly nothing and the program's own "
       "work shows:");

@@ -1,7 +1,8 @@
 // A path program with some of its speed mechanisms turned off, for bench/paths to show what each
 // buys:
 //   paths_tuned OFF quadpath|hexpath|quadpath2 [options] nc nr x y a b n
-// OFF names the mechanisms turned off, joined by commas (endings, pieces, transitions), or is
+// OFF names the mechanisms turned off, joined by commas (endings, pieces, transitions, and
+// the output's wide-pipe), or is
 // "none". The options and arguments, the output and the status are those of the program.
 #include <string_view>
 
@@ -20,7 +21,7 @@ constexpr bench::Mechanism<paths::Tuning> kMechanisms[] = {
 
 int Tuned(common::Arguments args, common::Output& out) {
   paths::Tuning tuning;
-  if (args.size() < 2 || !bench::TurnOff(args[0], kMechanisms, tuning)) {
+  if (args.size() < 2 || !bench::TurnOff(args[0], kMechanisms, tuning, out)) {
     out.Write(
         "usage: paths_tuned none|MECHANISM[,MECHANISM]... quadpath|hexpath|quadpath2 "
         "[options] nc nr x y a b n\n");

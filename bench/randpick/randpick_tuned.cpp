@@ -2,7 +2,7 @@
 // buys:
 //   randpick_tuned OFF n m
 // OFF names the mechanisms turned off, joined by commas (count-newlines, tuned-count,
-// whole-runs), or is "none". Output and status are those of randpick.
+// whole-runs, and the output's wide-pipe), or is "none". Output and status are those of randpick.
 #include <unistd.h>
 
 #include <ctime>
@@ -22,7 +22,7 @@ constexpr bench::Mechanism<randpick::Tuning> kMechanisms[] = {
 
 int Tuned(common::Arguments args, common::Output& out) {
   randpick::Tuning tuning;
-  if (args.size() < 3 || !bench::TurnOff(args[0], kMechanisms, tuning)) {
+  if (args.size() < 3 || !bench::TurnOff(args[0], kMechanisms, tuning, out)) {
     out.Write("usage: randpick_tuned none|MECHANISM[,MECHANISM]... n m\n");
     return 2;
   }

@@ -1,7 +1,7 @@
 // ringseq with some of its speed mechanisms turned off, for bench/ringseq to show what each buys:
 //   ringseq_tuned OFF k n v
 // OFF names the mechanisms turned off, joined by commas (packed-counts, fixed-k, prefetch,
-// huge-pages), or is "none". Output and status are those of ringseq.
+// huge-pages, and the output's wide-pipe), or is "none". Output and status are those of ringseq.
 #include "bench/support/mechanisms.h"
 #include "common/decimal.h"
 #include "common/program.h"
@@ -18,7 +18,7 @@ constexpr bench::Mechanism<ringseq::Tuning> kMechanisms[] = {
 
 int Tuned(common::Arguments args, common::Output& out) {
   ringseq::Tuning tuning;
-  if (args.size() < 4 || !bench::TurnOff(args[0], kMechanisms, tuning)) {
+  if (args.size() < 4 || !bench::TurnOff(args[0], kMechanisms, tuning, out)) {
     out.Write("usage: ringseq_tuned none|MECHANISM[,MECHANISM]... k n v\n");
     return 2;
   }

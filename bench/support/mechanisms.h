@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/support/harness.h"
+#include "common/output.h"
 
 namespace bench {
 
@@ -22,21 +23,36 @@ struct Mechanism {
   bool Tuning::*on;
 };
 
-// Turns off the mechanisms named in list: "none", or names joined by commas. False when a name
-// is none of the mechanisms.
+// The output writer's mechanisms, which every tuned program takes beside its program's own.
+inline constexpr Mechanism<common::OutputTuning> kOutputMechanisms[] = {
+    {"wide-pipe", &common::OutputTuning::wide_pipe},
+};
+
+// Turns off the mechanism called name, if it is one of mechanisms; whether it was.
 template <typename Tuning, size_t N>
-bool TurnOff(std::string_view list, const Mechanism<Tuning> (&mechanisms)[N], Tuning& tuning) {
+bool TurnOffNamed(std::string_view name, const Mechanism<Tuning> (&mechanisms)[N], Tuning& tuning) {
+  bool known = false;
+  for (const Mechanism<Tuning>& mechanism : mechanisms) {
+    if (mechanism.name != name) continue;
+    tuning.*mechanism.on = false;
+    known = true;
+  }
+  return known;
+}
+
+// Turns off the mechanisms named in list, the program's own and its output's: "none", or names
+// joined by commas. False when a name is none of them.
+template <typename Tuning, size_t N>
+bool TurnOff(std::string_view list, const Mechanism<Tuning> (&mechanisms)[N], Tuning& tuning,
+             common::Output& out) {
+  common::OutputTuning output;
   while (!list.empty() && list != "none") {
     const std::string_view name = list.substr(0, list.find(','));
     list.remove_prefix(std::min(list.size(), name.size() + 1));
-    bool known = false;
-    for (const Mechanism<Tuning>& mechanism : mechanisms) {
-      if (mechanism.name != name) continue;
-      tuning.*mechanism.on = false;
-      known = true;
-    }
-    if (!known) return false;
+    const bool own = TurnOffNamed(name, mechanisms, tuning);
+    if (!TurnOffNamed(name, kOutputMechanisms, output) && !own) return false;
   }
+  out.Tune(output);
   return true;
 }
 

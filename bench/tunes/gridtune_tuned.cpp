@@ -1,7 +1,8 @@
 // gridtune with some of its speed mechanisms turned off, for bench/tunes to show what each buys:
 //   gridtune_tuned OFF arguments...
 // OFF names the mechanisms turned off, joined by commas (fixed-copies, copy-repeats, stretches,
-// looked-up-steps), or is "none". The arguments, output and status are those of gridtune.
+// looked-up-steps, and the output's wide-pipe), or is "none". The arguments, output and status are
+// those of gridtune.
 #include "bench/support/mechanisms.h"
 #include "common/program.h"
 #include "gridtune/gridtune.h"
@@ -17,7 +18,7 @@ constexpr bench::Mechanism<gridtune::Tuning> kMechanisms[] = {
 
 int Tuned(common::Arguments args, common::Output& out) {
   gridtune::Tuning tuning;
-  if (args.empty() || !bench::TurnOff(args[0], kMechanisms, tuning)) {
+  if (args.empty() || !bench::TurnOff(args[0], kMechanisms, tuning, out)) {
     out.Write("usage: gridtune_tuned none|MECHANISM[,MECHANISM]... arguments of gridtune\n");
     return 2;
   }

@@ -1,7 +1,8 @@
 // symtune with some of its speed mechanisms turned off, for bench/tunes to show what each buys:
 //   symtune_tuned OFF arguments...
 // OFF names the mechanisms turned off, joined by commas (fixed-copies, copy-repeats, stretches,
-// looked-up-classes), or is "none". The arguments, output and status are those of symtune.
+// looked-up-classes, and the output's wide-pipe), or is "none". The arguments, output and status
+// are those of symtune.
 #include "bench/support/mechanisms.h"
 #include "common/program.h"
 #include "symtune/symtune.h"
@@ -17,7 +18,7 @@ constexpr bench::Mechanism<symtune::Tuning> kMechanisms[] = {
 
 int Tuned(common::Arguments args, common::Output& out) {
   symtune::Tuning tuning;
-  if (args.empty() || !bench::TurnOff(args[0], kMechanisms, tuning)) {
+  if (args.empty() || !bench::TurnOff(args[0], kMechanisms, tuning, out)) {
     out.Write("usage: symtune_tuned none|MECHANISM[,MECHANISM]... arguments of symtune\n");
     return 2;
   }

@@ -1,6 +1,8 @@
 #include "common/output.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -32,6 +34,54 @@ TEST(Output, KeepsOrderAcrossManyBufferFulls) {
   }
   out.Flush();
   EXPECT_EQ(text, expected);
+}
+
+// A pipe written to is widened at the first write, so that a block goes in whole while the
+// reader still holds the one before; with the mechanism off, or where the pipe is wider already,
+// it is left as it is.
+TEST(Output, WidensThePipeItWritesTo) {
+  constexpr int kWide = common::Output::kPipeBytes;
+  struct Case {
+    const char* what;
+    bool wide_pipe;
+    int size_first;  // F_SETPIPE_SZ before the writer is made, or 0
+    int expected;    // 0: the pipe's size before the write
+  };
+  const Case cases[] = {
+      {"a new pipe", true, 0, kWide},
+      {"the mechanism off", false, 0, 0},
+      {"a pipe wider already", true, 4 * kWide, 4 * kWide},
+  };
+  int probe[2];
+  ASSERT_EQ(::pipe(probe), 0);
+  const bool widens = ::fcntl(probe[1], F_SETPIPE_SZ, 4 * kWide) >= 4 * kWide;
+  ::close(probe[0]);
+  ::close(probe[1]);
+  if (!widens) GTEST_SKIP() << "this system does not widen pipes for this user";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    if (c.size_first != 0) {
+      ASSERT_GE(::fcntl(ends[1], F_SETPIPE_SZ, c.size_first), 0);
+    }
+    const int before = ::fcntl(ends[0], F_GETPIPE_SZ);
+    {
+      common::Output out(ends[1]);
+      common::OutputTuning tuning;
+      tuning.wide_pipe = c.wide_pipe;
+      out.Tune(tuning);
+      EXPECT_EQ(::fcntl(ends[0], F_GETPIPE_SZ), before) << "nothing changes before a write";
+      out.Write("ab");
+      out.Flush();
+    }
+    EXPECT_EQ(::fcntl(ends[0], F_GETPIPE_SZ), c.expected != 0 ? c.expected : before);
+    char got[3] = "";
+    EXPECT_EQ(::read(ends[0], got, 2), 2);
+    EXPECT_STREQ(got, "ab");
+    ::close(ends[0]);
+    ::close(ends[1]);
+  }
 }
 
 }  // namespace
