@@ -63,7 +63,7 @@ tsan-build:
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target thread_tests
 
 # Side-by-side timings; each prints its ratios. `make bench` runs each benchmark's short form, its
-# headline rows (a few minutes in all); `make bench-full` every row (more than a quarter of an hour).
+# headline rows (a few minutes in all); `make bench-full` every row (about fifty minutes).
 bench bench-full:
 	$(MAKE) --no-print-directory build CMAKE_FLAGS="-DBUILD_BENCHMARKS=ON" TARGETS="--target benchmarks"
 	@bench/support/run-benchmarks.sh $(BUILD) $(if $(filter bench-full,$@),--full)
