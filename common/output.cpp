@@ -79,8 +79,8 @@ int Output::FlushOrError() {
   const char* next = buffer_.get();
   size_t left = used_;
   used_ = 0;
-  if (!written_ && left > 0) {
-    written_ = true;
+  if (!pipe_seen_ && left > 0) {
+    pipe_seen_ = true;
     if (tuning_.wide_pipe) WidenPipe(fd_);
   }
   while (left > 0) {

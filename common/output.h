@@ -112,7 +112,7 @@ class Output {
 
   int fd_ = -1;
   OutputTuning tuning_;
-  bool written_ = false;  // whether anything has been written to fd_ yet
+  bool pipe_seen_ = false;  // whether the first write has looked at the pipe's width
   std::string* sink_ = nullptr;
   size_t capacity_;
   PageBlock buffer_;  // capacity_ and kSlack bytes

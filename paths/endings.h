@@ -80,12 +80,19 @@ class EndingCache {
 template <class Rule>
 class Endings {
  public:
-  // Replays the last cache->Steps() steps of every walk; nothing when cache is nullptr.
-  Endings(const Rule& rule, WalkLines& lines, EndingCache* cache)
-      : rule_(rule),
-        lines_(lines),
-        cache_(cache),
-        replay_from_(cache != nullptr ? walklen - cache->Steps() : -1) {}
+  // Replays the last `steps` steps of every walk of the setting, from `given` (kept there for
+  // the tests to check) or a cache of its own; nothing where steps is 0, outside 2 to
+  // EndingCache::kMostSteps, or not shorter than the walks.
+  Endings(const Rule& rule, WalkLines& lines, const Setting& setting, int32_t steps,
+          EndingCache* given)
+      : rule_(rule), lines_(lines) {
+    if (steps < 2 || steps > EndingCache::kMostSteps || setting.length <= steps) return;
+    cache_ = given != nullptr ? given : &own_;
+    cache_->Reset(steps, Rule::kKinds, setting);
+    replay_from_ = walklen - steps;
+  }
+  Endings(const Endings&) = delete;
+  Endings& operator=(const Endings&) = delete;
 
   // At the level where endings are replayed, after `steps` steps (walkstr holds them) at
   // (column, row): prints the walks below, from the one whose ending is `from` (its letters)
@@ -145,8 +152,9 @@ class Endings {
 
   const Rule& rule_;
   WalkLines& lines_;
-  EndingCache* cache_;         // the endings replayed, or nullptr when none are
-  const int32_t replay_from_;  // the number of steps taken at which endings are replayed; -1: never
+  EndingCache own_;               // the endings, where no cache is given
+  EndingCache* cache_ = nullptr;  // the endings replayed, or nullptr when none are
+  int32_t replay_from_ = -1;  // the number of steps taken at which endings are replayed; -1: never
   char ending_[EndingCache::kMostSteps] = {};  // the ending being searched
   uint64_t calls_ = 0;
 };

@@ -17,8 +17,9 @@ namespace {
 template <class Rule, bool kBounded>
 class Walker {
  public:
-  Walker(const Rule& rule, WalkLines& lines, EndingCache* cache)
-      : rule_(rule), lines_(lines), endings_(rule, lines, cache) {}
+  Walker(const Rule& rule, WalkLines& lines, const Setting& setting, int32_t replayed_steps,
+         EndingCache* cache)
+      : rule_(rule), lines_(lines), endings_(rule, lines, setting, replayed_steps, cache) {}
 
   void Start(Point start) { walk(start.column, start.row, 0); }
   void Resume(Point start) { resume(start.column, start.row, 0); }
@@ -81,14 +82,9 @@ class Walker {
 template <bool kBounded, class Body>
 void WithWalker(StepRule rule, const Setting& setting, WalkLines& lines, const Tuning& tuning,
                 EndingCache* given, Body body) {
-  EndingCache own;
-  const bool replays = tuning.endings && tuning.ending_steps >= 2 &&
-                       tuning.ending_steps <= EndingCache::kMostSteps &&
-                       setting.length > tuning.ending_steps;
-  EndingCache* cache = !replays ? nullptr : given != nullptr ? given : &own;
+  const int32_t replayed_steps = tuning.endings ? tuning.ending_steps : 0;
   auto run = [&]<class Rule>(const Rule& step_rule) {
-    if (cache != nullptr) cache->Reset(tuning.ending_steps, Rule::kKinds, setting);
-    Walker<Rule, kBounded> walker(step_rule, lines, cache);
+    Walker<Rule, kBounded> walker(step_rule, lines, setting, replayed_steps, given);
     body(walker);
   };
   switch (rule) {
