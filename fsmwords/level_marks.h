@@ -1,4 +1,4 @@
-// Sets of states of the table: a bit each, and the states of the next level of a layered search.
+// The states of the next level of a layered search.
 #pragma once
 
 #include <algorithm>
@@ -6,35 +6,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "fsmwords/state_bits.h"
+
 namespace fsmwords {
-
-// A set of states of the table.
-class StateBits {
- public:
-  explicit StateBits(size_t states = 0) : words_((states + 63) / 64) {}
-  bool Contains(int32_t state) const {
-    return (words_[static_cast<uint32_t>(state) / 64] >> (state % 64)) & 1;
-  }
-  void Add(int32_t state) {
-    words_[static_cast<uint32_t>(state) / 64] |= uint64_t{1} << (state % 64);
-  }
-  void Remove(int32_t state) {
-    words_[static_cast<uint32_t>(state) / 64] &= ~(uint64_t{1} << (state % 64));
-  }
-
- private:
-  std::vector<uint64_t> words_;
-};
 
 // The states of the next level of a layered search: each once, in increasing order.
 class LevelMarks {
  public:
   // For states 0 to states - 1.
-  explicit LevelMarks(size_t states) : bits_((states + 63) / 64) {}
+  explicit LevelMarks(size_t states) : bits_(states) {}
 
   void Mark(int32_t state) {
+    bits_.Add(state);
     const size_t word = static_cast<uint32_t>(state) / 64;
-    bits_[word] |= uint64_t{1} << (state % 64);
     low_ = std::min(low_, word);
     high_ = std::max(high_, word);
   }
@@ -44,19 +28,18 @@ class LevelMarks {
   // mark, not the whole table.
   void Collect(std::vector<int32_t>& states) {
     states.clear();
-    for (size_t word = low_; word <= high_ && word < bits_.size(); ++word) {
-      for (uint64_t bits = bits_[word]; bits != 0; bits &= bits - 1) {
+    for (size_t word = low_; word <= high_ && word < bits_.words(); ++word) {
+      for (uint64_t bits = bits_.Take(word); bits != 0; bits &= bits - 1) {
         states.push_back(
             static_cast<int32_t>(word * 64 + static_cast<size_t>(__builtin_ctzll(bits))));
       }
-      bits_[word] = 0;
     }
     low_ = SIZE_MAX;
     high_ = 0;
   }
 
  private:
-  std::vector<uint64_t> bits_;
+  StateBits bits_;
   size_t low_ = SIZE_MAX;  // the words that may hold marks
   size_t high_ = 0;
 };

@@ -1,4 +1,4 @@
-// Automata for the fsmwords tests, loaded into the program's table as its reader loads a file.
+// Automata for the fsmwords tests, read from text as the program reads a file.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,12 +18,14 @@ inline const char kExample[] =
     "1 (2,d) (0,a)\n"
     "2 (0,bc) (1,d)\n";
 
-// Reads text as an automaton file into fsmwords::aut; it must be readable.
-inline void LoadAutomaton(const std::string& text) {
+// The automaton of a file's text, which must be readable.
+inline fsmwords::Automaton LoadAutomaton(const std::string& text) {
   std::string ignored;
   common::Input in(text);
   common::Output out(&ignored);
-  ASSERT_EQ(fsmwords::ReadAutomaton(in, out), 1) << text;
+  fsmwords::Automaton aut;
+  EXPECT_FALSE(fsmwords::ReadAutomaton(in, out, aut)) << text;
+  return aut;
 }
 
 }  // namespace fsmwords_testing

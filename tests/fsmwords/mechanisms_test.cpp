@@ -23,8 +23,8 @@ namespace {
 using fsmwords_testing::LoadAutomaton;
 
 TEST(DeadEnds, HoldsEveryPairAddedAndNoOther) {
-  LoadAutomaton("1\n0\n");
-  fsmwords::DeadEnds dead(fsmwords::aut, true);
+  const fsmwords::Automaton aut = LoadAutomaton("1\n0\n");
+  fsmwords::DeadEnds dead(aut, true);
   std::mt19937 random(7);
   std::set<std::pair<int32_t, int64_t>> added;
   for (int i = 0; i < 20000; ++i) {
@@ -44,8 +44,8 @@ TEST(DeadEnds, HoldsEveryPairAddedAndNoOther) {
 
 TEST(DeadEnds, KeepsOnlyPairsThatCanBeMetAgain) {
   // 0 has two ways on, 3 is led to twice; 1 and 2 only once, each from a state with one way on.
-  LoadAutomaton("4\n0 (1,a) (3,b)\n1 (2,c)\n2 (3,d)\n3\n");
-  fsmwords::DeadEnds dead(fsmwords::aut, false);
+  const fsmwords::Automaton aut = LoadAutomaton("4\n0 (1,a) (3,b)\n1 (2,c)\n2 (3,d)\n3\n");
+  fsmwords::DeadEnds dead(aut, false);
   // Before the walk has looked at as many transitions as the automaton holds, every pair is kept.
   dead.CatchUp(3);
   EXPECT_FALSE(dead.merges_known());
@@ -55,7 +55,7 @@ TEST(DeadEnds, KeepsOnlyPairsThatCanBeMetAgain) {
   EXPECT_TRUE(dead.MayHold(0, 1));
   EXPECT_FALSE(dead.MayHold(1, 2));
   EXPECT_TRUE(dead.MayHold(2, 3));
-  fsmwords::DeadEnds everywhere(fsmwords::aut, true);
+  fsmwords::DeadEnds everywhere(aut, true);
   EXPECT_TRUE(everywhere.MayHold(1, 2));
 }
 
@@ -63,16 +63,16 @@ TEST(DeadEnds, KeepsOnlyPairsThatCanBeMetAgain) {
 // a cycle repeat, so a length near the limit costs no more than a short one.
 TEST(ForwardReach, KnowsWhetherAnyWordExists) {
   // Every cycle through 1 has an even length.
-  LoadAutomaton("3\n0 (1,a) (2,b)\n1 (0,c)\n2 (0,d)\n");
+  const fsmwords::Automaton aut = LoadAutomaton("3\n0 (1,a) (2,b)\n1 (0,c)\n2 (0,d)\n");
   const std::vector<int32_t> ends = {1};
-  const fsmwords::EndStates end_states(fsmwords::aut, ends);
+  const fsmwords::EndStates end_states(aut, ends);
   for (int64_t length :
        {int64_t{1}, int64_t{2}, int64_t{3}, int64_t{1999999998}, int64_t{1999999999}}) {
-    fsmwords::ForwardReach reach(fsmwords::aut, end_states, 1, length);
+    fsmwords::ForwardReach reach(aut, end_states, 1, length);
     reach.CatchUp(1000);
     ASSERT_TRUE(reach.known()) << length;
     EXPECT_EQ(reach.no_word(), length % 2 == 1) << length;
-    fsmwords::ForwardReach from_zero(fsmwords::aut, end_states, 0, length);
+    fsmwords::ForwardReach from_zero(aut, end_states, 0, length);
     from_zero.CatchUp(1000);
     ASSERT_TRUE(from_zero.known()) << length;
     EXPECT_EQ(from_zero.no_word(), length % 2 == 0) << length;
@@ -85,16 +85,16 @@ TEST(ForwardReach, CostsNoMoreThanItIsPaid) {
   std::string chain = "1000\n";
   for (int i = 0; i < 1000; ++i)
     chain += std::to_string(i) + " (" + std::to_string(i + 1) + ",a)\n";
-  LoadAutomaton(chain);
+  const fsmwords::Automaton aut = LoadAutomaton(chain);
   const std::vector<int32_t> ends = {999};
-  const fsmwords::EndStates end_states(fsmwords::aut, ends);
-  fsmwords::ForwardReach reach(fsmwords::aut, end_states, 0, 999);
+  const fsmwords::EndStates end_states(aut, ends);
+  fsmwords::ForwardReach reach(aut, end_states, 0, 999);
   reach.CatchUp(500);
   EXPECT_FALSE(reach.known());
   reach.CatchUp(5000);
   ASSERT_TRUE(reach.known());
   EXPECT_FALSE(reach.no_word());
-  fsmwords::ForwardReach longer(fsmwords::aut, end_states, 0, 1001);
+  fsmwords::ForwardReach longer(aut, end_states, 0, 1001);
   longer.CatchUp(5000);
   ASSERT_TRUE(longer.known());
   EXPECT_TRUE(longer.no_word());  // the chain ends at 1000, outside the table
@@ -114,10 +114,11 @@ std::string Printed(fsmwords::SuffixBlocks& blocks, const std::string& word, int
 }
 
 TEST(SuffixBlocks, HoldTheLinesOfTheLastTransitions) {
-  LoadAutomaton("3\n0 (1,a) (2,bc)\n1 (2,d) (0,a)\n2 (0,bc) (1,d)\n");
+  const fsmwords::Automaton aut =
+      LoadAutomaton("3\n0 (1,a) (2,bc)\n1 (2,d) (0,a)\n2 (0,bc) (1,d)\n");
   const std::vector<int32_t> ends = {0, 2};
-  const fsmwords::EndStates end_states(fsmwords::aut, ends);
-  fsmwords::SuffixBlocks blocks(fsmwords::aut, end_states, 6, uint64_t{1} << 20);
+  const fsmwords::EndStates end_states(aut, ends);
+  fsmwords::SuffixBlocks blocks(aut, end_states, 6, uint64_t{1} << 20);
   const int32_t block = blocks.Get(0, 3);
   ASSERT_GE(block, 0);
   EXPECT_EQ(Printed(blocks, "", block, 3), "adbc\naabc\nbcbcbc\nbcdd\nbcda\n");
@@ -128,10 +129,10 @@ TEST(SuffixBlocks, HoldTheLinesOfTheLastTransitions) {
 }
 
 TEST(SuffixBlocks, DropTheirHighestLevelsWhenTheBudgetIsSpent) {
-  LoadAutomaton("2\n0 (0,a) (1,b) (0,c)\n1 (0,d) (1,e)\n");
+  const fsmwords::Automaton aut = LoadAutomaton("2\n0 (0,a) (1,b) (0,c)\n1 (0,d) (1,e)\n");
   const std::vector<int32_t> ends = {0};
-  const fsmwords::EndStates end_states(fsmwords::aut, ends);
-  fsmwords::SuffixBlocks blocks(fsmwords::aut, end_states, 32, 2000);
+  const fsmwords::EndStates end_states(aut, ends);
+  fsmwords::SuffixBlocks blocks(aut, end_states, 32, 2000);
   for (int32_t r = 16; r >= 1; --r) blocks.Get(0, r);
   EXPECT_LE(blocks.bytes(), 2000u);
   EXPECT_TRUE(blocks.OK());
@@ -142,10 +143,10 @@ TEST(SuffixBlocks, DropTheirHighestLevelsWhenTheBudgetIsSpent) {
 }
 
 TEST(SuffixBlocks, KnowPairsThatPrintNothing) {
-  LoadAutomaton("2\n0 (0,a)\n1 (1,b)\n");
+  const fsmwords::Automaton aut = LoadAutomaton("2\n0 (0,a)\n1 (1,b)\n");
   const std::vector<int32_t> ends = {1};
-  const fsmwords::EndStates end_states(fsmwords::aut, ends);
-  fsmwords::SuffixBlocks blocks(fsmwords::aut, end_states, 8, uint64_t{1} << 20);
+  const fsmwords::EndStates end_states(aut, ends);
+  fsmwords::SuffixBlocks blocks(aut, end_states, 8, uint64_t{1} << 20);
   EXPECT_EQ(blocks.Get(0, 4), fsmwords::SuffixBlocks::kDead);
   EXPECT_GE(blocks.Get(1, 4), 0);
   EXPECT_TRUE(blocks.OK());
