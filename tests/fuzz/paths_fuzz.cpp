@@ -3,12 +3,13 @@
 // replay too); the rest is a command line: options (--count,
 // --sample=M, --seed=S, --part=I/K, --from=R), then the seven arguments (nc nr x y a b n). Sizes
 // are any, but the length is kept small: plain runs to 6 steps, so that every walk can be checked
-// against a plain search; counts and samples to 32, checked against a count forwards from the start
-// (and against the plain search up to 6). The endings cache, the lens, the reach table and the
+// against the plain walk; counts and samples to 32, checked against the plain count (and against
+// the plain walk up to 6). The endings cache, the lens, the reach table and the
 // count table must hold their invariants, and every point of every walk must lie in the lens.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -20,9 +21,9 @@
 #include "paths/counts.h"
 #include "paths/endings.h"
 #include "paths/paths.h"
+#include "paths/plain.h"
 #include "paths/rules.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "tests/paths/plain_paths.h"
 #include "tests/paths/walk_lines.h"
 
 namespace {
@@ -34,29 +35,24 @@ constexpr int32_t kLongestWalk = 6;      // of a plain run
 constexpr int32_t kLongestCounted = 32;  // of a count or a sample: counts beyond 64 bits
 constexpr uint64_t kMostSampled = 1000;  // a larger m is taken modulo kMostSampled + 1
 
-plain_paths::Rule PlainRule(paths::StepRule rule) {
-  return rule == paths::StepRule::kTriangular     ? plain_paths::kTriangular
-         : rule == paths::StepRule::kNonRetracing ? plain_paths::kNonRetracing
-                                                  : plain_paths::kSquare;
+// The run of nc nr x y a b n, which pass their checks.
+paths::Setting SettingOf(const std::vector<int32_t>& v) {
+  return paths::Setting{v[0] - 1, v[1] - 1, paths::Point{v[2], v[3]}, paths::Point{v[4], v[5]},
+                        v[6]};
 }
 
-// The lines of the plain search: every walk that stays on the lattice, kept when it ends on the
-// target.
+// The lines of the plain walk.
 std::string PlainLines(paths::StepRule rule, const std::vector<int32_t>& v) {
   std::string lines;
-  auto search = plain_paths::SearchOf(PlainRule(rule), v[0], v[1], v[6],
-                                      [&](const char* letters, int64_t column, int64_t row) {
-                                        if (column == v[4] && row == v[5]) {
-                                          lines.append(letters).push_back('\n');
-                                        }
-                                      });
-  search.From(v[2], v[3]);
+  common::Output out(&lines);
+  paths::PlainWalk(rule, SettingOf(v), out);
+  out.Flush();
   return lines;
 }
 
-// The number of walks from (x, y) to (a, b), counted forwards step by step.
-mpz_class ForwardCount(paths::StepRule rule, const std::vector<int32_t>& v) {
-  return plain_paths::PlainCount(PlainRule(rule), v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+// The number of walks from (x, y) to (a, b): the plain count.
+mpz_class PlainCountOf(paths::StepRule rule, const std::vector<int32_t>& v) {
+  return paths::PlainCount(rule, SettingOf(v));
 }
 
 // The message of the first argument that fails its check, or empty when all pass.
@@ -98,23 +94,22 @@ bool WalksInLens(const paths::Lens& lens, paths::Point start, int32_t length,
 bool IsWalk(paths::StepRule rule, const std::vector<int32_t>& v, const std::string& line) {
   if (static_cast<int64_t>(line.size()) != v[6]) return false;
   int64_t column = v[2], row = v[3];
-  const plain_paths::Move* moves = plain_paths::kMoves;
-  const int count = plain_paths::MovesOf(PlainRule(rule));
+  const std::span<const paths::Step> steps = paths::StepsOf(rule);
   for (size_t i = 0; i < line.size(); ++i) {
-    const plain_paths::Move* move =
-        std::find_if(moves, moves + count, [&](const auto& m) { return m.letter == line[i]; });
-    if (move == moves + count) return false;
-    if (rule == paths::StepRule::kNonRetracing && i > 0 && line[i - 1] == move->undone_by) {
+    const auto step = std::find_if(steps.begin(), steps.end(),
+                                   [&](const paths::Step& s) { return s.letter == line[i]; });
+    if (step == steps.end()) return false;
+    if (rule == paths::StepRule::kNonRetracing && i > 0 && line[i - 1] == step->opposite) {
       return false;
     }
-    column += move->dx;
-    row += move->dy;
+    column += step->dx;
+    row += step->dy;
     if (column < 0 || column >= v[0] || row < 0 || row >= v[1]) return false;
   }
   return column == v[4] && row == v[5];
 }
 
-// Counts and samples: the count against the forward count (and the plain search's lines when
+// Counts and samples: the count against the plain count (and the plain walk's lines when
 // short); a sample is min(m, count) walks of the run in the plain run's order, each once, and
 // a subsequence of the plain search's lines when short.
 void CheckCountOrSample(paths::StepRule rule, const std::vector<int32_t>& v,
@@ -128,7 +123,7 @@ void CheckCountOrSample(paths::StepRule rule, const std::vector<int32_t>& v,
     out.Flush();
   }
   FUZZ_CHECK(status == 0);
-  const mpz_class count = ForwardCount(rule, v);
+  const mpz_class count = PlainCountOf(rule, v);
   std::string plain;
   if (v[6] <= kLongestWalk) {
     plain = PlainLines(rule, v);
@@ -169,7 +164,7 @@ void CheckSlice(paths::StepRule rule, const std::vector<int32_t>& v,
     FUZZ_CHECK(paths::Run("p", "", rule, args, options, out, tuning) == 0);
     out.Flush();
   }
-  const common::Slice slice = common::SliceOf(ForwardCount(rule, v), options);
+  const common::Slice slice = common::SliceOf(PlainCountOf(rule, v), options);
   if (options.count) {
     FUZZ_CHECK(printed == slice.lines.get_str() + "\n");
     return;

@@ -1,5 +1,5 @@
-// What the tests of paths share: the plain search and count (tests/paths/plain_paths.h) in the
-// terms of the programs, the yardsticks of the pruned enumerator and the counts.
+// What the tests of paths share: the plain search and count (paths/plain.h) in the terms of the
+// tests, the yardsticks of the pruned enumerator and the counts.
 #pragma once
 
 #include <gmpxx.h>
@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "paths/paths.h"
-#include "tests/paths/plain_paths.h"
 
 namespace paths_testing {
 
-// The program that runs under a rule, and the rule as the plain search takes it.
+// The program that runs under a rule.
 const char* ProgramOf(paths::StepRule rule);
-plain_paths::Rule PlainRule(paths::StepRule rule);
 
 // Sets the variables of a run from nc nr x y a b n as the programs do, and returns its setting;
 // the arguments must pass their checks.
@@ -31,8 +29,7 @@ std::map<std::pair<int32_t, int32_t>, std::string> ReferenceWalksByEnd(paths::St
                                                                        int32_t rows, int32_t x,
                                                                        int32_t y, int32_t n);
 
-// The number of those walks that end at (a, b), counted forwards from (x, y) step by step, by
-// the last step taken.
+// The number of those walks that end at (a, b): the plain count.
 mpz_class ReferenceCount(paths::StepRule rule, int32_t columns, int32_t rows, int32_t x, int32_t y,
                          int32_t a, int32_t b, int32_t n);
 
