@@ -57,7 +57,7 @@ void ReportUnreadableFile(const common::Refusal& refusal, common::Output& out) {
 
 mpz_class CountLines(const Words& words, int32_t start, const Tuning& tuning) {
   Progress progress("fsmwords: counting", STDERR_FILENO);
-  return CountWords(words.aut, words.endstate, start, words.nstep, tuning, progress).lines;
+  return CountWords(words, start, tuning, progress);
 }
 
 // The word of a path, given by its transitions from the start.
@@ -73,7 +73,7 @@ void PrintPath(const Automaton& aut, std::span<const uint32_t> path, WordBuffer&
 void PrintRanked(const Words& words, int32_t start, common::RankSample& sample, common::Output& out,
                  const Tuning& tuning) {
   Progress progress("fsmwords: sampling", STDERR_FILENO);
-  RankTable table(words.aut, words.endstate, start, words.nstep, tuning, progress);
+  RankTable table(words, start, tuning, progress);
   progress.Clear();
   const size_t nstep = static_cast<size_t>(words.nstep);
   const size_t path_bytes = nstep * sizeof(uint32_t);
@@ -123,7 +123,7 @@ void PrintSlice(const Words& words, int32_t start, const common::Options& option
   // A slice that starts later begins at its first line's path, found from the table of ranks,
   // and walks on from there as the plain run does.
   Progress progress("fsmwords: finding the first line", STDERR_FILENO);
-  RankTable table(words.aut, words.endstate, start, words.nstep, tuning, progress);
+  RankTable table(words, start, tuning, progress);
   progress.Clear();
   std::vector<mpz_class> first = {slice.first};
   std::vector<uint32_t> path;

@@ -24,6 +24,8 @@ class StateBits {
 
   // Word w of the set: states 64 w to 64 w + 63, the lowest first.
   uint64_t Word(size_t w) const { return words_[w]; }
+  // The states of bits added to word w.
+  void AddWord(size_t w, uint64_t bits) { words_[w] |= bits; }
   // The same, and those states taken out of the set.
   uint64_t Take(size_t w) {
     const uint64_t word = words_[w];

@@ -1,6 +1,6 @@
 // The plain core of fsmwords: the walk over the paths, depth first, on an explicit stack, with the
 // word of the path and one line writer (fsmwords/line_writer.h). What is done with each
-// transition that is not the last of its path the outlook decides (fsmwords/outlook.h): pass it
+// transition that is not the last of its path the outlook decides (fsmwords/outlook/): pass it
 // by, print the block of lines below it, or step in. With every mechanism off it steps into
 // every transition, and the walk is the plain walk.
 #include "fsmwords/walk.h"
@@ -8,7 +8,7 @@
 #include <cassert>
 
 #include "fsmwords/line_writer.h"
-#include "fsmwords/outlook.h"
+#include "fsmwords/outlook/outlook.h"
 #include "fsmwords/page_array.h"
 
 namespace fsmwords {
@@ -27,7 +27,7 @@ class Walker {
         out_(out),
         pieces_(tuning.piece_copies),
         lines_left_(most_lines),
-        outlook_(words.aut, words.endstate, start, transitions, tuning) {}
+        outlook_(words, start, transitions, tuning) {}
 
   // From the start.
   void Walk() {
@@ -79,7 +79,7 @@ class Walker {
           continue;
         case Outlook::Choice::kBlock:
           // A block that would go past the last line asked for is walked, to stop exactly there.
-          if (static_cast<uint64_t>(outlook_.block_lines()) <= lines_left_) {
+          if (outlook_.block_lines() <= lines_left_) {
             PrintBlock(aut_.label(t));
             continue;
           }
@@ -105,7 +105,7 @@ class Walker {
     aout_.Append(label);
     outlook_.PrintBlock(out_, aout_.View());
     aout_.Truncate(aout_.size() - label.size());
-    Found(static_cast<uint64_t>(outlook_.block_lines()));
+    Found(outlook_.block_lines());
   }
 
   // Lines were printed: everything on the path has printed one.

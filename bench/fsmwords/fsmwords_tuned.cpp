@@ -11,9 +11,9 @@
 namespace {
 
 constexpr bench::Mechanism<fsmwords::Tuning> kMechanisms[] = {
-    {"suffix-blocks", &fsmwords::Tuning::suffix_blocks},
+    {"dead-ends", &fsmwords::Tuning::dead_ends},
     {"dead-ends-where-met-twice", &fsmwords::Tuning::dead_ends_where_met_twice},
-    {"swept-levels", &fsmwords::Tuning::swept_levels},
+    {"suffix-blocks", &fsmwords::Tuning::suffix_blocks},
     {"forward-reach", &fsmwords::Tuning::forward_reach},
     {"piece-copies", &fsmwords::Tuning::piece_copies},
     {"meet-in-middle", &fsmwords::Tuning::meet_in_middle},

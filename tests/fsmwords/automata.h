@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "common/input.h"
 #include "common/output.h"
@@ -26,6 +29,25 @@ inline fsmwords::Automaton LoadAutomaton(const std::string& text) {
   fsmwords::Automaton aut;
   EXPECT_FALSE(fsmwords::ReadAutomaton(in, out, aut)) << text;
   return aut;
+}
+
+// A random automaton of the given size as a file's text: targets also outside the table, labels
+// from the table.
+inline std::string RandomAutomaton(std::mt19937& random, int32_t states, int32_t fewest_transitions,
+                                   int32_t most_transitions,
+                                   const std::vector<std::string>& labels) {
+  auto below = [&random](size_t bound) { return static_cast<int32_t>(random() % bound); };
+  std::string text = std::to_string(states) + "\n";
+  for (int32_t s = 0; s < states; ++s) {
+    text += std::to_string(s);
+    for (int32_t t = fewest_transitions + below(most_transitions - fewest_transitions + 1); t > 0;
+         --t) {
+      text +=
+          " (" + std::to_string(below(states + 2) - 1) + "," + labels[below(labels.size())] + ")";
+    }
+    text += "\n";
+  }
+  return text;
 }
 
 }  // namespace fsmwords_testing

@@ -16,7 +16,8 @@
 #include "common/output.h"
 #include "fsmwords/automaton.h"
 #include "fsmwords/count.h"
-#include "fsmwords/crew.h"
+#include "fsmwords/levels/count_row.h"
+#include "fsmwords/levels/crew.h"
 #include "fsmwords/plain.h"
 #include "fsmwords/ranks.h"
 #include "fsmwords/run.h"
@@ -95,17 +96,10 @@ std::vector<CountVariant> CountVariants() {
   return variants;
 }
 
-fsmwords::WordCount CountOf(const Automaton& aut, int32_t n, int32_t start,
-                            const std::vector<int32_t>& ends,
-                            const fsmwords::Tuning& tuning = fsmwords::Tuning()) {
-  const Words words(aut, n, ends);
-  fsmwords::Progress silent;
-  return fsmwords::CountWords(aut, words.endstate, start, n, tuning, silent);
-}
-
 mpz_class Count(const Automaton& aut, int32_t n, int32_t start, const std::vector<int32_t>& ends,
                 const fsmwords::Tuning& tuning = fsmwords::Tuning()) {
-  return CountOf(aut, n, start, ends, tuning).lines;
+  fsmwords::Progress silent;
+  return fsmwords::CountWords(Words(aut, n, ends), start, tuning, silent);
 }
 
 // The lines of the plain walk's output with the ranks that a sample of m hands out for a seed.
@@ -125,7 +119,7 @@ std::string WordsOfRanks(const Automaton& aut, int32_t n, int32_t start,
                          uint64_t budget) {
   const Words words(aut, n, ends);
   fsmwords::Progress silent;
-  fsmwords::RankTable table(aut, words.endstate, start, n, fsmwords::Tuning(), silent, budget);
+  fsmwords::RankTable table(words, start, fsmwords::Tuning(), silent, budget);
   EXPECT_TRUE(table.OK());
   common::Draws draws(seed);
   common::RankSample sample(Count(aut, n, start, ends), m, draws);
@@ -256,8 +250,7 @@ TEST(CountWords, CountBeyondEnumerationAsThePlainCount) {
     const Words words(aut, c.n, c.ends);
     fsmwords::Progress silent;
     for (uint64_t budget : {fsmwords::RankTable::kBudget, uint64_t{0}}) {
-      fsmwords::RankTable table(aut, words.endstate, c.start, c.n, fsmwords::Tuning(), silent,
-                                budget);
+      fsmwords::RankTable table(words, c.start, fsmwords::Tuning(), silent, budget);
       EXPECT_TRUE(table.OK());
     }
   }
@@ -283,22 +276,58 @@ TEST(CountWords, CountsTheLongestLengthsWhereLevelsRepeat) {
   }
 }
 
-// The threads share out the sums of a large level, where more than one processor is allowed.
-TEST(CountWords, SharesLargeLevelsOutAmongThreads) {
-  if (fsmwords::AllowedProcessors() < 2) {
-    GTEST_SKIP() << "this process may run on one processor only, so no thread is started";
+// The sums of a large row shared out among threads are the sums made on one: rows of one limb
+// and of many, in huge pages and not, the counts read ahead and not. Under ThreadSanitizer, the
+// threads are seen to share nothing but what they are given.
+TEST(CountRow, SumsSharedOutAmongThreadsAreTheSumsOfOne) {
+  fsmwords::Crew crew(4);
+  ASSERT_GT(crew.parts(), 1u);
+  std::mt19937 random(11);
+  for (size_t width : {size_t{1}, size_t{3}}) {
+    const size_t counts = 100000;  // with about two sources each: a row to share out
+    fsmwords::CountRow from;
+    from.Reset(counts, width);
+    for (size_t i = 0; i < counts; ++i) {
+      for (size_t limb = 0; limb < width; ++limb) from.Count(i)[limb] = random() | random() << 32;
+    }
+    // Each sum adds a few counts picked at random: the shape of a level's transitions.
+    std::vector<uint32_t> first = {0};
+    std::vector<uint32_t> sources;
+    for (size_t i = 0; i < counts; ++i) {
+      for (int k = static_cast<int>(random() % 5); k > 0; --k) sources.push_back(random() % counts);
+      first.push_back(static_cast<uint32_t>(sources.size()));
+    }
+    for (bool prefetch : {true, false}) {
+      for (bool huge_pages : {true, false}) {
+        SCOPED_TRACE(std::to_string(width) + " limbs" + (prefetch ? ", read ahead" : "") +
+                     (huge_pages ? ", huge pages" : ""));
+        fsmwords::SumSettings alone;
+        alone.prefetch = prefetch;
+        alone.huge_pages = huge_pages;
+        fsmwords::SumSettings shared = alone;
+        shared.crew = &crew;
+        fsmwords::CountRow one;
+        fsmwords::CountRow many;
+        one.SumOf(from, first, sources, alone);
+        many.SumOf(from, first, sources, shared);
+        EXPECT_TRUE(many.OK());
+        EXPECT_TRUE(many == one);
+        EXPECT_GT(many.width(), width);  // five counts of full limbs carry
+      }
+    }
   }
+}
+
+// A count with the threads is the count without them, on a level large enough to share out.
+TEST(CountWords, CountsTheSameWithThreadsAsWithout) {
   std::mt19937 random(11);
   const Automaton aut = LoadAutomaton(RandomAutomaton(random, 20000, 12));
   const std::vector<int32_t> ends = {0, 1, 2};
   fsmwords::Tuning alone;
   alone.threads = false;
-  const fsmwords::WordCount threaded = CountOf(aut, 80, 0, ends);
-  const fsmwords::WordCount single = CountOf(aut, 80, 0, ends, alone);
-  EXPECT_GT(threaded.shared_levels, 0);
-  EXPECT_EQ(single.shared_levels, 0);
-  EXPECT_EQ(threaded.lines, single.lines);
-  EXPECT_EQ(threaded.lines, PlainCount(aut, 80, 0, ends));
+  const mpz_class threaded = Count(aut, 80, 0, ends);
+  EXPECT_EQ(threaded, Count(aut, 80, 0, ends, alone));
+  EXPECT_EQ(threaded, PlainCount(aut, 80, 0, ends));
 }
 
 // Long paths from a table of every K-th level, found again for each descent.

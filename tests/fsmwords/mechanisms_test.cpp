@@ -12,15 +12,19 @@
 #include "common/input.h"
 #include "common/output.h"
 #include "fsmwords/automaton.h"
-#include "fsmwords/dead_ends.h"
 #include "fsmwords/end_states.h"
-#include "fsmwords/forward_reach.h"
-#include "fsmwords/suffix_blocks.h"
+#include "fsmwords/outlook/dead_ends.h"
+#include "fsmwords/outlook/forward_reach.h"
+#include "fsmwords/outlook/suffix_blocks.h"
+#include "fsmwords/plain.h"
+#include "fsmwords/words.h"
 #include "tests/fsmwords/automata.h"
+#include "tests/support/lines.h"
 
 namespace {
 
 using fsmwords_testing::LoadAutomaton;
+using fsmwords_testing::RandomAutomaton;
 
 TEST(DeadEnds, HoldsEveryPairAddedAndNoOther) {
   const fsmwords::Automaton aut = LoadAutomaton("1\n0\n");
@@ -46,12 +50,11 @@ TEST(DeadEnds, KeepsOnlyPairsThatCanBeMetAgain) {
   // 0 has two ways on, 3 is led to twice; 1 and 2 only once, each from a state with one way on.
   const fsmwords::Automaton aut = LoadAutomaton("4\n0 (1,a) (3,b)\n1 (2,c)\n2 (3,d)\n3\n");
   fsmwords::DeadEnds dead(aut, false);
-  // Before the walk has looked at as many transitions as the automaton holds, every pair is kept.
-  dead.CatchUp(3);
-  EXPECT_FALSE(dead.merges_known());
+  // Before the walk has done any work, every pair is kept; once it has done as much as the
+  // automaton's size, only those it can meet again.
+  dead.CatchUp(0);
   EXPECT_TRUE(dead.MayHold(1, 2));
-  dead.CatchUp(4);
-  ASSERT_TRUE(dead.merges_known());
+  dead.CatchUp(int64_t{1} << 40);
   EXPECT_TRUE(dead.MayHold(0, 1));
   EXPECT_FALSE(dead.MayHold(1, 2));
   EXPECT_TRUE(dead.MayHold(2, 3));
@@ -64,15 +67,13 @@ TEST(DeadEnds, KeepsOnlyPairsThatCanBeMetAgain) {
 TEST(ForwardReach, KnowsWhetherAnyWordExists) {
   // Every cycle through 1 has an even length.
   const fsmwords::Automaton aut = LoadAutomaton("3\n0 (1,a) (2,b)\n1 (0,c)\n2 (0,d)\n");
-  const std::vector<int32_t> ends = {1};
-  const fsmwords::EndStates end_states(aut, ends);
-  for (int64_t length :
-       {int64_t{1}, int64_t{2}, int64_t{3}, int64_t{1999999998}, int64_t{1999999999}}) {
-    fsmwords::ForwardReach reach(aut, end_states, 1, length);
+  for (int32_t length : {1, 2, 3, 1999999998, 1999999999}) {
+    const fsmwords::Words words(aut, length, {1});
+    fsmwords::ForwardReach reach(words, 1);
     reach.CatchUp(1000);
     ASSERT_TRUE(reach.known()) << length;
     EXPECT_EQ(reach.no_word(), length % 2 == 1) << length;
-    fsmwords::ForwardReach from_zero(aut, end_states, 0, length);
+    fsmwords::ForwardReach from_zero(words, 0);
     from_zero.CatchUp(1000);
     ASSERT_TRUE(from_zero.known()) << length;
     EXPECT_EQ(from_zero.no_word(), length % 2 == 0) << length;
@@ -86,15 +87,15 @@ TEST(ForwardReach, CostsNoMoreThanItIsPaid) {
   for (int i = 0; i < 1000; ++i)
     chain += std::to_string(i) + " (" + std::to_string(i + 1) + ",a)\n";
   const fsmwords::Automaton aut = LoadAutomaton(chain);
-  const std::vector<int32_t> ends = {999};
-  const fsmwords::EndStates end_states(aut, ends);
-  fsmwords::ForwardReach reach(aut, end_states, 0, 999);
+  const fsmwords::Words words(aut, 999, {999});
+  fsmwords::ForwardReach reach(words, 0);
   reach.CatchUp(500);
   EXPECT_FALSE(reach.known());
   reach.CatchUp(5000);
   ASSERT_TRUE(reach.known());
   EXPECT_FALSE(reach.no_word());
-  fsmwords::ForwardReach longer(aut, end_states, 0, 1001);
+  const fsmwords::Words longer_words(aut, 1001, {999});
+  fsmwords::ForwardReach longer(longer_words, 0);
   longer.CatchUp(5000);
   ASSERT_TRUE(longer.known());
   EXPECT_TRUE(longer.no_word());  // the chain ends at 1000, outside the table
@@ -140,6 +141,46 @@ TEST(SuffixBlocks, DropTheirHighestLevelsWhenTheBudgetIsSpent) {
   const int32_t low = blocks.Get(1, 1);
   ASSERT_GE(low, 0);
   EXPECT_EQ(Printed(blocks, "w", low, 1), "wd\n");
+}
+
+// Blocks asked for in a random order, in budgets from a few blocks to many: each block held prints
+// the lines that the plain walk prints for its pair behind the word, each pair said to print
+// nothing prints nothing, and the blocks stay within their budget however many levels go.
+TEST(SuffixBlocks, HoldThePlainWalksLinesInAnyBudget) {
+  std::mt19937 random(20240614);
+  for (int round = 0; round < 40; ++round) {
+    const fsmwords::Automaton aut =
+        LoadAutomaton(RandomAutomaton(random, 6, 1, 3, {"", "a", "bc", "seventeen letters"}));
+    const std::vector<int32_t> ends = {0, 3, 7};
+    const fsmwords::EndStates end_states(aut, ends);
+    for (uint64_t budget : {uint64_t{300}, uint64_t{2000}, uint64_t{20000}, uint64_t{1} << 24}) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", budget " + std::to_string(budget));
+      fsmwords::SuffixBlocks blocks(aut, end_states, 24, budget);
+      for (int ask = 0; ask < 60; ++ask) {
+        const int32_t state = static_cast<int32_t>(random() % aut.states());
+        const int32_t r = 1 + static_cast<int32_t>(random() % 12);
+        const int32_t block = blocks.Get(state, r);
+        ASSERT_TRUE(blocks.OK());
+        ASSERT_LE(blocks.bytes(), budget);
+        if (block == fsmwords::SuffixBlocks::kNotHeld) continue;
+        std::string plain;
+        {
+          common::Output out(&plain);
+          fsmwords::PlainWalk(fsmwords::Words(aut, r, ends), state, out);
+          out.Flush();
+        }
+        if (block == fsmwords::SuffixBlocks::kDead) {
+          ASSERT_EQ(plain, "") << state << " " << r;
+          continue;
+        }
+        std::string behind;
+        for (const std::string& line : testing_support::SplitLines(plain)) {
+          behind += "word " + line + "\n";
+        }
+        ASSERT_EQ(Printed(blocks, "word ", block, r), behind) << state << " " << r;
+      }
+    }
+  }
 }
 
 TEST(SuffixBlocks, KnowPairsThatPrintNothing) {

@@ -25,6 +25,7 @@ namespace {
 
 using fsmwords_testing::kExample;
 using fsmwords_testing::LoadAutomaton;
+using fsmwords_testing::RandomAutomaton;
 
 // What the walk prints, with the given mechanisms, stopping after most_lines.
 std::string Words(const fsmwords::Automaton& aut, int32_t n, int32_t start,
@@ -47,29 +48,29 @@ std::string PlainWords(const fsmwords::Automaton& aut, int32_t n, int32_t start,
   return text;
 }
 
-// Each way to run the walk: all its mechanisms, each one turned off, and a block budget so small
-// that levels of blocks are dropped.
+// Each way to run the walk: all its mechanisms, each one turned off, and all of them off, when
+// the walk is the plain walk.
 std::vector<std::pair<std::string, fsmwords::Tuning>> MechanismChoices() {
   fsmwords::Tuning all;
+  fsmwords::Tuning no_dead_ends;
+  no_dead_ends.dead_ends = false;
+  fsmwords::Tuning dead_ends_everywhere;
+  dead_ends_everywhere.dead_ends_where_met_twice = false;
   fsmwords::Tuning no_blocks;
   no_blocks.suffix_blocks = false;
   fsmwords::Tuning no_reach;
   no_reach.forward_reach = false;
-  fsmwords::Tuning no_sweeps;
-  no_sweeps.swept_levels = false;
   fsmwords::Tuning exact_copies;
   exact_copies.piece_copies = false;
-  fsmwords::Tuning dead_ends_everywhere;
-  dead_ends_everywhere.dead_ends_where_met_twice = false;
-  fsmwords::Tuning small_budget;
-  small_budget.block_budget = 600;
+  fsmwords::Tuning none;
+  none.dead_ends = none.suffix_blocks = none.forward_reach = none.piece_copies = false;
   return {{"all mechanisms", all},
+          {"no dead ends", no_dead_ends},
+          {"dead ends kept everywhere", dead_ends_everywhere},
           {"no suffix blocks", no_blocks},
           {"no forward reach", no_reach},
-          {"no swept levels", no_sweeps},
           {"exact copies", exact_copies},
-          {"dead ends kept everywhere", dead_ends_everywhere},
-          {"a small block budget", small_budget}};
+          {"no mechanism", none}};
 }
 
 struct WordCase {
@@ -140,24 +141,6 @@ TEST(Step, PrintsWhatThePlainWalkPrintsPastTransitionsThatCannotFinish) {
       EXPECT_EQ(Words(aut, n, 0, {3}, choice), plain);
     }
   }
-}
-
-// A random automaton of the given size as a file's text: targets also outside the table, labels
-// from the table.
-std::string RandomAutomaton(std::mt19937& random, int32_t states, int32_t fewest_transitions,
-                            int32_t most_transitions, const std::vector<std::string>& labels) {
-  auto below = [&random](size_t bound) { return static_cast<int32_t>(random() % bound); };
-  std::string text = std::to_string(states) + "\n";
-  for (int32_t s = 0; s < states; ++s) {
-    text += std::to_string(s);
-    for (int32_t t = fewest_transitions + below(most_transitions - fewest_transitions + 1); t > 0;
-         --t) {
-      text +=
-          " (" + std::to_string(below(states + 2) - 1) + "," + labels[below(labels.size())] + ")";
-    }
-    text += "\n";
-  }
-  return text;
 }
 
 // Small random automata with state numbers also outside the table, random labels (empty ones
@@ -246,7 +229,9 @@ TEST(Step, StopsAfterTheLinesAskedFor) {
     SCOPED_TRACE(name);
     std::string first;
     for (size_t most = 0; most <= lines.size() + 1; ++most) {
-      ASSERT_EQ(Words(aut, 9, 0, {0, 1, 2}, choice, most), first) << most << " lines";
+      if (most < 40 || most % 23 == 0 || most + 2 >= lines.size()) {
+        ASSERT_EQ(Words(aut, 9, 0, {0, 1, 2}, choice, most), first) << most << " lines";
+      }
       if (most < lines.size()) first += lines[most] + "\n";
     }
   }

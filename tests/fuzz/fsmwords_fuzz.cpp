@@ -1,11 +1,11 @@
 // fsmwords's automaton reader, word walk and counts. The first line of the input holds the
 // command-line values n, s and the end states; the rest is the automaton file. The walk's words
 // must be exactly those of the plain walk (fsmwords/plain.h), whichever of its mechanisms are on:
-// n / 9 picks them (a bit each for turning off the suffix blocks, the forward search, the meeting
-// in the middle, the same sources, the sweeps and the piece copies, keeping dead ends everywhere,
-// and a block budget small enough that levels of blocks are dropped). The count must be the plain
-// count, the word of each rank the line of that rank, and the walk resumed from a rank the lines
-// from there.
+// n / 9 picks them (a bit each for turning off the suffix blocks, the forward search, the dead
+// ends, the meeting in the middle, the same sources and the piece copies, and for keeping dead
+// ends everywhere), and whether the table of ranks keeps every level or only checkpoints. The
+// count must be the plain count, the word of each rank the line of that rank, and the walk
+// resumed from a rank the lines from there.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -85,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   tuning.suffix_blocks = (choice & 1) == 0;
   tuning.forward_reach = (choice & 2) == 0;
   tuning.dead_ends_where_met_twice = (choice & 4) == 0;
-  if ((choice & 8) != 0) tuning.block_budget = 300;
+  const bool checkpoints = (choice & 8) != 0;
   tuning.meet_in_middle = (choice & 16) == 0;
   tuning.same_sources = (choice & 32) == 0;
-  tuning.swept_levels = (choice & 64) == 0;
+  tuning.dead_ends = (choice & 64) == 0;
   tuning.piece_copies = (choice & 128) == 0;
   int32_t start = numbers[1];
   std::vector<int32_t> ends(numbers.begin() + 2, numbers.end());
@@ -116,9 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const Words question(aut, length, ends);
   fsmwords::Progress silent;
   const mpz_class count = fsmwords::PlainCount(question, start);
-  FUZZ_CHECK(fsmwords::CountWords(aut, question.endstate, start, length, tuning, silent).lines ==
-             count);
-  // The walk's work is bounded by what it prints, the plain walk's by the paths it follows.
+  FUZZ_CHECK(fsmwords::CountWords(question, start, tuning, silent) == count);
+  // The plain walk follows every path of up to n transitions, and the walk no more of them.
   if (count > kMostVisits || PlainVisits(aut, length, start) > kMostVisits) return 0;
   const std::string words =
       Printed([&](common::Output& out) { fsmwords::Walk(question, start, out, tuning); });
@@ -128,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FUZZ_CHECK(count == lines);
   if (length < 1 || count == 0) return 0;
   // Every rank's word, from a table held whole or from checkpoints, is the line of that rank.
-  fsmwords::RankTable table(aut, question.endstate, start, length, tuning, silent,
-                            (choice & 8) != 0 ? 0 : fsmwords::RankTable::kBudget);
+  fsmwords::RankTable table(question, start, tuning, silent,
+                            checkpoints ? 0 : fsmwords::RankTable::kBudget);
   std::vector<mpz_class> ranks;
   for (int64_t r = 0; r < lines; ++r) ranks.push_back(r);
   std::vector<uint32_t> paths;

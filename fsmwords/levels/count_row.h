@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fsmwords/crew.h"
-#include "fsmwords/huge_pages.h"
+#include "fsmwords/levels/crew.h"
+#include "fsmwords/levels/huge_pages.h"
 
 namespace fsmwords {
 
@@ -38,8 +38,8 @@ class CountRow {
   // Makes this row the sums of the counts of another: count i the sum of the counts of `from` at
   // sources[first[i]] to sources[first[i + 1] - 1], first holding one place more than the counts.
   // The row is then as wide as its largest count, so that the widths follow the counts' growth.
-  // Returns whether the sums were shared out among the crew's threads.
-  bool SumOf(const CountRow& from, const std::vector<uint32_t>& first,
+  // A large row's sums are shared out among the crew's threads.
+  void SumOf(const CountRow& from, const std::vector<uint32_t>& first,
              const std::vector<uint32_t>& sources, const SumSettings& settings);
 
   bool operator==(const CountRow& other) const {

@@ -16,11 +16,23 @@ class LevelMarks {
   // For states 0 to states - 1.
   explicit LevelMarks(size_t states) : bits_(states) {}
 
-  void Mark(int32_t state) {
-    bits_.Add(state);
-    const size_t word = static_cast<uint32_t>(state) / 64;
-    low_ = std::min(low_, word);
-    high_ = std::max(high_, word);
+  // Marks the states that mark_each(mark) calls mark with. States that lie near one another, as
+  // the targets of a level's transitions often do, are gathered in their word and stored with
+  // it at once.
+  template <class MarkEach>
+  void MarkAll(MarkEach mark_each) {
+    size_t word = SIZE_MAX;  // the word of the marks not yet stored, and the marks
+    uint64_t bits = 0;
+    mark_each([&](int32_t state) {
+      const size_t at = static_cast<uint32_t>(state) / 64;
+      if (at != word) {
+        Store(word, bits);
+        word = at;
+        bits = 0;
+      }
+      bits |= uint64_t{1} << (static_cast<uint32_t>(state) % 64);
+    });
+    Store(word, bits);
   }
 
   // The states marked since the last Collect, in increasing order, into states (replacing what it
@@ -39,6 +51,13 @@ class LevelMarks {
   }
 
  private:
+  void Store(size_t word, uint64_t bits) {
+    if (word == SIZE_MAX) return;
+    bits_.AddWord(word, bits);
+    low_ = std::min(low_, word);
+    high_ = std::max(high_, word);
+  }
+
   StateBits bits_;
   size_t low_ = SIZE_MAX;  // the words that may hold marks
   size_t high_ = 0;
