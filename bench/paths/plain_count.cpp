@@ -6,10 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "common/big.h"
 #include "common/output.h"
+#include "paths/paths.h"
 #include "paths/plain.h"
 
 int main(int argc, char** argv) {
@@ -17,10 +17,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: paths_plain_count quadpath|hexpath|quadpath2 nc nr x y a b n\n", stderr);
     return 2;
   }
-  const paths::StepRule rule = std::strcmp(argv[1], "hexpath") == 0 ? paths::StepRule::kTriangular
-                               : std::strcmp(argv[1], "quadpath2") == 0
-                                   ? paths::StepRule::kNonRetracing
-                                   : paths::StepRule::kSquare;
+  const paths::StepRule rule = paths::RuleOfProgram(argv[1]).value_or(paths::StepRule::kSquare);
   int32_t numbers[7];
   for (int i = 0; i < 7; ++i) numbers[i] = std::atoi(argv[2 + i]);
   const paths::Setting setting{numbers[0] - 1,

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "common/output.h"
+#include "paths/paths.h"
 #include "paths/plain.h"
 
 int main(int argc, char** argv) {
@@ -15,10 +15,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: paths_reference quadpath|hexpath|quadpath2 nc nr x y a b n\n", stderr);
     return 2;
   }
-  const paths::StepRule rule = std::strcmp(argv[1], "hexpath") == 0 ? paths::StepRule::kTriangular
-                               : std::strcmp(argv[1], "quadpath2") == 0
-                                   ? paths::StepRule::kNonRetracing
-                                   : paths::StepRule::kSquare;
+  const paths::StepRule rule = paths::RuleOfProgram(argv[1]).value_or(paths::StepRule::kSquare);
   int32_t numbers[7];
   for (int i = 0; i < 7; ++i) numbers[i] = std::atoi(argv[2 + i]);
   if (numbers[6] < 0 || numbers[6] > paths::kMaxWalk) return 2;

@@ -1,11 +1,12 @@
 // The path programs' options, argument checks, enumeration, counts, samples and slices. The first
-// byte picks the step rule and the number of final steps replayed (2 to 6, so that short walks
-// replay too); the rest is a command line: options (--count,
+// byte picks the step rule, the number of final steps replayed (2 to 6, so that short walks
+// replay too) and which mechanisms are off; the rest is a command line: options (--count,
 // --sample=M, --seed=S, --part=I/K, --from=R), then the seven arguments (nc nr x y a b n). Sizes
 // are any, but the length is kept small: plain runs to 6 steps, so that every walk can be checked
 // against the plain walk; counts and samples to 32, checked against the plain count (and against
-// the plain walk up to 6). The endings cache, the lens, the reach table and the
-// count table must hold their invariants, and every point of every walk must lie in the lens.
+// the plain walk up to 6). The lens, the reach table and the count table must hold their
+// invariants (the endings cache checks its own where assertions are on), and every point of
+// every walk must lie in the lens.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,30 @@ std::string PlainLines(paths::StepRule rule, const std::vector<int32_t>& v) {
 // The number of walks from (x, y) to (a, b): the plain count.
 mpz_class PlainCountOf(paths::StepRule rule, const std::vector<int32_t>& v) {
   return paths::PlainCount(rule, SettingOf(v));
+}
+
+// A run of the program on the options and arguments given, as its command line holds them: what
+// it prints, and its status.
+int Run(paths::StepRule rule, const std::vector<std::string_view>& args,
+        const common::Options& options, const paths::Tuning& tuning, std::string& printed) {
+  std::vector<std::string> words;
+  if (options.count) words.push_back("--count");
+  if (options.sample) words.push_back("--sample=" + std::to_string(*options.sample));
+  if (options.seed) words.push_back("--seed=" + std::to_string(*options.seed));
+  if (options.part) {
+    words.push_back("--part=" + std::to_string(options.part->index) + "/" +
+                    std::to_string(options.part->count));
+  }
+  if (options.from) words.push_back("--from=" + *options.from);
+  words.emplace_back("--");
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  common::Output out(&printed);
+  const int status =
+      paths::RunCommandLine(rule, common::Arguments(argv.data(), argv.size()), out, tuning);
+  out.Flush();
+  return status;
 }
 
 // The message of the first argument that fails its check, or empty when all pass.
@@ -116,13 +141,7 @@ void CheckCountOrSample(paths::StepRule rule, const std::vector<int32_t>& v,
                         const std::vector<std::string_view>& args, const common::Options& options,
                         const paths::Tuning& tuning) {
   std::string printed;
-  int status;
-  {
-    common::Output out(&printed);
-    status = paths::Run("p", "", rule, args, options, out, tuning);
-    out.Flush();
-  }
-  FUZZ_CHECK(status == 0);
+  FUZZ_CHECK(Run(rule, args, options, tuning, printed) == 0);
   const mpz_class count = PlainCountOf(rule, v);
   std::string plain;
   if (v[6] <= kLongestWalk) {
@@ -144,11 +163,9 @@ void CheckCountOrSample(paths::StepRule rule, const std::vector<int32_t>& v,
     }
   }
   paths::Setting setting;
-  std::string ignored;
-  common::Output out(&ignored);
-  FUZZ_CHECK(paths::SetArguments(args, setting, out));
+  FUZZ_CHECK(!paths::SetArguments(args, setting));
   paths::WalkCounts counts;
-  counts.Build(rule, setting);
+  FUZZ_CHECK(!counts.Build(rule, setting));
   FUZZ_CHECK(counts.OK());
   FUZZ_CHECK(counts.Total() == count);
 }
@@ -159,11 +176,7 @@ void CheckSlice(paths::StepRule rule, const std::vector<int32_t>& v,
                 const std::vector<std::string_view>& args, const common::Options& options,
                 const paths::Tuning& tuning) {
   std::string printed;
-  {
-    common::Output out(&printed);
-    FUZZ_CHECK(paths::Run("p", "", rule, args, options, out, tuning) == 0);
-    out.Flush();
-  }
+  FUZZ_CHECK(Run(rule, args, options, tuning, printed) == 0);
   const common::Slice slice = common::SliceOf(PlainCountOf(rule, v), options);
   if (options.count) {
     FUZZ_CHECK(printed == slice.lines.get_str() + "\n");
@@ -220,16 +233,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::vector<std::string_view> args(arguments.begin(), arguments.end());
   std::string printed;
   if (values.size() < 7 || !FirstInvalid(values).empty()) {
-    int status;
-    {
-      common::Output out(&printed);
-      status = paths::Run("p", "", rule, args, options, out);
-      out.Flush();
-    }
-    FUZZ_CHECK(status == -1);
+    FUZZ_CHECK(Run(rule, args, options, tuning, printed) == -1);
     if (values.size() < 7) {
-      FUZZ_CHECK(printed == "Usage: p nc nr x y a b n\n" + std::string(paths::kUsageArguments) +
-                                std::string(common::OptionsUsage(common::OptionSet::kSampling)));
+      std::string usage;
+      FUZZ_CHECK(Run(rule, {}, {}, tuning, usage) == -1);
+      FUZZ_CHECK(printed == usage);
+      FUZZ_CHECK(usage.find(paths::kUsageArguments) != std::string::npos);
     } else {
       FUZZ_CHECK(printed == FirstInvalid(values));
     }
@@ -243,16 +252,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     CheckCountOrSample(rule, values, args, options, tuning);
     return 0;
   }
-  paths::Setting setting;
-  paths::EndingCache cache;
-  {
-    common::Output out(&printed);
-    FUZZ_CHECK(paths::SetArguments(args, setting, out));
-    paths::Enumerate(rule, setting, out, tuning, &cache);
-    out.Flush();
-  }
+  // Short walks are searched whole without their reach too: the plain walk, mechanisms aside.
+  tuning.reach = bytes[0] / 60 % 2 == 0;
+  FUZZ_CHECK(Run(rule, args, options, tuning, printed) == 0);
   FUZZ_CHECK(printed == PlainLines(rule, values));
-  FUZZ_CHECK(cache.OK());
+  paths::Setting setting;
+  FUZZ_CHECK(!paths::SetArguments(args, setting));
 
   paths::Lens lens;
   lens.Build(

@@ -27,11 +27,22 @@ paths::Setting SetRun(const std::vector<int64_t>& numbers) {
   std::vector<std::string> texts;
   for (int64_t number : numbers) texts.push_back(std::to_string(number));
   std::vector<std::string_view> args(texts.begin(), texts.end());
-  std::string ignored;
-  common::Output out(&ignored);
   paths::Setting setting;
-  EXPECT_TRUE(paths::SetArguments(args, setting, out));
+  EXPECT_FALSE(paths::SetArguments(args, setting));
   return setting;
+}
+
+RunInMemory RunProgram(paths::StepRule rule, const std::vector<std::string>& args,
+                       const paths::Tuning& tuning) {
+  std::vector<std::string> texts = args;
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  RunInMemory run;
+  common::Output out(&run.out);
+  run.status =
+      paths::RunCommandLine(rule, common::Arguments(argv.data(), argv.size()), out, tuning);
+  out.Flush();
+  return run;
 }
 
 namespace {

@@ -21,6 +21,15 @@ const char* ProgramOf(paths::StepRule rule);
 // the arguments must pass their checks.
 paths::Setting SetRun(const std::vector<int64_t>& numbers);
 
+// A run of the program of a rule on a command line (after the program's name), in memory: what
+// it prints and its status.
+struct RunInMemory {
+  std::string out;
+  int status = 0;
+};
+RunInMemory RunProgram(paths::StepRule rule, const std::vector<std::string>& args,
+                       const paths::Tuning& tuning = {});
+
 // The lines the program would print, for every end point at once: every walk of n steps from
 // (x, y) that stays on a lattice of columns x rows points, in depth-first order, each line
 // filed under the point where it ends. Points without a walk have no entry.
