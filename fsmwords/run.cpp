@@ -140,7 +140,7 @@ void PrintSample(const Words& words, int32_t start, uint64_t m, uint64_t seed, c
       [&](common::RankSample& ranks) { PrintRanked(words, start, ranks, out, tuning); });
 }
 
-int Run(common::Arguments args, common::Output& out, const Tuning& tuning) {
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning) {
   common::Options options;
   if (std::optional<int> status = common::TakeOptionsOrEnd(args, common::OptionSet::kSampling,
                                                            options, out, WriteUsageText)) {

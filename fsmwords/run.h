@@ -12,10 +12,11 @@
 
 namespace fsmwords {
 
-// Runs fsmwords on its arguments (options, then file.aut2 n s e1 [e2 ...]) and returns the exit
-// status: the usage text and -1 for too few arguments or a refused option, -1 for a file that
-// cannot be read, else 0.
-int Run(common::Arguments args, common::Output& out, const Tuning& tuning = {});
+// The whole run of fsmwords on its command line after the program's name (options, then
+// file.aut2 n s e1 [e2 ...]): returns the exit status, the usage text and -1 for too few
+// arguments or a refused option (reported on standard error first), -1 for a file that cannot be
+// read, else 0. The tuning switches the speed mechanisms (all on in the program).
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning = {});
 
 // Prints the number of lines that the plain walk from start prints, or, with --part or --from,
 // of the slice of them the options ask for, in decimal, and a line end.

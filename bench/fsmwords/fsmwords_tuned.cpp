@@ -31,7 +31,7 @@ int Tuned(common::Arguments args, common::Output& out) {
         "usage: fsmwords_tuned none|MECHANISM[,MECHANISM]... [options] file.aut2 n s e1 ...\n");
     return 2;
   }
-  return fsmwords::Run(args.subspan(1), out, tuning);
+  return fsmwords::RunCommandLine(args.subspan(1), out, tuning);
 }
 
 }  // namespace
