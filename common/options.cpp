@@ -20,6 +20,10 @@ constexpr std::string_view kSeedUsage =
     "  Option, before the arguments:\n"
     "  --seed=S  choose repeatably: the same S gives the same lines\n";
 
+constexpr std::string_view kLettersUsage =
+    "  Option, before the arguments:\n"
+    "  --letters  write symbols 10 to 61 as a-z, then A-Z, as symtune reads them (k <= 62)\n";
+
 constexpr std::string_view kTuneUsage =
     "  Options, before the arguments:\n"
     "  --bars             a bar line at every measure; notes that cross one are tied\n"
@@ -123,13 +127,17 @@ Refusal TakeOption(std::string_view option, OptionSet set, Options& options) {
     return {};
   }
   if (set == OptionSet::kTune) return TakeTuneOption(option, options);
+  if (set == OptionSet::kLetters && option == "--letters") {
+    options.letters = true;
+    return {};
+  }
   const bool sampling = set == OptionSet::kSampling;
   if (sampling && option == "--count") {
     options.count = true;
     return {};
   }
   if (std::optional<std::string_view> value = ValueOf(option, "--seed");
-      set != OptionSet::kStandard && value) {
+      (sampling || set == OptionSet::kSeed) && value) {
     return TakeNumber(option, "--seed", *value, options.seed);
   }
   if (std::optional<std::string_view> value = ValueOf(option, "--sample"); sampling && value) {
@@ -196,6 +204,8 @@ std::string_view OptionsUsage(OptionSet set) {
       return kSeedUsage;
     case OptionSet::kTune:
       return kTuneUsage;
+    case OptionSet::kLetters:
+      return kLettersUsage;
     case OptionSet::kStandard:
       break;
   }

@@ -17,7 +17,8 @@ enum class OptionSet {
   kSampling,  // --count, --sample=M, --seed=S, --part=I/K, --from=R: the enumerating programs
   kSeed,      // --seed=S alone: randpick
   kTune,      // --bars, --meter=N/D, --bars-per-line=K, --index=N, --title=T: the tune writers
-  kStandard,  // --help and --version alone: ringseq
+  kLetters,   // --letters: ringseq
+  kStandard,  // --help and --version alone
 };
 
 // A meter N/D: N beats of the note value 1/D.
@@ -48,6 +49,8 @@ struct Options {
   std::optional<uint64_t> bars_per_line;  // --bars-per-line=K (K >= 1, with --bars)
   std::optional<uint64_t> index;          // --index=N: the tune's number, 1 to 2^31 - 1
   std::optional<std::string> title;       // --title=T: the tune's title, as given
+
+  bool letters = false;  // --letters: symbols written as the characters of their symbol values
 };
 
 // Takes the leading options off args: every argument that begins with "--", up to the first
