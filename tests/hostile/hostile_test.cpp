@@ -107,8 +107,9 @@ TEST(HostileSizes, FiftyMebibyteLineStreamsThrough) {
   EXPECT_FALSE(result.timed_out);
 
   result = RunBounded("gridtune", {"0", "D", "160", grid_input});
-  EXPECT_EQ(result.status, 1);  // the line holds no six fields: one complaint
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+  // The line holds no six fields: read in pieces, said once, and skipped, said once.
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2);
 
   RunOptions options;
   options.input_file = plain;
