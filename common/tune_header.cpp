@@ -7,7 +7,21 @@ Refusal CheckInstrumentAndTempo(int32_t inst, int32_t tempo) {
     return Refusal::Because("the instrument is " + std::to_string(inst) + ", outside 0 to 127");
   }
   if (tempo < 1) return Refusal::Because("the tempo is " + std::to_string(tempo) + ", below 1");
+  if (tempo > kFastestTempo) {
+    return Refusal::Because("the tempo is " + std::to_string(tempo) + ", above " +
+                            std::to_string(kFastestTempo) +
+                            ": MIDI holds no quarter note shorter than a microsecond");
+  }
   return {};
+}
+
+std::string AbcText(std::string_view text) {
+  std::string escaped;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && (i == 0 || text[i - 1] != '\\')) escaped += '\\';
+    escaped += text[i];
+  }
+  return escaped;
 }
 
 Refusal CheckHeaderText(std::string_view what, std::string_view text) {

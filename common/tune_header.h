@@ -28,9 +28,17 @@ struct TuneHeader {
   Meter meter;                               // after "M: "
 };
 
+// The fastest tempo: a quarter note of one microsecond, the shortest a MIDI file holds.
+constexpr int32_t kFastestTempo = 60'000'000;
+
 // Refuses an instrument outside the MIDI program numbers 0 to 127, which ABC tools turn into a
-// broken MIDI file, and a tempo below 1, which they refuse or misread; the instrument first.
+// broken MIDI file, a tempo below 1, which they refuse or misread, and a tempo above
+// kFastestTempo, which MIDI converters write as a quarter note of no time; the instrument first.
 Refusal CheckInstrumentAndTempo(int32_t inst, int32_t tempo);
+
+// A text for a header line as ABC reads it: each % that is not yet escaped as \% is, since a
+// bare one starts a comment that cuts the line there.
+std::string AbcText(std::string_view text);
 
 // Refuses a text for a header line (what names it: "the key", say) that holds a control
 // character: a line end would end the header line there and make the rest a line of its own.

@@ -285,7 +285,7 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
   }
   // Without an L: line the unit is an eighth only in meters of 3/4 and more: with a meter given,
   // it is written.
-  common::WriteHeader({options.title ? *options.title + "\n" : "gridtune\n",
+  common::WriteHeader({options.title ? common::AbcText(*options.title) + "\n" : "gridtune\n",
                        {},
                        {},
                        settings.key,
