@@ -1,5 +1,7 @@
 #include "common/tune_header.h"
 
+#include <cstring>
+
 namespace common {
 
 Refusal CheckInstrumentAndTempo(int32_t inst, int32_t tempo) {
@@ -112,6 +114,29 @@ std::optional<int> TakeTuneOptions(Arguments& args, size_t positionals, std::str
   if (args.size() >= positionals) return std::nullopt;
   write_usage(out);
   return kUsageStatus;
+}
+
+int ConvertTune(Input& in, std::string_view file_name, const Options& options, Output& out,
+                const Complainer& complain, const TuneSteps& steps) {
+  if (Refusal refusal = steps.lay_out()) {
+    complain(refusal.reason());
+    return 1;
+  }
+  Refusal fault = steps.read_file();
+  // A failed read explains whatever the reader then found missing.
+  if (in.ReadError() != 0) fault = Refusal::Because(std::strerror(in.ReadError()));
+  if (fault) {
+    complain(std::string(file_name) + ": " + fault.reason());
+    return 1;
+  }
+  steps.write_header();
+  const int status = steps.write_lines();
+  if (in.ReadError() != 0) {
+    complain(std::string(file_name) + ": " + std::strerror(in.ReadError()));
+    return 1;
+  }
+  if (options.index || options.title) out.Put('\n');
+  return status;
 }
 
 std::unique_ptr<Input> OpenTuneFile(const char* path, Output& out) {

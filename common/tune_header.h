@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,23 @@ void WriteHeader(const TuneHeader& header, Output& out);
 // it for status 0, --version the program's name and version.
 std::optional<int> TakeTuneOptions(Arguments& args, size_t positionals, std::string_view usage,
                                    Output& out, Options& options, OptionSet set = OptionSet::kTune);
+
+// The steps of a tune writer's conversion that differ between the two.
+struct TuneSteps {
+  std::function<Refusal()> lay_out;    // the layout of the options; refused: nothing is read
+  std::function<Refusal()> read_file;  // what comes before the lines: title block and table,
+                                       // or the grid
+  std::function<void()> write_header;  // the header block, once the file is read
+  std::function<int()> write_lines;    // every tune line; returns the status
+};
+
+// Converts a tune writer's file in its steps: a refused layout is said and ends the run, a file
+// that cannot be read or refused (what read_file says, or the read error that explains it) is
+// said naming file_name, with nothing written; then the header and the lines; a read error
+// among the lines ends the run with status 1; with --index or --title a blank line ends the
+// tune, so that tunes written one after another make a tunebook. Returns the exit status.
+int ConvertTune(Input& in, std::string_view file_name, const Options& options, Output& out,
+                const Complainer& complain, const TuneSteps& steps);
 
 // Opens a tune writer's input file, or writes "Error opening <path>" and returns null.
 std::unique_ptr<Input> OpenTuneFile(const char* path, Output& out);

@@ -271,50 +271,43 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
             common::Input* walks, std::string_view walks_name) {
   const common::Options& options = settings.options;
   common::BarLayout layout;
-  if (common::Refusal refusal = LayOutSettings(settings, layout)) {
-    complain(refusal.reason());
-    return 1;
-  }
   Grid grid;
-  common::Refusal fault = ReadGrid(in, grid);
-  // A failed read explains whatever the reader then found missing.
-  if (in.ReadError() != 0) fault = common::Refusal::Because(std::strerror(in.ReadError()));
-  if (fault) {
-    complain(std::string(file_name) + ": " + fault.reason());
-    return 1;
-  }
-  // Without an L: line the unit is an eighth only in meters of 3/4 and more: with a meter given,
-  // it is written.
-  common::WriteHeader({options.title ? common::AbcText(*options.title) + "\n" : "gridtune\n",
-                       {},
-                       {},
-                       settings.key,
-                       settings.tempo,
-                       options.meter ? std::optional<std::string>("1/8") : std::nullopt,
-                       settings.inst,
-                       options.index.value_or(1),
-                       options.meter.value_or(common::Meter{})},
-                      out);
-  if (tuning.looked_up_steps) LookUpSteps(grid);
-  Player player(grid, settings, layout, out, tuning);
-  Reports file_reports(file_name, complain);
-  Reports walk_reports(walks_name, complain);
-  if (walks != nullptr) {
+  auto write_header = [&] {
+    // Without an L: line the unit is an eighth only in meters of 3/4 and more: with a meter
+    // given, it is written.
+    common::WriteHeader({options.title ? common::AbcText(*options.title) + "\n" : "gridtune\n",
+                         {},
+                         {},
+                         settings.key,
+                         settings.tempo,
+                         options.meter ? std::optional<std::string>("1/8") : std::nullopt,
+                         settings.inst,
+                         options.index.value_or(1),
+                         options.meter.value_or(common::Meter{})},
+                        out);
+  };
+  auto write_lines = [&] {
+    if (tuning.looked_up_steps) LookUpSteps(grid);
+    Player player(grid, settings, layout, out, tuning);
+    Reports file_reports(file_name, complain);
+    if (walks == nullptr) {
+      PlayWalkLines(in, grid, player, file_reports);
+      player.End();
+      return file_reports.status();
+    }
+    Reports walk_reports(walks_name, complain);
     NoteWalkLinesOfTheFile(in, grid, file_reports);
     PlayWalkStrings(*walks, options, player, walk_reports);
-  } else {
-    PlayWalkLines(in, grid, player, file_reports);
-  }
-  player.End();
-  for (auto [input, name] : {std::pair{&in, file_name}, {walks, walks_name}}) {
-    if (input != nullptr && input->ReadError() != 0) {
-      complain(std::string(name) + ": " + std::strerror(input->ReadError()));
+    player.End();
+    if (walks->ReadError() != 0) {
+      complain(std::string(walks_name) + ": " + std::strerror(walks->ReadError()));
       return 1;
     }
-  }
-  // A blank line ends the tune, so that tunes written one after another make a tunebook.
-  if (options.index || options.title) out.Put('\n');
-  return std::max(file_reports.status(), walk_reports.status());
+    return walk_reports.status();
+  };
+  return common::ConvertTune(in, file_name, options, out, complain,
+                             {[&] { return LayOutSettings(settings, layout); },
+                              [&] { return ReadGrid(in, grid); }, write_header, write_lines});
 }
 
 namespace {

@@ -424,35 +424,21 @@ int Convert(common::Input& in, std::string_view file_name, const Settings& setti
             common::Output& out, const common::Complainer& complain, const Tuning& tuning) {
   const common::Options& options = settings.options;
   common::BarLayout layout;
-  if (options.bars) {
-    if (common::Refusal refusal = LayOutBars(settings, layout)) {
-      complain(refusal.reason());
-      return 1;
-    }
-  }
   SymbolFile file;
-  common::Refusal fault = ReadSymbolFile(in, file);
-  // A failed read explains whatever the reader then found missing.
-  if (in.ReadError() != 0) fault = common::Refusal::Because(std::strerror(in.ReadError()));
-  if (fault) {
-    complain(std::string(file_name) + ": " + fault.reason());
-    return 1;
-  }
   Reports reports(file_name, complain);
-  if (!options.title) SayPercentInTitles(file, reports);
-  common::WriteHeader(
-      {options.title ? common::AbcText(*options.title) + "\n" : file.title, file.composer,
-       file.transcription, settings.key, settings.tempo, settings.unit, settings.inst,
-       options.index.value_or(1), options.meter.value_or(common::Meter{})},
-      out);
-  const int status = WriteStringLines(in, file, settings, layout, out, reports, tuning);
-  if (in.ReadError() != 0) {
-    complain(std::string(file_name) + ": " + std::strerror(in.ReadError()));
-    return 1;
-  }
-  // A blank line ends the tune, so that tunes written one after another make a tunebook.
-  if (options.index || options.title) out.Put('\n');
-  return status;
+  return common::ConvertTune(
+      in, file_name, options, out, complain,
+      {[&] { return options.bars ? LayOutBars(settings, layout) : common::Refusal(); },
+       [&] { return ReadSymbolFile(in, file); },
+       [&] {
+         if (!options.title) SayPercentInTitles(file, reports);
+         common::WriteHeader(
+             {options.title ? common::AbcText(*options.title) + "\n" : file.title, file.composer,
+              file.transcription, settings.key, settings.tempo, settings.unit, settings.inst,
+              options.index.value_or(1), options.meter.value_or(common::Meter{})},
+             out);
+       },
+       [&] { return WriteStringLines(in, file, settings, layout, out, reports, tuning); }});
 }
 
 int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning) {
