@@ -26,14 +26,13 @@ render() {
   fi
 }
 
-echo "Walks on a lattice: quadpath | randpick | walks-to-lattice.sh | gridtune"
+echo "Walks on a lattice: quadpath | randpick | gridtune --walks"
 "$bin/quadpath" 4 4 0 0 3 3 8 > "$out/walks.txt"
 echo "  walks:         $out/walks.txt ($(wc -l < "$out/walks.txt") walks)"
 "$bin/randpick" 336 5 < "$out/walks.txt" > "$out/picked.txt"
 echo "  picked:        $out/picked.txt"
-"$examples/walks-to-lattice.sh" 2112 < "$out/picked.txt" > "$out/walks.lat"
-echo "  lattice file:  $out/walks.lat"
-"$bin/gridtune" 0 C 120 "$out/walks.lat" > "$out/walks.abc"
+"$bin/gridtune" --walks --rhythm=2112 --rest=z2 0 C 120 "$examples/grid.lat" \
+  < "$out/picked.txt" > "$out/walks.abc"
 render "$out/walks.abc"
 
 echo "The example files: symtune and gridtune"

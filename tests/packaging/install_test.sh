@@ -40,12 +40,19 @@ check_installed() {
   "$bin/gridtune" 0 D 160 "$examples/tune.lat" | grep -q '^C1D2E2A1z2$' ||
     fail "$what: gridtune does not play tune.lat"
 
+  # The docs pages the README points to, beside it.
+  for page in "$source"/docs/*.md; do
+    [ -f "$prefix/share/doc/algotunes/docs/$(basename "$page")" ] ||
+      fail "$what: docs/$(basename "$page") not installed"
+  done
+
   # The pipeline the manual pages show, with the installed programs on PATH.
   scratch=$root/run-$what
   mkdir -p "$scratch"
   (cd "$scratch" && PATH="$bin:/usr/bin:/bin" &&
-    quadpath 4 4 0 0 3 3 8 | randpick 336 5 | "$examples/walks-to-lattice.sh" > walks.lat &&
-    gridtune 0 C 120 walks.lat > walks.abc) || fail "$what: the installed pipeline failed"
+    quadpath 4 4 0 0 3 3 8 | randpick 336 5 |
+    gridtune --walks --rest=z2 0 C 120 "$examples/grid.lat" > walks.abc) ||
+    fail "$what: the installed pipeline failed"
   [ "$(grep -c 'z2$' "$scratch/walks.abc")" = 5 ] ||
     fail "$what: the installed pipeline did not play five walks: $(cat "$scratch/walks.abc")"
 
