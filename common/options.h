@@ -18,6 +18,7 @@ enum class OptionSet {
   kSeed,      // --seed=S alone: randpick
   kTune,      // --bars, --meter=N/D, --bars-per-line=K, --index=N, --title=T: the tune writers
   kStandard,  // --help and --version alone: ringseq
+  kPage,      // --abcjs=DIR, --soundfont=FILE, --title=T: tunepage
 };
 
 // A meter N/D: N beats of the note value 1/D.
@@ -47,7 +48,10 @@ struct Options {
   std::optional<Meter> meter;             // --meter=N/D: N from 1 to 64, D 1, 2, 4 ... 64
   std::optional<uint64_t> bars_per_line;  // --bars-per-line=K (K >= 1, with --bars)
   std::optional<uint64_t> index;          // --index=N: the tune's number, 1 to 2^31 - 1
-  std::optional<std::string> title;       // --title=T: the tune's title, as given
+  std::optional<std::string> title;       // --title=T: the tune's (tunepage: the page's) title
+
+  std::optional<std::string> abcjs;      // --abcjs=DIR: the abcjs package to copy the page's from
+  std::optional<std::string> soundfont;  // --soundfont=FILE: the General MIDI sound font
 };
 
 // Takes the leading options off args: every argument that begins with "--", up to the first
