@@ -4,7 +4,8 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
-# The node packages the tests run (abcjs), installed once for every build.
+# The node packages: the pinned abcjs that the page draws with, and what the tests run; installed
+# once for every build.
 NODE_DIR ?= build-node
 FUZZ_RUNS ?= 200000
 FUZZ_SECONDS ?= 600
@@ -26,7 +27,7 @@ build:
 # The main job: the example files become ABC tunes, MIDI files and sheet music in build/demo/.
 # Only the programs are built, and nothing looks for a test framework.
 demo:
-	scripts/install-deps.sh demo
+	scripts/install-deps.sh demo $(NODE_DIR)
 	$(MAKE) --no-print-directory build TARGETS="--target programs"
 	examples/demo.sh $(BUILD)/bin $(BUILD)/demo
 

@@ -19,7 +19,7 @@ constexpr std::string_view kScript = R"(<script>
 "use strict";
 for (const section of document.querySelectorAll("section.tune")) {
   const text = section.querySelector(".abc-text").textContent;
-  ABCJS.renderAbc(section.querySelector(".sheet"), text, { responsive: "resize" });
+  ABCJS.renderAbc(section.querySelector(".sheet"), text, { responsive: "resize", add_classes: true });
 }
 const players = [...document.querySelectorAll("section.tune audio")];
 function stop(audio) {
