@@ -49,13 +49,14 @@ async function main() {
   const context = await browser.newContext({ offline: true, viewport: { width: 1000, height: 800 } });
   const page = await context.newPage();
   const folderUrl = url.pathToFileURL(path.resolve(folder)).href + "/";
-  const report = { consoleErrors: [], outsideRequests: [], failedRequests: [], tunes: [] };
+  const report = { requests: 0, consoleErrors: [], outsideRequests: [], failedRequests: [], tunes: [] };
   page.on("console", (message) => {
     if (message.type() === "error") report.consoleErrors.push(message.text());
   });
   page.on("pageerror", (error) => report.consoleErrors.push(String(error)));
   page.on("request", (request) => {
     const asked = request.url();
+    report.requests += 1;
     if (!asked.startsWith(folderUrl) && !asked.startsWith("data:")) report.outsideRequests.push(asked);
   });
   page.on("requestfailed", (request) => report.failedRequests.push(request.url()));
