@@ -1,7 +1,8 @@
 // Opens a page that tunepage wrote in headless chromium, from file:// with the network off, and
 // prints what a visitor meets there as JSON: the console's errors, every request for something
 // outside the page's folder, and for each tune its heading, the bar lines and notes drawn, its
-// sound's length, and what a click on its play button did. Keeps a screenshot of the first tune.
+// sound's length, and what a click on its play button did. Keeps a screenshot of the first tune
+// (with --whole-page, of the page's top as it opens).
 // Usage: node page_check.js PLAYWRIGHT_CORE_DIR CHROMIUM PAGE_FOLDER SCREENSHOT.png [--whole-page]
 "use strict";
 const path = require("path");
@@ -73,13 +74,14 @@ async function main() {
     duration: s.querySelector("audio")?.duration ?? 0,
     audioError: s.querySelector("audio")?.error?.message ?? "",
   })));
-  for (let index = 0; index < tunes.length; ++index) {
-    report.tunes.push({ ...tunes[index], play: await playOne(page, index) });
-  }
+  // The top of the page as it opens (for the README), or the first tune.
   if (wholePage === "--whole-page") {
     await page.screenshot({ path: screenshot });
   } else if (tunes.length > 0) {
     await page.locator("section.tune").first().screenshot({ path: screenshot });
+  }
+  for (let index = 0; index < tunes.length; ++index) {
+    report.tunes.push({ ...tunes[index], play: await playOne(page, index) });
   }
   await browser.close();
   console.log(JSON.stringify(report, null, 1));

@@ -14,7 +14,7 @@ inline constexpr char kTwoVoices[] =
     "V: 1\n"
     "%%MIDI program 73\n"
     "c d e f | g a b c' | c' b a g | f e d c |]\n"
-    "V: 2\n"
+    "V: 2 clef=bass\n"
     "%%MIDI program 32\n"
     "C, E, G, C | D, F, A, D | E, G, B, E | C, G, C,2 |]\n";
 
