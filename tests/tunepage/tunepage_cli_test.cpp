@@ -40,8 +40,8 @@ RunResult RunTunepage(const std::vector<std::string>& args, RunOptions options =
 
 // Why the page cannot be written by this build: abcjs where the build puts it for tunepage.
 std::string AbcjsMissing() {
-  const std::string script = std::string(TOOLKIT_BIN_DIR) + "/../share/algotunes/abcjs/" +
-                             "abcjs-basic-min.js";
+  const std::string script =
+      std::string(TOOLKIT_BIN_DIR) + "/../share/algotunes/abcjs/" + "abcjs-basic-min.js";
   if (fs::exists(script)) return "";
   return "abcjs is not installed for tunepage (" + script +
          "): make test installs it with npm into build-node/";
@@ -59,8 +59,8 @@ std::string SoundToolsMissing() {
 
 // The programs a midi2abc -mftext listing says each channel plays ("Program   2 32 (...)").
 std::vector<std::string> MidiPrograms(const std::string& midi_file) {
-  RunResult listing = testing_support::Run("/bin/sh", {"-c", "exec midi2abc -f \"$0\" -mftext",
-                                                       midi_file});
+  RunResult listing =
+      testing_support::Run("/bin/sh", {"-c", "exec midi2abc -f \"$0\" -mftext", midi_file});
   std::vector<std::string> programs;
   for (size_t at = listing.out.find("Program"); at != std::string::npos;
        at = listing.out.find("Program", at + 1)) {
@@ -85,8 +85,14 @@ TEST(TunepageCli, UsageHelpVersionAndRefusedOptions) {
       {{"--help"}, 0, kUsage, ""},
       {{"--help", "--frobnicate"}, 0, kUsage, ""},
       {{"--version"}, 0, "tunepage (algotunes) 0.1.0\n", ""},
-      {{"--frobnicate", "page", "tune.abc"}, 255, kUsage, "tunepage: unknown option: --frobnicate\n"},
-      {{"--abcjs=", "page", "tune.abc"}, 255, kUsage, "tunepage: --abcjs takes a value: --abcjs=\n"},
+      {{"--frobnicate", "page", "tune.abc"},
+       255,
+       kUsage,
+       "tunepage: unknown option: --frobnicate\n"},
+      {{"--abcjs=", "page", "tune.abc"},
+       255,
+       kUsage,
+       "tunepage: --abcjs takes a value: --abcjs=\n"},
       {{"--count", "page", "tune.abc"}, 255, kUsage, "tunepage: unknown option: --count\n"},
   };
   for (const Case& c : cases) {
@@ -118,9 +124,9 @@ TEST_F(TunepagePage, TunebookAndTwoVoicesEachTuneInFilesOfItsOwn) {
   EXPECT_NE(html.find("<title>Hand &amp; made</title>"), std::string::npos);
   // The headings in order: the titles, and the file and X: field where a tune has no title.
   size_t at = 0;
-  for (const char* heading : {"<h2>Flute and bass</h2>", "<h2>Up</h2>",
-                              "<h2>book.abc, tune X: 2</h2>",
-                              "<h2>Down &amp; &lt;back&gt; &quot;again&quot;</h2>"}) {
+  for (const char* heading :
+       {"<h2>Flute and bass</h2>", "<h2>Up</h2>", "<h2>book.abc, tune X: 2</h2>",
+        "<h2>Down &amp; &lt;back&gt; &quot;again&quot;</h2>"}) {
     at = html.find(heading, at);
     EXPECT_NE(at, std::string::npos) << heading;
   }
@@ -184,7 +190,8 @@ TEST_F(TunepagePage, BadFilesAreReportedOneLineEachAndThePageHoldsTheRest) {
   }
   if (!abc2midi) {
     expected_err =
-        "tunepage: no MIDI files and no sound: abc2midi is not installed (Debian package abcmidi)\n" +
+        "tunepage: no MIDI files and no sound: abc2midi is not installed (Debian package "
+        "abcmidi)\n" +
         expected_err;
   }
   tunes += 1;  // tune 1 of refused.abc
@@ -259,15 +266,19 @@ TEST_F(TunepagePage, MissingToolsLeaveOutWhatTheyMakeAndSaySo) {
     bool midi;
   };
   const Case cases[] = {
-      {bin, {},
+      {bin,
+       {},
        "tunepage: no sound: missing fluidsynth (Debian package fluidsynth), opusenc (Debian "
        "package opus-tools)\n",
        true},
-      {"/nowhere", {},
+      {"/nowhere",
+       {},
        "tunepage: no MIDI files and no sound: abc2midi is not installed (Debian package abcmidi)\n",
        false},
-      {"/usr/bin:/bin", {"--soundfont=/nowhere.sf2"},
-       "tunepage: no sound: missing the sound font /nowhere.sf2\n", true},
+      {"/usr/bin:/bin",
+       {"--soundfont=/nowhere.sf2"},
+       "tunepage: no sound: missing the sound font /nowhere.sf2\n",
+       true},
   };
   for (const Case& c : cases) {
     if (c.path != bin && c.midi && !SoundToolsMissing().empty()) continue;
