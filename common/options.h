@@ -17,7 +17,9 @@ enum class OptionSet {
   kSampling,  // --count, --sample=M, --seed=S, --part=I/K, --from=R: the enumerating programs
   kSeed,      // --seed=S alone: randpick
   kTune,      // --bars, --meter=N/D, --bars-per-line=K, --index=N, --title=T: the tune writers
-  kStandard,  // --help and --version alone: ringseq
+  kGridTune,  // kTune's, and --walks, --start=C,R, --rhythm=R, --repeats=N, --rest=T: gridtune
+  kLetters,   // --letters: ringseq
+  kStandard,  // --help and --version alone
   kPage,      // --abcjs=DIR, --soundfont=FILE, --title=T: tunepage
 };
 
@@ -32,6 +34,12 @@ struct Part {
   uint64_t index = 1;  // I
   uint64_t count = 1;  // K
   bool operator==(const Part&) const = default;
+};
+
+// --start=C,R: a column and a row, any 32-bit numbers (a point outside the grid wraps into it).
+struct GridPoint {
+  int32_t column = 0;
+  int32_t row = 0;
 };
 
 struct Options {
@@ -50,6 +58,14 @@ struct Options {
   std::optional<uint64_t> index;          // --index=N: the tune's number, 1 to 2^31 - 1
   std::optional<std::string> title;       // --title=T: the tune's (tunepage: the page's) title
 
+  bool letters = false;  // --letters: symbols written as the characters of their symbol values
+
+  bool walks = false;                 // --walks: walk strings on standard input, one a line
+  std::optional<GridPoint> start;     // --start=C,R: where each walk starts
+  std::optional<std::string> rhythm;  // --rhythm=R: the rhythm of each walk
+  std::optional<uint64_t> repeats;    // --repeats=N: how often each walk is played, 0 to 2^31 - 1
+  std::optional<std::string> rest;    // --rest=T: written after each walk
+
   std::optional<std::string> abcjs;      // --abcjs=DIR: the abcjs package to copy the page's from
   std::optional<std::string> soundfont;  // --soundfont=FILE: the General MIDI sound font
 };
@@ -60,8 +76,8 @@ struct Options {
 // last value winning. An unknown option, a missing or malformed value (M and S are decimal
 // numbers of 0 to 2^64 - 1, digits only; I and K of --part too, with 1 <= I <= K; R of --from
 // digits of any number), --count with --sample, --part or --from with --sample or with each
-// other, and --bars-per-line without --bars are refused; the caller then prints its usage text
-// and ends with the usage status.
+// other, --bars-per-line without --bars, and --start, --rhythm, --repeats or --rest without
+// --walks are refused; the caller then prints its usage text and ends with the usage status.
 Refusal TakeOptions(Arguments& args, OptionSet set, Options& options);
 
 // Writes a program's usage text.

@@ -87,13 +87,12 @@ void WriteHeader(const TuneHeader& header, Output& out) {
 }
 
 std::optional<int> TakeTuneOptions(Arguments& args, size_t positionals, std::string_view usage,
-                                   Output& out, Options& options) {
-  auto write_usage = [usage](Output& to) {
+                                   Output& out, Options& options, OptionSet set) {
+  auto write_usage = [usage, set](Output& to) {
     WriteUsage(to, ProgramName(), usage, true);
-    to.Write(OptionsUsage(OptionSet::kTune));
+    to.Write(OptionsUsage(set));
   };
-  if (std::optional<int> status =
-          TakeOptionsOrEnd(args, OptionSet::kTune, options, out, write_usage)) {
+  if (std::optional<int> status = TakeOptionsOrEnd(args, set, options, out, write_usage)) {
     return status;
   }
   if (args.size() >= positionals) return std::nullopt;

@@ -55,12 +55,12 @@ std::optional<std::string> TempoWarning(int32_t tempo);
 // Texts go out unchanged; no line end is added to the title-block texts.
 void WriteHeader(const TuneHeader& header, Output& out);
 
-// Takes the tune writers' options off args; when one is refused (said on standard error) or
-// fewer than `positionals` arguments are left, writes the usage text (an empty line, "Usage: ",
-// the program's name, usage, the options) and returns the usage status; --help writes it for
-// status 0, --version the program's name and version.
+// Takes a tune writer's options (the set's) off args; when one is refused (said on standard
+// error) or fewer than `positionals` arguments are left, writes the usage text (an empty line,
+// "Usage: ", the program's name, usage, the options) and returns the usage status; --help writes
+// it for status 0, --version the program's name and version.
 std::optional<int> TakeTuneOptions(Arguments& args, size_t positionals, std::string_view usage,
-                                   Output& out, Options& options);
+                                   Output& out, Options& options, OptionSet set = OptionSet::kTune);
 
 // Opens a tune writer's input file, or writes "Error opening <path>" and returns null.
 std::unique_ptr<Input> OpenTuneFile(const char* path, Output& out);
