@@ -24,7 +24,8 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) $(TARGETS)
 
-# The main job: the example files become ABC tunes, MIDI files and sheet music in build/demo/.
+# The main job: the example files become ABC tunes, MIDI files and sheet music in build/demo/,
+# and the page that shows and plays them, build/demo/index.html.
 # Only the programs are built, and nothing looks for a test framework.
 demo:
 	scripts/install-deps.sh demo $(NODE_DIR)
