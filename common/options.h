@@ -20,6 +20,7 @@ enum class OptionSet {
   kGridTune,  // kTune's, and --walks, --start=C,R, --rhythm=R, --repeats=N, --rest=T: gridtune
   kLetters,   // --letters: ringseq
   kStandard,  // --help and --version alone
+  kPage,      // --abcjs=DIR, --soundfont=FILE, --title=T: tunepage
 };
 
 // A meter N/D: N beats of the note value 1/D.
@@ -55,7 +56,7 @@ struct Options {
   std::optional<Meter> meter;             // --meter=N/D: N from 1 to 64, D 1, 2, 4 ... 64
   std::optional<uint64_t> bars_per_line;  // --bars-per-line=K (K >= 1, with --bars)
   std::optional<uint64_t> index;          // --index=N: the tune's number, 1 to 2^31 - 1
-  std::optional<std::string> title;       // --title=T: the tune's title, as given
+  std::optional<std::string> title;       // --title=T: the tune's (tunepage: the page's) title
 
   bool letters = false;  // --letters: symbols written as the characters of their symbol values
 
@@ -64,6 +65,9 @@ struct Options {
   std::optional<std::string> rhythm;  // --rhythm=R: the rhythm of each walk
   std::optional<uint64_t> repeats;    // --repeats=N: how often each walk is played, 0 to 2^31 - 1
   std::optional<std::string> rest;    // --rest=T: written after each walk
+
+  std::optional<std::string> abcjs;      // --abcjs=DIR: the abcjs package to copy the page's from
+  std::optional<std::string> soundfont;  // --soundfont=FILE: the General MIDI sound font
 };
 
 // Takes the leading options off args: every argument that begins with "--", up to the first

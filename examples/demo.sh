@@ -1,6 +1,6 @@
 #!/bin/sh
 # The toolkit's main job, end to end: symbol sequences from the generators become ABC tunes,
-# and, when the ABC tools are installed, MIDI files and sheet music.
+# and, when the ABC tools are installed, MIDI files and sheet music; then a page of them all.
 # Usage: examples/demo.sh <folder of the built programs> <output folder>
 set -eu
 
@@ -63,6 +63,13 @@ echo "  string file:   $out/ring.str"
 # One long pitch word: barred, four measures a line, so that every ABC tool wraps it.
 "$bin/symtune" --bars --bars-per-line=4 "$out/ring.str" 12 C 160 1/8 > "$out/ring.abc"
 render "$out/ring.abc"
+
+echo "Every tune on one page, drawn and played: tunepage"
+if "$bin/tunepage" --title="The algotunes demo" "$out" "$out"/*.abc > /dev/null; then
+  echo "  page:          $out/index.html (open it in a browser)"
+else
+  echo "  (the page is not complete: see the lines above)"
+fi
 
 missing=""
 command -v abc2midi >/dev/null 2>&1 || missing="$missing abc2midi (package abcmidi)"

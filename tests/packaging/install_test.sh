@@ -59,6 +59,13 @@ check_installed() {
   # The demo, from where it was installed, against the installed programs.
   "$examples/demo.sh" "$bin" "$scratch/demo" > "$scratch/demo.log" 2>&1 ||
     fail "$what: the installed demo failed: $(cat "$scratch/demo.log")"
+  # The page, with the abcjs installed beside the programs, when the build had abcjs to install.
+  if [ -f "$build/share/algotunes/abcjs/abcjs-basic-min.js" ]; then
+    [ -f "$prefix/share/algotunes/abcjs/abcjs-basic-min.js" ] || fail "$what: abcjs not installed"
+    grep -q '<section class="tune"' "$scratch/demo/index.html" 2>/dev/null ||
+      fail "$what: the installed demo wrote no page: $(cat "$scratch/demo.log")"
+    [ -f "$scratch/demo/page/abcjs-basic-min.js" ] || fail "$what: the installed demo's page has no abcjs"
+  fi
   for tune in walks study plain tune words ring; do
     [ -s "$scratch/demo/$tune.abc" ] || fail "$what: the installed demo wrote no $tune.abc"
     if command -v abc2midi >/dev/null 2>&1; then
@@ -115,6 +122,8 @@ else
   skipped="$skipped package check (dpkg or cpack is not installed)"
 fi
 
+[ -f "$build/share/algotunes/abcjs/abcjs-basic-min.js" ] ||
+  skipped="$skipped the installed page (the build had no abcjs: make test installs it)"
 for tool in abc2midi:abcmidi abcm2ps:abcm2ps; do
   if ! command -v "${tool%:*}" >/dev/null 2>&1; then
     skipped="$skipped the demo's ${tool%:*} files (${tool%:*} is not installed: apt-get install ${tool#*:})"
