@@ -25,12 +25,21 @@ std::unique_ptr<Input> Input::Open(const char* path) {
   return std::unique_ptr<Input>(new Input(fd));
 }
 
+std::unique_ptr<Input> Input::StandardInput() {
+  int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return std::make_unique<Input>(std::string_view());
+  return std::unique_ptr<Input>(new Input(fd));
+}
+
 Input::Input(int fd) : fd_(fd), block_(new char[kBlock]) {
   next_ = end_ = block_.get();
 }
 
 Input::Input(std::string_view text, size_t block_bytes)
-    : unread_(text), memory_block_(block_bytes == 0 ? 1 : block_bytes) {}
+    : unread_(text),
+      memory_block_(
+          std::min({block_bytes == 0 ? 1 : block_bytes, kBlock, std::max<size_t>(text.size(), 1)})),
+      block_(new char[memory_block_]) {}
 
 Input::~Input() {
   if (fd_ >= 0) ::close(fd_);
@@ -53,7 +62,10 @@ bool Input::Refill() {
 bool Input::RefillFromMemory() {
   if (unread_.empty()) return false;
   size_t part = std::min(memory_block_, unread_.size());
-  next_ = unread_.data();
+  // Copied into a block of its own, as a file is read: what viewed the block before does not
+  // hold after the next refill, here either.
+  std::memcpy(block_.get(), unread_.data(), part);
+  next_ = block_.get();
   end_ = next_ + part;
   unread_.remove_prefix(part);
   return true;
@@ -91,6 +103,72 @@ bool Input::ReadLinePiece(std::string_view& piece, size_t max_chars) {
   piece = std::string_view(next_, static_cast<size_t>(stop - next_));
   next_ = stop;
   return true;
+}
+
+bool Input::ReadAnyLinePiece(std::string_view& piece, size_t max_chars) {
+  if (next_ == end_ && !Refill()) return false;
+  const size_t span = std::min(max_chars, static_cast<size_t>(end_ - next_));
+  const char* feed = static_cast<const char*>(std::memchr(next_, '\n', span));
+  const char* upto = feed != nullptr ? feed : next_ + span;
+  const char* back = static_cast<const char*>(std::memchr(next_, '\r', upto - next_));
+  const char* stop = nullptr;
+  if (back != nullptr) {
+    // What follows a carriage return must be seen: at the block's end it is not yet read.
+    if (back + 1 == end_) return GatherAnyLinePiece(piece, max_chars);
+    const bool with_feed = back + 1 == feed && static_cast<size_t>(feed + 1 - next_) <= max_chars;
+    stop = with_feed ? feed + 1 : back + 1;
+    if (with_feed) {
+      ++newlines_;
+    } else if (back[1] != '\n') {
+      ++lone_returns_;
+    }
+  } else if (feed != nullptr) {
+    stop = feed + 1;
+    ++newlines_;
+  } else if (span < max_chars) {
+    return GatherAnyLinePiece(piece, max_chars);
+  } else {
+    stop = next_ + span;
+  }
+  piece = std::string_view(next_, static_cast<size_t>(stop - next_));
+  next_ = stop;
+  return true;
+}
+
+bool Input::GatherAnyLinePiece(std::string_view& piece, size_t max_chars) {
+  gathered_.clear();
+  while (gathered_.size() < max_chars) {
+    const int c = Get();
+    if (c == kEnd) break;
+    gathered_ += static_cast<char>(c);
+    if (c == '\n') break;
+    if (c == '\r') {
+      if (Peek() == '\n' && gathered_.size() < max_chars) {
+        gathered_ += static_cast<char>(Get());
+      } else if (Peek() != '\n') {
+        ++lone_returns_;
+      }
+      break;
+    }
+  }
+  piece = gathered_;
+  return !gathered_.empty();
+}
+
+bool Input::PassRestOfLine() {
+  bool text = false;
+  for (int c = Get(); c != kEnd && c != '\n'; c = Get()) {
+    if (c == '\r') {
+      if (Peek() == '\n') {
+        Get();
+      } else {
+        ++lone_returns_;
+      }
+      break;
+    }
+    text = text || (c != 0 && !IsSpace(static_cast<unsigned char>(c)));
+  }
+  return text;
 }
 
 void Input::SkipSpace() {

@@ -81,8 +81,12 @@ class Input {
   // Opens a file for reading; a directory counts as a file that cannot be opened, and errno
   // tells why opening failed.
   static std::unique_ptr<Input> Open(const char* path);
-  // Reads from text held in memory (tests and fuzz targets), handed out in blocks of
-  // block_bytes as a file is read, so that lines and tokens can meet a block's end.
+  // Reads standard input (a copy of its descriptor, closed when done); a standard input that is
+  // closed reads as empty.
+  static std::unique_ptr<Input> StandardInput();
+  // Reads from text held in memory (tests and fuzz targets), copied out in blocks of
+  // block_bytes (at most kBlock) as a file is read, so that lines and tokens can meet a block's
+  // end and views of a block end with it.
   explicit Input(std::string_view text, size_t block_bytes = SIZE_MAX);
   ~Input();
   Input(const Input&) = delete;
@@ -109,10 +113,20 @@ class Input {
   // next block is gathered in a buffer of the reader's. The view holds until the next read.
   bool ReadLinePiece(std::string_view& piece, size_t max_chars);
 
+  // ReadLinePiece for text whose lines may end in a line feed, a carriage return and a line feed,
+  // or a carriage return alone: the piece ends after whichever comes first, or after max_chars
+  // characters (a carriage return and its line feed end a piece together when both fit).
+  bool ReadAnyLinePiece(std::string_view& piece, size_t max_chars);
+
+  // Passes the rest of the current line, up to and including its end as ReadAnyLinePiece ends
+  // one, holding none of it; returns whether it held a character other than white space or a
+  // zero byte.
+  bool PassRestOfLine();
+
   // Skips the "C" locale's white space, line ends included.
   void SkipSpace();
-  // Carriage returns without a line feed after them that SkipSpace skipped: the line ends of a
-  // file that ends its lines so.
+  // Carriage returns without a line feed after them that SkipSpace skipped or that ended a piece
+  // of ReadAnyLinePiece: the line ends of a file that ends its lines so.
   int64_t LoneReturnsSkipped() const { return lone_returns_; }
 
   // A decimal integer after white space, with an optional sign; empty when no digit follows.
@@ -134,11 +148,13 @@ class Input {
   // Makes the next block the current one; false at the end of the input or on a read error.
   bool Refill();
   bool RefillFromMemory();
+  // ReadAnyLinePiece a byte at a time, for a piece that runs past the block read.
+  bool GatherAnyLinePiece(std::string_view& piece, size_t max_chars);
 
   int fd_ = -1;
-  std::unique_ptr<char[]> block_;
   std::string_view unread_;  // a text in memory: what is not yet in the block
   size_t memory_block_ = 0;  // a text in memory: the most handed out at a time
+  std::unique_ptr<char[]> block_;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   std::string gathered_;  // a line piece that runs across blocks

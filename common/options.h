@@ -17,7 +17,10 @@ enum class OptionSet {
   kSampling,  // --count, --sample=M, --seed=S, --part=I/K, --from=R: the enumerating programs
   kSeed,      // --seed=S alone: randpick
   kTune,      // --bars, --meter=N/D, --bars-per-line=K, --index=N, --title=T: the tune writers
-  kStandard,  // --help and --version alone: ringseq
+  kGridTune,  // kTune's, and --walks, --start=C,R, --rhythm=R, --repeats=N, --rest=T: gridtune
+  kLetters,   // --letters: ringseq
+  kStandard,  // --help and --version alone
+  kPage,      // --abcjs=DIR, --soundfont=FILE, --title=T: tunepage
 };
 
 // A meter N/D: N beats of the note value 1/D.
@@ -31,6 +34,12 @@ struct Part {
   uint64_t index = 1;  // I
   uint64_t count = 1;  // K
   bool operator==(const Part&) const = default;
+};
+
+// --start=C,R: a column and a row, any 32-bit numbers (a point outside the grid wraps into it).
+struct GridPoint {
+  int32_t column = 0;
+  int32_t row = 0;
 };
 
 struct Options {
@@ -47,7 +56,18 @@ struct Options {
   std::optional<Meter> meter;             // --meter=N/D: N from 1 to 64, D 1, 2, 4 ... 64
   std::optional<uint64_t> bars_per_line;  // --bars-per-line=K (K >= 1, with --bars)
   std::optional<uint64_t> index;          // --index=N: the tune's number, 1 to 2^31 - 1
-  std::optional<std::string> title;       // --title=T: the tune's title, as given
+  std::optional<std::string> title;       // --title=T: the tune's (tunepage: the page's) title
+
+  bool letters = false;  // --letters: symbols written as the characters of their symbol values
+
+  bool walks = false;                 // --walks: walk strings on standard input, one a line
+  std::optional<GridPoint> start;     // --start=C,R: where each walk starts
+  std::optional<std::string> rhythm;  // --rhythm=R: the rhythm of each walk
+  std::optional<uint64_t> repeats;    // --repeats=N: how often each walk is played, 0 to 2^31 - 1
+  std::optional<std::string> rest;    // --rest=T: written after each walk
+
+  std::optional<std::string> abcjs;      // --abcjs=DIR: the abcjs package to copy the page's from
+  std::optional<std::string> soundfont;  // --soundfont=FILE: the General MIDI sound font
 };
 
 // Takes the leading options off args: every argument that begins with "--", up to the first
@@ -56,8 +76,8 @@ struct Options {
 // last value winning. An unknown option, a missing or malformed value (M and S are decimal
 // numbers of 0 to 2^64 - 1, digits only; I and K of --part too, with 1 <= I <= K; R of --from
 // digits of any number), --count with --sample, --part or --from with --sample or with each
-// other, and --bars-per-line without --bars are refused; the caller then prints its usage text
-// and ends with the usage status.
+// other, --bars-per-line without --bars, and --start, --rhythm, --repeats or --rest without
+// --walks are refused; the caller then prints its usage text and ends with the usage status.
 Refusal TakeOptions(Arguments& args, OptionSet set, Options& options);
 
 // Writes a program's usage text.
