@@ -3,9 +3,14 @@
 #include "common/program.h"
 #include "fsmwords/run.h"
 
+namespace {
+
+int Fsmwords(common::Arguments args, common::Output& out) {
+  return fsmwords::RunCommandLine(args, out);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  return common::RunProgram(argc, argv, "fsmwords",
-                            [](common::Arguments args, common::Output& out) {
-                              return fsmwords::RunCommandLine(args, out);
-                            });
+  return common::RunProgram(argc, argv, "fsmwords", Fsmwords);
 }

@@ -3,8 +3,14 @@
 #include "common/program.h"
 #include "paths/paths.h"
 
+namespace {
+
+int Hexpath(common::Arguments args, common::Output& out) {
+  return paths::RunCommandLine(paths::StepRule::kTriangular, args, out);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  return common::RunProgram(argc, argv, "hexpath", [](common::Arguments args, common::Output& out) {
-    return paths::RunCommandLine(paths::StepRule::kTriangular, args, out);
-  });
+  return common::RunProgram(argc, argv, "hexpath", Hexpath);
 }

@@ -3,9 +3,14 @@
 #include "common/program.h"
 #include "paths/paths.h"
 
+namespace {
+
+int Quadpath2(common::Arguments args, common::Output& out) {
+  return paths::RunCommandLine(paths::StepRule::kNonRetracing, args, out);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  return common::RunProgram(
-      argc, argv, "quadpath2", [](common::Arguments args, common::Output& out) {
-        return paths::RunCommandLine(paths::StepRule::kNonRetracing, args, out);
-      });
+  return common::RunProgram(argc, argv, "quadpath2", Quadpath2);
 }
