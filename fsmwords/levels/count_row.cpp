@@ -23,7 +23,7 @@ void CountRow::SumOf(const CountRow& from, const std::vector<uint32_t>& first,
       SumRange<false>(from, first, sources, begin, end, carries.data());
     }
   };
-  const bool shared = settings.crew != nullptr && sources.size() * width_ >= 2 * kWorkPerPart;
+  const bool shared = settings.crew != nullptr && sources.size() * width_ >= kSharedFrom;
   if (!shared) {
     sum(0, size_);
   } else {

@@ -20,15 +20,13 @@ Backward::Backward(const Automaton& automaton) : first_(automaton.states() + 1, 
 }
 
 LevelScratch::LevelScratch(size_t states, const Tuning& tuning)
-    : marks(states), place(states), same_sources(tuning.same_sources) {
-  sums.carries = &carries;
-  sums.prefetch = tuning.prefetch;
-  sums.huge_pages = tuning.huge_pages;
-  const unsigned processors = AllowedProcessors();
-  if (tuning.threads && processors > 1) {
-    crew = std::make_unique<Crew>(processors);
-    sums.crew = crew.get();
-  }
+    : marks(states),
+      place(states),
+      same_sources(tuning.same_sources),
+      processors_(tuning.threads ? AllowedProcessors() : 1) {
+  sums_.carries = &carries;
+  sums_.prefetch = tuning.prefetch;
+  sums_.huge_pages = tuning.huge_pages;
 }
 
 Level FinishingLevel(const Words& words, LevelScratch& scratch) {

@@ -70,12 +70,25 @@ struct LevelScratch {
   // For a search that counts, its sums made as the tuning says.
   LevelScratch(size_t states, const Tuning& tuning);
 
+  // How the sums of a level of that much work (limbs added) are made: the first level large
+  // enough to share out among threads starts them, so that a count of small levels never does.
+  const SumSettings& SumsFor(size_t work) {
+    if (processors_ > 1 && !crew_ && work >= CountRow::kSharedFrom) {
+      crew_ = std::make_unique<Crew>(processors_);
+      sums_.crew = crew_.get();
+    }
+    return sums_;
+  }
+
   LevelMarks marks;
   std::vector<uint32_t> place;     // place[s]: where state s stands in the next level
   std::vector<mp_limb_t> carries;  // of the sums of the level being made
-  SumSettings sums;
   bool same_sources = false;
-  std::unique_ptr<Crew> crew;  // for the sums of large levels, when more processors are allowed
+
+ private:
+  SumSettings sums_;
+  unsigned processors_ = 1;     // the threads the sums may take, when threads are on
+  std::unique_ptr<Crew> crew_;  // once a level was large enough
 };
 
 // One direction of the search: its current level, each from the one before (Spread leads from
@@ -116,8 +129,9 @@ class Front {
       // The states of the next level: in a steady run the same as this level's, which are not
       // needed any more.
       next.states = steady_ ? std::move(here_.states) : std::move(to_);
-      next.paths.SumOf(here_.paths, first_, sources_, scratch.sums);
-      work_ += static_cast<int64_t>(sources_.size() * here_.paths.width());
+      const size_t work = sources_.size() * here_.paths.width();
+      next.paths.SumOf(here_.paths, first_, sources_, scratch.SumsFor(work));
+      work_ += static_cast<int64_t>(work);
       here_ = std::move(next);
     }
     ++index_;
