@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
   std::printf(" %11s %9s\n", "ref ms", "ref/ours");
 
   std::vector<bench::Timing> counts;
+  std::vector<bool> plain_finishes;        // by workload: the plain walk ends within the bound
   std::map<std::string, double> per_call;  // seconds per call of the plain walk, by program
   for (const Workload& w : workloads) {
     std::vector<std::string> ours = {bin + "/" + w.program};
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
     bench::RunSettings bounded;
     bounded.time_bound = kReferenceBound;
     const bench::Timing first = bench::Run(reference, bounded);
+    plain_finishes.push_back(first.finished);
     double reference_seconds = first.seconds;
     double ratio = first.seconds / to_floor.ours;
     if (first.finished && first.seconds < 2) {
@@ -228,6 +230,17 @@ int main(int argc, char** argv) {
         return bench::Run(argv, null_sink).seconds;
       },
       bin + "/paths_tuned", {"endings", "pieces"}, rows, kMechanismPairs);
+  // Without reach nothing is pruned: only where the plain walk ends within its bound.
+  std::vector<bench::BuysRow> feasible;
+  for (size_t i = 0; i < workloads.size(); ++i) {
+    if (plain_finishes[i]) feasible.push_back(rows[i]);
+  }
+  std::printf(
+      "\nreach, no step entered after which the target is out of reach, on the workloads whose "
+      "plain walk ends within %.0f s:",
+      kReferenceBound);
+  bench::PrintBuys([](const std::vector<std::string>& argv) { return bench::Run(argv).seconds; },
+                   bin + "/paths_tuned", {"reach"}, feasible, kMechanismPairs);
   std::printf("A mechanism stays where it buys at least 1.2 on a workload a user would run.\n");
   return 0;
 }
