@@ -1,11 +1,12 @@
 // The count a user would write, the path programs' plain count (paths/plain.h), kept to measure
 // --count against:
 //   paths_plain_count quadpath|hexpath|quadpath2 nc nr x y a b n
-// Arguments are taken as given (no checks).
+// The arguments must pass the programs' checks.
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "common/big.h"
 #include "common/output.h"
@@ -18,13 +19,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const paths::StepRule rule = paths::RuleOfProgram(argv[1]).value_or(paths::StepRule::kSquare);
-  int32_t numbers[7];
-  for (int i = 0; i < 7; ++i) numbers[i] = std::atoi(argv[2 + i]);
-  const paths::Setting setting{numbers[0] - 1,
-                               numbers[1] - 1,
-                               {numbers[2], numbers[3]},
-                               {numbers[4], numbers[5]},
-                               numbers[6]};
+  const std::vector<std::string_view> numbers(argv + 2, argv + 9);
+  paths::Setting setting;
+  if (paths::SetArguments(numbers, setting)) return 2;
   common::Output out(STDOUT_FILENO);
   common::WriteBig(out, paths::PlainCount(rule, setting));
   out.Put('\n');

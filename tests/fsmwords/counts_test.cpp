@@ -23,6 +23,7 @@
 #include "fsmwords/run.h"
 #include "fsmwords/words.h"
 #include "tests/fsmwords/automata.h"
+#include "tests/fsmwords/printed.h"
 #include "tests/support/chi_square.h"
 #include "tests/support/lines.h"
 
@@ -32,21 +33,13 @@ using fsmwords::Automaton;
 using fsmwords::Words;
 using fsmwords_testing::kExample;
 using fsmwords_testing::LoadAutomaton;
+using fsmwords_testing::Printed;
+using fsmwords_testing::WordsOfPaths;
 using testing_support::ChiSquareAgainst;
 using testing_support::ChiSquareBound;
 using testing_support::IsSubsequence;
 using testing_support::SplitLines;
 using testing_support::UniformChiSquare;
-
-// What a call prints into an Output, as text.
-template <class Print>
-std::string Printed(Print print) {
-  std::string text;
-  common::Output out(&text);
-  print(out);
-  out.Flush();
-  return text;
-}
 
 std::string PlainWords(const Automaton& aut, int32_t n, int32_t start,
                        const std::vector<int32_t>& ends) {
@@ -57,17 +50,6 @@ std::string PlainWords(const Automaton& aut, int32_t n, int32_t start,
 mpz_class PlainCount(const Automaton& aut, int32_t n, int32_t start,
                      const std::vector<int32_t>& ends) {
   return fsmwords::PlainCount(Words(aut, n, ends), start);
-}
-
-// The words of paths given by their transitions, `length` a path, one after another: a line
-// each.
-std::string WordsOfPaths(const Automaton& aut, const std::vector<uint32_t>& paths, size_t length) {
-  std::string words;
-  for (size_t at = 0; length > 0 && at + length <= paths.size(); at += length) {
-    for (size_t d = 0; d < length; ++d) words += aut.label(paths[at + d]);
-    words += '\n';
-  }
-  return words;
 }
 
 std::string Command(int32_t n, int32_t start, const std::vector<int32_t>& ends) {

@@ -22,6 +22,7 @@
 #include "fsmwords/ranks.h"
 #include "fsmwords/walk.h"
 #include "fsmwords/words.h"
+#include "tests/fsmwords/printed.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -31,6 +32,8 @@ constexpr int64_t kMostVisits = 20000;  // beyond this the plain walk is not run
 
 using fsmwords::Automaton;
 using fsmwords::Words;
+using fsmwords_testing::Printed;
+using fsmwords_testing::WordsOfPaths;
 
 bool IsWarningLines(std::string_view text) {
   std::istringstream lines{std::string(text)};
@@ -50,24 +53,6 @@ mpz_class PlainVisits(const Automaton& aut, int32_t n, int32_t start) {
   mpz_class visits = 0;
   for (int32_t d = 0; d <= n; ++d) visits += fsmwords::PlainCount(Words(aut, d, anywhere), start);
   return visits;
-}
-
-template <class Print>
-std::string Printed(Print print) {
-  std::string text;
-  common::Output out(&text);
-  print(out);
-  out.Flush();
-  return text;
-}
-
-std::string WordsOfPaths(const Automaton& aut, const std::vector<uint32_t>& paths, size_t length) {
-  std::string words;
-  for (size_t at = 0; length > 0 && at + length <= paths.size(); at += length) {
-    for (size_t d = 0; d < length; ++d) words += aut.label(paths[at + d]);
-    words += '\n';
-  }
-  return words;
 }
 
 }  // namespace
