@@ -25,6 +25,7 @@ constexpr std::string_view kTuneUsage =
     "  --bars             a bar line at every measure; notes that cross one are tied\n"
     "  --meter=N/D        the meter, and the measure of --bars (4/4 when not given)\n"
     "  --bars-per-line=K  with --bars, a line break after every K measures\n"
+    "  --line-on-bar      with --bars, every tune line starts a measure\n"
     "  --index=N          the tune's number in a tunebook, and a blank line after it\n"
     "  --title=T          the tune's title, and a blank line after it\n";
 
@@ -54,25 +55,43 @@ Refusal TakeCount(std::string_view option, std::string_view name, std::string_vi
                           std::to_string(most) + ": " + std::string(option));
 }
 
-// N/D: N from 1 to 64 beats, of the note value 1/D, D a power of two up to 64.
-Refusal TakeMeter(std::string_view option, std::string_view value, std::optional<Meter>& meter) {
-  const size_t slash = value.find('/');
-  std::optional<uint64_t> beats = ParseUnsigned(value.substr(0, slash));
+// N beats of the note value 1/D, N from 1 to 64 and D a power of two up to 64; any length.
+std::optional<Meter> ParseFraction(std::string_view text) {
+  const size_t slash = text.find('/');
+  std::optional<uint64_t> beats = ParseUnsigned(text.substr(0, slash));
   std::optional<uint64_t> beat_value =
-      slash == std::string_view::npos ? std::nullopt : ParseUnsigned(value.substr(slash + 1));
-  if (beats && beat_value && *beats >= 1 && *beats <= 64 && *beat_value >= 1 && *beat_value <= 64 &&
-      (*beat_value & (*beat_value - 1)) == 0) {
-    meter = Meter{static_cast<uint32_t>(*beats), static_cast<uint32_t>(*beat_value)};
-    return {};
+      slash == std::string_view::npos ? std::nullopt : ParseUnsigned(text.substr(slash + 1));
+  if (!beats || !beat_value || *beats < 1 || *beats > 64 || *beat_value < 1 || *beat_value > 64 ||
+      (*beat_value & (*beat_value - 1)) != 0) {
+    return std::nullopt;
+  }
+  return Meter{static_cast<uint32_t>(*beats), static_cast<uint32_t>(*beat_value)};
+}
+
+bool TooLong(const Meter& meter) {
+  return meter.beats > kMostMeasureWholes * meter.beat_value;
+}
+
+Refusal TakeMeter(std::string_view option, std::string_view value, std::optional<Meter>& meter) {
+  meter = ParseMeter(value);
+  if (meter) return {};
+  if (std::optional<Meter> fraction = ParseFraction(value); fraction && TooLong(*fraction)) {
+    return Refusal::Because("--meter takes measures of at most " +
+                            std::to_string(kMostMeasureWholes) +
+                            " whole notes, the longest that abcm2ps draws: " + std::string(option));
   }
   return Refusal::Because(
-      "--meter takes N/D, N from 1 to 64 and D one of 1, 2, 4, 8, 16, 32, 64: " +
+      "--meter takes N/D, N from 1 to 64 and D one of 1, 2, 4, 8, 16, 32, 64, or C or C|: " +
       std::string(option));
 }
 
 Refusal TakeTuneOption(std::string_view option, Options& options) {
   if (option == "--bars") {
     options.bars = true;
+    return {};
+  }
+  if (option == "--line-on-bar") {
+    options.line_on_bar = true;
     return {};
   }
   if (std::optional<std::string_view> value = ValueOf(option, "--meter")) {
@@ -160,6 +179,9 @@ Refusal TakeOptions(Arguments& args, OptionSet set, Options& options) {
   if (options.bars_per_line && !options.bars) {
     return Refusal::Because("--bars-per-line is given without --bars");
   }
+  if (options.line_on_bar && !options.bars) {
+    return Refusal::Because("--line-on-bar is given without --bars");
+  }
   if (options.sample && (options.part || options.from)) {
     return Refusal::Because(std::string(options.part ? "--part" : "--from") +
                             " and --sample cannot be given together");
@@ -200,6 +222,26 @@ std::string_view OptionsUsage(OptionSet set) {
       break;
   }
   return {};
+}
+
+std::optional<Meter> ParseMeter(std::string_view text) {
+  if (text == "C") return Meter{4, 4, Meter::Sign::kCommonTime};
+  if (text == "C|") return Meter{2, 2, Meter::Sign::kCutTime};
+  std::optional<Meter> meter = ParseFraction(text);
+  if (meter && TooLong(*meter)) return std::nullopt;
+  return meter;
+}
+
+std::string MeterText(const Meter& meter) {
+  switch (meter.sign) {
+    case Meter::Sign::kCommonTime:
+      return "C";
+    case Meter::Sign::kCutTime:
+      return "C|";
+    case Meter::Sign::kFraction:
+      break;
+  }
+  return std::to_string(meter.beats) + "/" + std::to_string(meter.beat_value);
 }
 
 std::optional<uint64_t> ParseUnsigned(std::string_view text) {

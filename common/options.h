@@ -22,9 +22,26 @@ enum class OptionSet {
 
 // A meter N/D: N beats of the note value 1/D.
 struct Meter {
+  // How the M: line shows it: as N/D, or as the sign C (common time, 4/4) or C| (cut time, 2/2).
+  enum class Sign : uint8_t { kFraction, kCommonTime, kCutTime };
+
   uint32_t beats = 4;
   uint32_t beat_value = 4;
+  Sign sign = Sign::kFraction;
+
+  bool operator==(const Meter&) const = default;
 };
+
+// The longest measure, in whole notes, of a meter taken: abcm2ps refuses longer ones ("Too big
+// meter value") and draws nothing.
+constexpr uint32_t kMostMeasureWholes = 16;
+
+// A meter as --meter and the M: line give it: N/D with N from 1 to 64 and D one of 1, 2, 4 ...
+// 64, with N/D at most kMostMeasureWholes, or C or C|; empty for anything else.
+std::optional<Meter> ParseMeter(std::string_view text);
+
+// The meter as the M: line shows it: N/D, C or C|.
+std::string MeterText(const Meter& meter);
 
 // --part=I/K: the I-th of K contiguous slices of the lines, 1 <= I <= K.
 struct Part {
@@ -44,8 +61,9 @@ struct Options {
                                     // any size (common/big.h's SliceOf reads them)
 
   bool bars = false;                      // --bars: bar lines, and notes tied across them
-  std::optional<Meter> meter;             // --meter=N/D: N from 1 to 64, D 1, 2, 4 ... 64
+  std::optional<Meter> meter;             // --meter=N/D, C or C|: as ParseMeter takes it
   std::optional<uint64_t> bars_per_line;  // --bars-per-line=K (K >= 1, with --bars)
+  bool line_on_bar = false;               // --line-on-bar (with --bars): a line starts a measure
   std::optional<uint64_t> index;          // --index=N: the tune's number, 1 to 2^31 - 1
   std::optional<std::string> title;       // --title=T: the tune's title, as given
 };
@@ -56,8 +74,8 @@ struct Options {
 // last value winning. An unknown option, a missing or malformed value (M and S are decimal
 // numbers of 0 to 2^64 - 1, digits only; I and K of --part too, with 1 <= I <= K; R of --from
 // digits of any number), --count with --sample, --part or --from with --sample or with each
-// other, and --bars-per-line without --bars are refused; the caller then prints its usage text
-// and ends with the usage status.
+// other, and --bars-per-line or --line-on-bar without --bars are refused; the caller then prints
+// its usage text and ends with the usage status.
 Refusal TakeOptions(Arguments& args, OptionSet set, Options& options);
 
 // Writes a program's usage text.
