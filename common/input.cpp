@@ -25,6 +25,10 @@ std::unique_ptr<Input> Input::Open(const char* path) {
   return std::unique_ptr<Input>(new Input(fd));
 }
 
+std::unique_ptr<Input> Input::StandardInput() {
+  return std::unique_ptr<Input>(new Input(STDIN_FILENO));
+}
+
 Input::Input(int fd) : fd_(fd), block_(new char[kBlock]) {
   next_ = end_ = block_.get();
 }

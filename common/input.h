@@ -81,6 +81,8 @@ class Input {
   // Opens a file for reading; a directory counts as a file that cannot be opened, and errno
   // tells why opening failed.
   static std::unique_ptr<Input> Open(const char* path);
+  // Reads standard input, and closes it when done.
+  static std::unique_ptr<Input> StandardInput();
   // Reads from text held in memory (tests and fuzz targets), handed out in blocks of
   // block_bytes as a file is read, so that lines and tokens can meet a block's end.
   explicit Input(std::string_view text, size_t block_bytes = SIZE_MAX);

@@ -29,6 +29,15 @@ constexpr std::string_view kTuneUsage =
     "  --index=N          the tune's number in a tunebook, and a blank line after it\n"
     "  --title=T          the tune's title, and a blank line after it\n";
 
+constexpr std::string_view kVoicesUsage =
+    "  Options, before the arguments:\n"
+    "  --names=A,B,...    the voices' names, in order (when not given, the tunes' titles)\n"
+    "  --loop             a voice that ends before the longest starts again from its start\n"
+    "  --bars-per-line=K  K measures a line in every voice (when not given, the first\n"
+    "                     voice's lines)\n"
+    "  --index=N          the tune's number in a tunebook, and a blank line after it\n"
+    "  --title=T          the tune's title, and a blank line after it\n";
+
 // The value of "--name=value", or empty when option is not that option.
 std::optional<std::string_view> ValueOf(std::string_view option, std::string_view name) {
   if (option.substr(0, name.size()) != name || option.size() <= name.size() ||
@@ -85,6 +94,35 @@ Refusal TakeMeter(std::string_view option, std::string_view value, std::optional
       std::string(option));
 }
 
+// --index=N and --title=T, which the tune writers and voicetune take; false for another option.
+bool TakeTuneNaming(std::string_view option, Options& options, Refusal& why) {
+  if (std::optional<std::string_view> value = ValueOf(option, "--index")) {
+    why = TakeCount(option, "--index", *value, INT32_MAX, options.index);
+    return true;
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--title")) {
+    options.title = std::string(*value);
+    return true;
+  }
+  return false;
+}
+
+Refusal TakeVoicesOption(std::string_view option, Options& options) {
+  if (option == "--loop") {
+    options.loop = true;
+    return {};
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--names")) {
+    options.names = std::string(*value);
+    return {};
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--bars-per-line")) {
+    return TakeCount(option, "--bars-per-line", *value, UINT32_MAX, options.bars_per_line);
+  }
+  if (Refusal why; TakeTuneNaming(option, options, why)) return why;
+  return Refusal::Because("unknown option: " + std::string(option));
+}
+
 Refusal TakeTuneOption(std::string_view option, Options& options) {
   if (option == "--bars") {
     options.bars = true;
@@ -100,13 +138,7 @@ Refusal TakeTuneOption(std::string_view option, Options& options) {
   if (std::optional<std::string_view> value = ValueOf(option, "--bars-per-line")) {
     return TakeCount(option, "--bars-per-line", *value, UINT32_MAX, options.bars_per_line);
   }
-  if (std::optional<std::string_view> value = ValueOf(option, "--index")) {
-    return TakeCount(option, "--index", *value, INT32_MAX, options.index);
-  }
-  if (std::optional<std::string_view> value = ValueOf(option, "--title")) {
-    options.title = std::string(*value);
-    return {};
-  }
+  if (Refusal why; TakeTuneNaming(option, options, why)) return why;
   return Refusal::Because("unknown option: " + std::string(option));
 }
 
@@ -142,6 +174,7 @@ Refusal TakeOption(std::string_view option, OptionSet set, Options& options) {
     return {};
   }
   if (set == OptionSet::kTune) return TakeTuneOption(option, options);
+  if (set == OptionSet::kVoices) return TakeVoicesOption(option, options);
   const bool sampling = set == OptionSet::kSampling;
   if (sampling && option == "--count") {
     options.count = true;
@@ -176,7 +209,7 @@ Refusal TakeOptions(Arguments& args, OptionSet set, Options& options) {
   if (options.count && options.sample) {
     return Refusal::Because("--count and --sample cannot be given together");
   }
-  if (options.bars_per_line && !options.bars) {
+  if (set == OptionSet::kTune && options.bars_per_line && !options.bars) {
     return Refusal::Because("--bars-per-line is given without --bars");
   }
   if (options.line_on_bar && !options.bars) {
@@ -218,6 +251,8 @@ std::string_view OptionsUsage(OptionSet set) {
       return kSeedUsage;
     case OptionSet::kTune:
       return kTuneUsage;
+    case OptionSet::kVoices:
+      return kVoicesUsage;
     case OptionSet::kStandard:
       break;
   }

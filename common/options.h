@@ -17,6 +17,7 @@ enum class OptionSet {
   kSampling,  // --count, --sample=M, --seed=S, --part=I/K, --from=R: the enumerating programs
   kSeed,      // --seed=S alone: randpick
   kTune,      // --bars, --meter=N/D, --bars-per-line=K, --index=N, --title=T: the tune writers
+  kVoices,    // --names=A,B,..., --loop, --bars-per-line=K, --index=N, --title=T: voicetune
   kStandard,  // --help and --version alone: ringseq
 };
 
@@ -66,6 +67,9 @@ struct Options {
   bool line_on_bar = false;               // --line-on-bar (with --bars): a line starts a measure
   std::optional<uint64_t> index;          // --index=N: the tune's number, 1 to 2^31 - 1
   std::optional<std::string> title;       // --title=T: the tune's title, as given
+
+  std::optional<std::string> names;  // --names=A,B,...: the voices' names, as given
+  bool loop = false;                 // --loop: a voice that ends early starts again
 };
 
 // Takes the leading options off args: every argument that begins with "--", up to the first
@@ -74,7 +78,8 @@ struct Options {
 // last value winning. An unknown option, a missing or malformed value (M and S are decimal
 // numbers of 0 to 2^64 - 1, digits only; I and K of --part too, with 1 <= I <= K; R of --from
 // digits of any number), --count with --sample, --part or --from with --sample or with each
-// other, and --bars-per-line or --line-on-bar without --bars are refused; the caller then prints
+// other, and (in the tune writers' set) --bars-per-line or --line-on-bar without --bars are
+// refused; the caller then prints
 // its usage text and ends with the usage status.
 Refusal TakeOptions(Arguments& args, OptionSet set, Options& options);
 

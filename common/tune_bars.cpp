@@ -16,21 +16,6 @@ std::optional<size_t> LetterIndex(char letter) {
   return at;
 }
 
-// Whether ticks / ticks_per_whole of a whole note is a note value that every ABC tool takes:
-// a note of 1/64 to a breve with up to three dots, or a longa with up to one; the shortest part
-// of a dotted note is no shorter than 1/64.
-bool IsNoteValue(uint64_t ticks, uint64_t ticks_per_whole) {
-  const int shift = std::countr_zero(ticks);
-  const uint64_t odd = ticks >> shift;
-  int dots = 0;
-  while (dots <= 3 && odd != (uint64_t{2} << dots) - 1) ++dots;
-  if (dots > 3) return false;
-  // The shortest part is 2^smallest of a whole note, the head 2^(smallest + dots).
-  const int smallest = shift - std::countr_zero(ticks_per_whole);
-  const int head = smallest + dots;
-  return smallest >= -6 && (head <= 1 || (head == 2 && dots <= 1));
-}
-
 // Reads an unsigned number of at most six digits from text at pos; empty when none is there.
 std::optional<uint64_t> TakeNumber(std::string_view text, size_t& pos) {
   size_t start = pos;
@@ -143,6 +128,18 @@ std::optional<KeySetting> SettingOf(std::string_view word) {
 
 }  // namespace
 
+bool IsNoteValue(uint64_t ticks, uint64_t ticks_per_whole) {
+  const int shift = std::countr_zero(ticks);
+  const uint64_t odd = ticks >> shift;
+  int dots = 0;
+  while (dots <= 3 && odd != (uint64_t{2} << dots) - 1) ++dots;
+  if (dots > 3) return false;
+  // The shortest part is 2^smallest of a whole note, the head 2^(smallest + dots).
+  const int smallest = shift - std::countr_zero(ticks_per_whole);
+  const int head = smallest + dots;
+  return smallest >= -6 && (head <= 1 || (head == 2 && dots <= 1));
+}
+
 std::optional<KeySignature> ReadKeySignature(std::string_view key) {
   const std::vector<std::string_view> words = Words(key);
   if (words.empty()) return std::nullopt;
@@ -245,8 +242,8 @@ std::optional<uint64_t> LengthTicks(std::string_view length, const BarLayout& la
   return scaled / denominator;
 }
 
-BarWriter::BarWriter(Output& out, const BarLayout& layout)
-    : out_(out), layout_(layout), longest_piece_(layout.measure_ticks + 1, 0) {
+NotePieces::NotePieces(const BarLayout& layout)
+    : ticks_per_unit_(layout.ticks_per_unit), longest_piece_(layout.measure_ticks + 1, 0) {
   // The fewest pieces for every length up to a measure, the longer piece first where two ways
   // take as many: every length has a way, since one tick is a note value.
   std::vector<uint64_t> values;
@@ -266,7 +263,7 @@ BarWriter::BarWriter(Output& out, const BarLayout& layout)
   }
 }
 
-std::vector<uint64_t> BarWriter::Pieces(uint64_t ticks) const {
+std::vector<uint64_t> NotePieces::Pieces(uint64_t ticks) const {
   std::vector<uint64_t> pieces;
   while (ticks > 0 && longest_piece_[ticks] > 0) {
     pieces.push_back(longest_piece_[ticks]);
@@ -275,11 +272,21 @@ std::vector<uint64_t> BarWriter::Pieces(uint64_t ticks) const {
   return pieces;
 }
 
+std::string NotePieces::LengthText(uint64_t ticks) const {
+  const uint64_t unit = ticks_per_unit_;
+  if (ticks % unit == 0) return std::to_string(ticks / unit);
+  const uint64_t common = std::gcd(ticks, unit);
+  return std::to_string(ticks / common) + "/" + std::to_string(unit / common);
+}
+
+BarWriter::BarWriter(Output& out, const BarLayout& layout)
+    : out_(out), layout_(layout), pieces_(layout) {}
+
 void BarWriter::Note(const BarredName& name, uint64_t ticks) {
   while (ticks > 0) {
     const uint64_t segment = std::min(ticks, layout_.measure_ticks - at_);
     ticks -= segment;
-    const std::vector<uint64_t> pieces = Pieces(segment);
+    const std::vector<uint64_t> pieces = pieces_.Pieces(segment);
     for (size_t i = 0; i < pieces.size(); ++i) {
       const bool more = i + 1 < pieces.size() || ticks > 0;
       Piece(name, pieces[i], more && !name.rest);
@@ -332,7 +339,7 @@ void BarWriter::Piece(const BarredName& name, uint64_t ticks, bool tied) {
   }
   text += name.letter;
   text += name.octave;
-  text += LengthText(ticks);
+  text += pieces_.LengthText(ticks);
   if (tied) text += '-';
   Emit(text);
   at_ += ticks;
@@ -355,13 +362,6 @@ void BarWriter::Emit(std::string_view text) {
   out_.Write(text);
   line_has_notes_ = true;
   any_notes_ = true;
-}
-
-std::string BarWriter::LengthText(uint64_t ticks) const {
-  const uint64_t unit = layout_.ticks_per_unit;
-  if (ticks % unit == 0) return std::to_string(ticks / unit);
-  const uint64_t common = std::gcd(ticks, unit);
-  return std::to_string(ticks / common) + "/" + std::to_string(unit / common);
 }
 
 }  // namespace common

@@ -53,6 +53,11 @@ struct KeySignature {
 // line number and +8 or -8); empty for any other text.
 std::optional<KeySignature> ReadKeySignature(std::string_view key);
 
+// Whether ticks / ticks_per_whole of a whole note (ticks > 0, ticks_per_whole a power of two) is
+// a note value that every ABC tool takes: a note of 1/64 to a breve with up to three dots, or a
+// longa with up to one; the shortest part of a dotted note is no shorter than 1/64.
+bool IsNoteValue(uint64_t ticks, uint64_t ticks_per_whole);
+
 // A note name that can be barred: a single note (accidental, letter, octave marks) or a rest.
 struct BarredName {
   bool rest = false;
@@ -67,6 +72,22 @@ std::optional<BarredName> ParseBarredName(std::string_view name);
 // The ticks of a length written after a name in ABC at the layout's unit (2, /, 3/2 ...): at
 // least one, or empty.
 std::optional<uint64_t> LengthTicks(std::string_view length, const BarLayout& layout);
+
+// The fewest pieces of note values, the longest first, that every length up to a layout's
+// measure is written in, and their lengths as ABC writes them.
+class NotePieces {
+ public:
+  explicit NotePieces(const BarLayout& layout);
+
+  // The lengths of the pieces of a length of ticks, 1 to the measure's.
+  std::vector<uint64_t> Pieces(uint64_t ticks) const;
+  // A length of ticks as ABC writes it after a name, in units: 2, 1/2, 3/2 ...
+  std::string LengthText(uint64_t ticks) const;
+
+ private:
+  uint64_t ticks_per_unit_;
+  std::vector<uint64_t> longest_piece_;  // for each length up to a measure, its first piece
+};
 
 // Writes notes and rests into measures: a bar line after every measure, counted from the start
 // of the tune across tune lines; a note that crosses one is written as tied pieces, a rest as
@@ -85,9 +106,8 @@ class BarWriter {
   // The tune ends: the last measure is completed with a rest, and the tune closed with |].
   void End();
 
-  // The lengths of the pieces that a length of ticks (1 to measure_ticks) is written in, the
-  // longest first.
-  std::vector<uint64_t> Pieces(uint64_t ticks) const;
+  // The lengths of the pieces that a length of ticks (1 to measure_ticks) is written in.
+  std::vector<uint64_t> Pieces(uint64_t ticks) const { return pieces_.Pieces(ticks); }
 
  private:
   void Piece(const BarredName& name, uint64_t ticks, bool tied);
@@ -96,16 +116,15 @@ class BarWriter {
   void BarLine();
   // Writes what waits (a bar line, a line break), then text.
   void Emit(std::string_view text);
-  std::string LengthText(uint64_t ticks) const;
 
   Output& out_;
   BarLayout layout_;
-  std::vector<uint64_t> longest_piece_;  // for each length up to a measure, its first piece
-  uint64_t at_ = 0;                      // ticks into the current measure
-  uint64_t bars_ = 0;                    // measures completed
-  std::array<bool, 7> altered_{};        // letters given another accidental in this measure
-  std::string waiting_;                  // bar line and line break not yet written
-  bool line_has_notes_ = false;          // the current line of output holds a note or rest
+  NotePieces pieces_;
+  uint64_t at_ = 0;                // ticks into the current measure
+  uint64_t bars_ = 0;              // measures completed
+  std::array<bool, 7> altered_{};  // letters given another accidental in this measure
+  std::string waiting_;            // bar line and line break not yet written
+  bool line_has_notes_ = false;    // the current line of output holds a note or rest
   bool any_notes_ = false;
 };
 
