@@ -26,7 +26,9 @@ std::unique_ptr<Input> Input::Open(const char* path) {
 }
 
 std::unique_ptr<Input> Input::StandardInput() {
-  return std::unique_ptr<Input>(new Input(STDIN_FILENO));
+  int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return std::make_unique<Input>(std::string_view());
+  return std::unique_ptr<Input>(new Input(fd));
 }
 
 Input::Input(int fd) : fd_(fd), block_(new char[kBlock]) {
@@ -95,6 +97,72 @@ bool Input::ReadLinePiece(std::string_view& piece, size_t max_chars) {
   piece = std::string_view(next_, static_cast<size_t>(stop - next_));
   next_ = stop;
   return true;
+}
+
+bool Input::ReadAnyLinePiece(std::string_view& piece, size_t max_chars) {
+  if (next_ == end_ && !Refill()) return false;
+  const size_t span = std::min(max_chars, static_cast<size_t>(end_ - next_));
+  const char* feed = static_cast<const char*>(std::memchr(next_, '\n', span));
+  const char* upto = feed != nullptr ? feed : next_ + span;
+  const char* back = static_cast<const char*>(std::memchr(next_, '\r', upto - next_));
+  const char* stop = nullptr;
+  if (back != nullptr) {
+    // What follows a carriage return must be seen: at the block's end it is not yet read.
+    if (back + 1 == end_) return GatherAnyLinePiece(piece, max_chars);
+    const bool with_feed = back + 1 == feed && static_cast<size_t>(feed + 1 - next_) <= max_chars;
+    stop = with_feed ? feed + 1 : back + 1;
+    if (with_feed) {
+      ++newlines_;
+    } else if (back[1] != '\n') {
+      ++lone_returns_;
+    }
+  } else if (feed != nullptr) {
+    stop = feed + 1;
+    ++newlines_;
+  } else if (span < max_chars) {
+    return GatherAnyLinePiece(piece, max_chars);
+  } else {
+    stop = next_ + span;
+  }
+  piece = std::string_view(next_, static_cast<size_t>(stop - next_));
+  next_ = stop;
+  return true;
+}
+
+bool Input::GatherAnyLinePiece(std::string_view& piece, size_t max_chars) {
+  gathered_.clear();
+  while (gathered_.size() < max_chars) {
+    const int c = Get();
+    if (c == kEnd) break;
+    gathered_ += static_cast<char>(c);
+    if (c == '\n') break;
+    if (c == '\r') {
+      if (Peek() == '\n' && gathered_.size() < max_chars) {
+        gathered_ += static_cast<char>(Get());
+      } else if (Peek() != '\n') {
+        ++lone_returns_;
+      }
+      break;
+    }
+  }
+  piece = gathered_;
+  return !gathered_.empty();
+}
+
+bool Input::PassRestOfLine() {
+  bool text = false;
+  for (int c = Get(); c != kEnd && c != '\n'; c = Get()) {
+    if (c == '\r') {
+      if (Peek() == '\n') {
+        Get();
+      } else {
+        ++lone_returns_;
+      }
+      break;
+    }
+    text = text || (c != 0 && !IsSpace(static_cast<unsigned char>(c)));
+  }
+  return text;
 }
 
 void Input::SkipSpace() {

@@ -81,7 +81,8 @@ class Input {
   // Opens a file for reading; a directory counts as a file that cannot be opened, and errno
   // tells why opening failed.
   static std::unique_ptr<Input> Open(const char* path);
-  // Reads standard input, and closes it when done.
+  // Reads standard input (a copy of its descriptor, closed when done); a standard input that is
+  // closed reads as empty.
   static std::unique_ptr<Input> StandardInput();
   // Reads from text held in memory (tests and fuzz targets), handed out in blocks of
   // block_bytes as a file is read, so that lines and tokens can meet a block's end.
@@ -111,10 +112,20 @@ class Input {
   // next block is gathered in a buffer of the reader's. The view holds until the next read.
   bool ReadLinePiece(std::string_view& piece, size_t max_chars);
 
+  // ReadLinePiece for text whose lines may end in a line feed, a carriage return and a line feed,
+  // or a carriage return alone: the piece ends after whichever comes first, or after max_chars
+  // characters (a carriage return and its line feed end a piece together when both fit).
+  bool ReadAnyLinePiece(std::string_view& piece, size_t max_chars);
+
+  // Passes the rest of the current line, up to and including its end as ReadAnyLinePiece ends
+  // one, holding none of it; returns whether it held a character other than white space or a
+  // zero byte.
+  bool PassRestOfLine();
+
   // Skips the "C" locale's white space, line ends included.
   void SkipSpace();
-  // Carriage returns without a line feed after them that SkipSpace skipped: the line ends of a
-  // file that ends its lines so.
+  // Carriage returns without a line feed after them that SkipSpace skipped or that ended a piece
+  // of ReadAnyLinePiece: the line ends of a file that ends its lines so.
   int64_t LoneReturnsSkipped() const { return lone_returns_; }
 
   // A decimal integer after white space, with an optional sign; empty when no digit follows.
@@ -136,6 +147,8 @@ class Input {
   // Makes the next block the current one; false at the end of the input or on a read error.
   bool Refill();
   bool RefillFromMemory();
+  // ReadAnyLinePiece a byte at a time, for a piece that runs past the block read.
+  bool GatherAnyLinePiece(std::string_view& piece, size_t max_chars);
 
   int fd_ = -1;
   std::unique_ptr<char[]> block_;

@@ -1,6 +1,8 @@
 #include "common/options.h"
 
+#include <array>
 #include <string>
+#include <utility>
 
 #include "common/char_class.h"
 
@@ -20,7 +22,11 @@ constexpr std::string_view kSeedUsage =
     "  Option, before the arguments:\n"
     "  --seed=S  choose repeatably: the same S gives the same lines\n";
 
-constexpr std::string_view kTuneUsage =
+constexpr std::string_view kLettersUsage =
+    "  Option, before the arguments:\n"
+    "  --letters  write symbols 10 to 61 as a-z, then A-Z, as symtune reads them (k <= 62)\n";
+
+constexpr char kTuneUsage[] =
     "  Options, before the arguments:\n"
     "  --bars             a bar line at every measure; notes that cross one are tied\n"
     "  --meter=N/D        the meter, and the measure of --bars (4/4 when not given)\n"
@@ -37,6 +43,26 @@ constexpr std::string_view kVoicesUsage =
     "                     voice's lines)\n"
     "  --index=N          the tune's number in a tunebook, and a blank line after it\n"
     "  --title=T          the tune's title, and a blank line after it\n";
+
+constexpr char kWalksUsage[] =
+    "  --walks            walk strings on standard input, one a line, each a tune line;\n"
+    "                     file.lat then holds the lattice size and the names alone\n"
+    "  --start=C,R        with --walks, where each walk starts (0,0 when not given)\n"
+    "  --rhythm=R         with --walks, the rhythm of each walk (1 when not given)\n"
+    "  --repeats=N        with --walks, how often each walk is played (1 when not given)\n"
+    "  --rest=T           with --walks, written after each walk (z when not given)\n";
+
+// Two texts end to end, as one text with its terminating zero.
+template <size_t First, size_t Second>
+constexpr std::array<char, First + Second - 1> Joined(const char (&first)[First],
+                                                      const char (&second)[Second]) {
+  std::array<char, First + Second - 1> joined{};
+  for (size_t i = 0; i + 1 < First; ++i) joined[i] = first[i];
+  for (size_t i = 0; i < Second; ++i) joined[First - 1 + i] = second[i];
+  return joined;
+}
+
+constexpr auto kGridTuneUsage = Joined(kTuneUsage, kWalksUsage);
 
 // The value of "--name=value", or empty when option is not that option.
 std::optional<std::string_view> ValueOf(std::string_view option, std::string_view name) {
@@ -93,6 +119,68 @@ Refusal TakeMeter(std::string_view option, std::string_view value, std::optional
       "--meter takes N/D, N from 1 to 64 and D one of 1, 2, 4, 8, 16, 32, 64, or C or C|: " +
       std::string(option));
 }
+
+// A whole number with an optional sign, within 32 bits.
+std::optional<int32_t> ParseSigned(std::string_view text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  const std::optional<uint64_t> magnitude = ParseUnsigned(text);
+  if (!magnitude || *magnitude > uint64_t{INT32_MAX} + (negative ? 1 : 0)) return std::nullopt;
+  return static_cast<int32_t>(negative ? -static_cast<int64_t>(*magnitude)
+                                       : static_cast<int64_t>(*magnitude));
+}
+
+// C,R: two whole numbers with optional signs.
+Refusal TakeStart(std::string_view option, std::string_view value,
+                  std::optional<GridPoint>& start) {
+  const size_t comma = value.find(',');
+  const std::optional<int32_t> column = ParseSigned(value.substr(0, comma));
+  const std::optional<int32_t> row =
+      comma == std::string_view::npos ? std::nullopt : ParseSigned(value.substr(comma + 1));
+  if (column && row) {
+    start = GridPoint{*column, *row};
+    return {};
+  }
+  return Refusal::Because("--start takes C,R, a column and a row: " + std::string(option));
+}
+
+// One or more characters, none of them white space or a control character: a field of a walk
+// line.
+Refusal TakeField(std::string_view option, std::string_view name, std::string_view value,
+                  std::optional<std::string>& field) {
+  bool plain = !value.empty();
+  for (char c : value) plain = plain && static_cast<unsigned char>(c) > 0x20 && c != 0x7f;
+  if (plain) {
+    field = std::string(value);
+    return {};
+  }
+  return Refusal::Because(
+      std::string(name) +
+      " takes one or more characters without white space: " + std::string(option));
+}
+
+// gridtune's options of --walks, or empty when option is none of them.
+std::optional<Refusal> TakeWalksOption(std::string_view option, Options& options) {
+  if (option == "--walks") {
+    options.walks = true;
+    return Refusal{};
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--start")) {
+    return TakeStart(option, *value, options.start);
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--rhythm")) {
+    return TakeField(option, "--rhythm", *value, options.rhythm);
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--repeats")) {
+    options.repeats = ParseUnsigned(*value);
+    if (options.repeats && *options.repeats <= INT32_MAX) return Refusal{};
+    return Refusal::Because("--repeats takes a whole number from 0 to " +
+                            std::to_string(INT32_MAX) + ": " + std::string(option));
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--rest")) {
+    return TakeField(option, "--rest", *value, options.rest);
+  }
+  return std::nullopt;
 
 // --index=N and --title=T, which the tune writers and voicetune take; false for another option.
 bool TakeTuneNaming(std::string_view option, Options& options, Refusal& why) {
@@ -173,7 +261,15 @@ Refusal TakeOption(std::string_view option, OptionSet set, Options& options) {
     (option == "--help" ? options.help : options.version) = true;
     return {};
   }
-  if (set == OptionSet::kTune) return TakeTuneOption(option, options);
+  if (set == OptionSet::kGridTune) {
+    if (std::optional<Refusal> walks = TakeWalksOption(option, options)) return std::move(*walks);
+  }
+  if (set == OptionSet::kTune || set == OptionSet::kGridTune)
+    return TakeTuneOption(option, options);
+  if (set == OptionSet::kLetters && option == "--letters") {
+    options.letters = true;
+    return {};
+  }
   if (set == OptionSet::kVoices) return TakeVoicesOption(option, options);
   const bool sampling = set == OptionSet::kSampling;
   if (sampling && option == "--count") {
@@ -181,7 +277,7 @@ Refusal TakeOption(std::string_view option, OptionSet set, Options& options) {
     return {};
   }
   if (std::optional<std::string_view> value = ValueOf(option, "--seed");
-      set != OptionSet::kStandard && value) {
+      (sampling || set == OptionSet::kSeed) && value) {
     return TakeNumber(option, "--seed", *value, options.seed);
   }
   if (std::optional<std::string_view> value = ValueOf(option, "--sample"); sampling && value) {
@@ -209,11 +305,19 @@ Refusal TakeOptions(Arguments& args, OptionSet set, Options& options) {
   if (options.count && options.sample) {
     return Refusal::Because("--count and --sample cannot be given together");
   }
-  if (set == OptionSet::kTune && options.bars_per_line && !options.bars) {
+  if (set != OptionSet::kVoices && options.bars_per_line && !options.bars) {
     return Refusal::Because("--bars-per-line is given without --bars");
   }
   if (options.line_on_bar && !options.bars) {
     return Refusal::Because("--line-on-bar is given without --bars");
+  }
+  if (!options.walks) {
+    for (auto [given, name] : {std::pair{options.start.has_value(), "--start"},
+                               {options.rhythm.has_value(), "--rhythm"},
+                               {options.repeats.has_value(), "--repeats"},
+                               {options.rest.has_value(), "--rest"}}) {
+      if (given) return Refusal::Because(std::string(name) + " is given without --walks");
+    }
   }
   if (options.sample && (options.part || options.from)) {
     return Refusal::Because(std::string(options.part ? "--part" : "--from") +
@@ -251,6 +355,10 @@ std::string_view OptionsUsage(OptionSet set) {
       return kSeedUsage;
     case OptionSet::kTune:
       return kTuneUsage;
+    case OptionSet::kGridTune:
+      return std::string_view(kGridTuneUsage.data(), kGridTuneUsage.size() - 1);
+    case OptionSet::kLetters:
+      return kLettersUsage;
     case OptionSet::kVoices:
       return kVoicesUsage;
     case OptionSet::kStandard:

@@ -17,8 +17,10 @@ enum class OptionSet {
   kSampling,  // --count, --sample=M, --seed=S, --part=I/K, --from=R: the enumerating programs
   kSeed,      // --seed=S alone: randpick
   kTune,      // --bars, --meter=N/D, --bars-per-line=K, --index=N, --title=T: the tune writers
+  kGridTune,  // kTune's, and --walks, --start=C,R, --rhythm=R, --repeats=N, --rest=T: gridtune
+  kLetters,   // --letters: ringseq
   kVoices,    // --names=A,B,..., --loop, --bars-per-line=K, --index=N, --title=T: voicetune
-  kStandard,  // --help and --version alone: ringseq
+  kStandard,  // --help and --version alone
 };
 
 // A meter N/D: N beats of the note value 1/D.
@@ -51,6 +53,12 @@ struct Part {
   bool operator==(const Part&) const = default;
 };
 
+// --start=C,R: a column and a row, any 32-bit numbers (a point outside the grid wraps into it).
+struct GridPoint {
+  int32_t column = 0;
+  int32_t row = 0;
+};
+
 struct Options {
   bool help = false;                // --help: print the usage text, status 0
   bool version = false;             // --version: print the program's name and version, status 0
@@ -68,6 +76,14 @@ struct Options {
   std::optional<uint64_t> index;          // --index=N: the tune's number, 1 to 2^31 - 1
   std::optional<std::string> title;       // --title=T: the tune's title, as given
 
+  bool letters = false;  // --letters: symbols written as the characters of their symbol values
+
+  bool walks = false;                 // --walks: walk strings on standard input, one a line
+  std::optional<GridPoint> start;     // --start=C,R: where each walk starts
+  std::optional<std::string> rhythm;  // --rhythm=R: the rhythm of each walk
+  std::optional<uint64_t> repeats;    // --repeats=N: how often each walk is played, 0 to 2^31 - 1
+  std::optional<std::string> rest;    // --rest=T: written after each walk
+
   std::optional<std::string> names;  // --names=A,B,...: the voices' names, as given
   bool loop = false;                 // --loop: a voice that ends early starts again
 };
@@ -78,9 +94,9 @@ struct Options {
 // last value winning. An unknown option, a missing or malformed value (M and S are decimal
 // numbers of 0 to 2^64 - 1, digits only; I and K of --part too, with 1 <= I <= K; R of --from
 // digits of any number), --count with --sample, --part or --from with --sample or with each
-// other, and (in the tune writers' set) --bars-per-line or --line-on-bar without --bars are
-// refused; the caller then prints
-// its usage text and ends with the usage status.
+// other, --bars-per-line or --line-on-bar without --bars (but in voicetune's set), and --start,
+// --rhythm, --repeats or --rest without --walks are refused; the caller then prints its usage
+// text and ends with the usage status.
 Refusal TakeOptions(Arguments& args, OptionSet set, Options& options);
 
 // Writes a program's usage text.

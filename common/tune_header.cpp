@@ -1,5 +1,7 @@
 #include "common/tune_header.h"
 
+#include <cstring>
+
 namespace common {
 
 Refusal CheckInstrumentAndTempo(int32_t inst, int32_t tempo) {
@@ -7,7 +9,21 @@ Refusal CheckInstrumentAndTempo(int32_t inst, int32_t tempo) {
     return Refusal::Because("the instrument is " + std::to_string(inst) + ", outside 0 to 127");
   }
   if (tempo < 1) return Refusal::Because("the tempo is " + std::to_string(tempo) + ", below 1");
+  if (tempo > kFastestTempo) {
+    return Refusal::Because("the tempo is " + std::to_string(tempo) + ", above " +
+                            std::to_string(kFastestTempo) +
+                            ": MIDI holds no quarter note shorter than a microsecond");
+  }
   return {};
+}
+
+std::string AbcText(std::string_view text) {
+  std::string escaped;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && (i == 0 || text[i - 1] != '\\')) escaped += '\\';
+    escaped += text[i];
+  }
+  return escaped;
 }
 
 Refusal CheckHeaderText(std::string_view what, std::string_view text) {
@@ -85,18 +101,40 @@ void WriteHeader(const TuneHeader& header, Output& out) {
 }
 
 std::optional<int> TakeTuneOptions(Arguments& args, size_t positionals, std::string_view usage,
-                                   Output& out, Options& options) {
-  auto write_usage = [usage](Output& to) {
+                                   Output& out, Options& options, OptionSet set) {
+  auto write_usage = [usage, set](Output& to) {
     WriteUsage(to, ProgramName(), usage, true);
-    to.Write(OptionsUsage(OptionSet::kTune));
+    to.Write(OptionsUsage(set));
   };
-  if (std::optional<int> status =
-          TakeOptionsOrEnd(args, OptionSet::kTune, options, out, write_usage)) {
+  if (std::optional<int> status = TakeOptionsOrEnd(args, set, options, out, write_usage)) {
     return status;
   }
   if (args.size() >= positionals) return std::nullopt;
   write_usage(out);
   return kUsageStatus;
+}
+
+int ConvertTune(Input& in, std::string_view file_name, const Options& options, Output& out,
+                const Complainer& complain, const TuneSteps& steps) {
+  if (Refusal refusal = steps.lay_out()) {
+    complain(refusal.reason());
+    return 1;
+  }
+  Refusal fault = steps.read_file();
+  // A failed read explains whatever the reader then found missing.
+  if (in.ReadError() != 0) fault = Refusal::Because(std::strerror(in.ReadError()));
+  if (fault) {
+    complain(std::string(file_name) + ": " + fault.reason());
+    return 1;
+  }
+  steps.write_header();
+  const int status = steps.write_lines();
+  if (in.ReadError() != 0) {
+    complain(std::string(file_name) + ": " + std::strerror(in.ReadError()));
+    return 1;
+  }
+  if (options.index || options.title) out.Put('\n');
+  return status;
 }
 
 std::unique_ptr<Input> OpenTuneFile(const char* path, Output& out) {

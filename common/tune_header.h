@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,9 +29,17 @@ struct TuneHeader {
   Meter meter;                               // after "M: "
 };
 
+// The fastest tempo: a quarter note of one microsecond, the shortest a MIDI file holds.
+constexpr int32_t kFastestTempo = 60'000'000;
+
 // Refuses an instrument outside the MIDI program numbers 0 to 127, which ABC tools turn into a
-// broken MIDI file, and a tempo below 1, which they refuse or misread; the instrument first.
+// broken MIDI file, a tempo below 1, which they refuse or misread, and a tempo above
+// kFastestTempo, which MIDI converters write as a quarter note of no time; the instrument first.
 Refusal CheckInstrumentAndTempo(int32_t inst, int32_t tempo);
+
+// A text for a header line as ABC reads it: each % that is not yet escaped as \% is, since a
+// bare one starts a comment that cuts the line there.
+std::string AbcText(std::string_view text);
 
 // Refuses a text for a header line (what names it: "the key", say) that holds a control
 // character: a line end would end the header line there and make the rest a line of its own.
@@ -55,12 +64,29 @@ std::optional<std::string> TempoWarning(int32_t tempo);
 // Texts go out unchanged; no line end is added to the title-block texts.
 void WriteHeader(const TuneHeader& header, Output& out);
 
-// Takes the tune writers' options off args; when one is refused (said on standard error) or
-// fewer than `positionals` arguments are left, writes the usage text (an empty line, "Usage: ",
-// the program's name, usage, the options) and returns the usage status; --help writes it for
-// status 0, --version the program's name and version.
+// Takes a tune writer's options (the set's) off args; when one is refused (said on standard
+// error) or fewer than `positionals` arguments are left, writes the usage text (an empty line,
+// "Usage: ", the program's name, usage, the options) and returns the usage status; --help writes
+// it for status 0, --version the program's name and version.
 std::optional<int> TakeTuneOptions(Arguments& args, size_t positionals, std::string_view usage,
-                                   Output& out, Options& options);
+                                   Output& out, Options& options, OptionSet set = OptionSet::kTune);
+
+// The steps of a tune writer's conversion that differ between the two.
+struct TuneSteps {
+  std::function<Refusal()> lay_out;    // the layout of the options; refused: nothing is read
+  std::function<Refusal()> read_file;  // what comes before the lines: title block and table,
+                                       // or the grid
+  std::function<void()> write_header;  // the header block, once the file is read
+  std::function<int()> write_lines;    // every tune line; returns the status
+};
+
+// Converts a tune writer's file in its steps: a refused layout is said and ends the run, a file
+// that cannot be read or refused (what read_file says, or the read error that explains it) is
+// said naming file_name, with nothing written; then the header and the lines; a read error
+// among the lines ends the run with status 1; with --index or --title a blank line ends the
+// tune, so that tunes written one after another make a tunebook. Returns the exit status.
+int ConvertTune(Input& in, std::string_view file_name, const Options& options, Output& out,
+                const Complainer& complain, const TuneSteps& steps);
 
 // Opens a tune writer's input file, or writes "Error opening <path>" and returns null.
 std::unique_ptr<Input> OpenTuneFile(const char* path, Output& out);

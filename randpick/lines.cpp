@@ -7,7 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <new>
+#include <optional>
+
+#include "common/decimal.h"
+#include "common/options.h"
 
 namespace randpick {
 
@@ -102,48 +107,72 @@ namespace {
 // many draws past its end, whatever n is.
 constexpr int64_t kStretch = 4096;
 
-// Skips count lines; false when the input ends first.
-bool SkipLines(Source& source, LinePasser& passer, int64_t count) {
-  while (count > 0) {
-    if (source.next() == source.end() && !source.Refill()) return false;
-    source.Advance(passer.Pass(source.next(), source.end(), count));
-  }
+// Whether the input has ended; then a last line without newline counts as passed.
+bool Ended(Source& source, int64_t& count) {
+  if (source.next() != source.end() || source.Refill()) return false;
+  if (source.EndsLastLine()) --count;
   return true;
 }
 
-// Copies count lines, each with its newline when it has one; false when the input ends first.
-bool CopyLines(Source& source, LinePasser& passer, common::Output& out, int64_t count) {
+// Skips count lines; returns how many of them the input did not hold (0: all passed).
+int64_t SkipLines(Source& source, LinePasser& passer, int64_t count) {
   while (count > 0) {
-    if (source.next() == source.end() && !source.Refill()) return false;
+    if (Ended(source, count)) return count;
+    source.Advance(passer.Pass(source.next(), source.end(), count));
+  }
+  return 0;
+}
+
+// Copies count lines, each with its newline when it has one; returns how many of them the input
+// did not hold (0: all copied).
+int64_t CopyLines(Source& source, LinePasser& passer, common::Output& out, int64_t count) {
+  while (count > 0) {
+    if (Ended(source, count)) return count;
     const char* stop = passer.Pass(source.next(), source.end(), count);
     out.Write(std::string_view(source.next(), static_cast<size_t>(stop - source.next())));
     source.Advance(stop);
   }
-  return true;
+  return 0;
+}
+
+// The tally once the input ended with `missing` of the `asked` lines from line `first` on not
+// held; those that came were taken when they were being copied.
+Copied EndedShort(Copied copied, int64_t first, int64_t asked, int64_t missing, bool copying) {
+  copied.ended_short = true;
+  copied.lines_held = first + asked - missing;
+  if (copying) copied.lines_taken += asked - missing;
+  return copied;
 }
 
 }  // namespace
 
-void CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePasser& passer,
-                  const Tuning& tuning) {
+Copied CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePasser& passer,
+                    const Tuning& tuning) {
+  Copied copied;
   int64_t read = 0;  // read count: input lines consumed so far, skipped or copied
   for (;;) {
     // Once every line left is wanted they go out in one run, with no decision per line: what
     // that buys is bench/randpick's whole-runs column.
     if (tuning.whole_runs && sampler.WantsAllLeft()) {
-      CopyLines(source, passer, out, sampler.Left());
-      return;
+      const int64_t left = sampler.Left();
+      const int64_t missing = CopyLines(source, passer, out, left);
+      if (missing > 0) return EndedShort(copied, read, left, missing, true);
+      copied.lines_taken += left;
+      return copied;
     }
     int64_t index = sampler.Next(read + kStretch);
-    if (index == Sampler::kNone) return;
+    if (index == Sampler::kNone) return copied;
     // Lines considered and passed over are skipped now, even without a selection: a later line
     // is sure to be selected, and a short input shows its end before n draws are spent.
     int64_t skip_to = index == Sampler::kNotYet ? sampler.Considered() : index;
     // Past the end of the input every line is empty, so nothing more can come out.
-    if (!SkipLines(source, passer, skip_to - read)) return;
+    if (int64_t missing = SkipLines(source, passer, skip_to - read); missing > 0) {
+      return EndedShort(copied, read, skip_to - read, missing, false);
+    }
     read = skip_to;
     if (index == Sampler::kNotYet) continue;
-    if (!CopyLines(source, passer, out, 1)) return;
+    if (CopyLines(source, passer, out, 1) > 0) return EndedShort(copied, read, 1, 1, true);
+    ++copied.lines_taken;
     read = index + 1;
   }
 }
@@ -153,16 +182,64 @@ int SampleLines(int in, uint64_t seed, int32_t n, int32_t m, common::Output& out
   Sampler sampler(seed, n, m);
   Source source(in);
   LinePasser passer(tuning);
-  CopySelected(sampler, source, out, passer, tuning);
+  const Copied copied = CopySelected(sampler, source, out, passer, tuning);
   source.GiveBackUnread();
-  if (source.ReadError() == 0) return 0;
-  // A failed read cut the sample short; saying so beats passing a truncated sample off as whole.
-  // The message is put together without allocating: the input block is the one allocation.
-  out.Flush();
+  // The messages are put together without allocating: the input block is the one allocation.
   char message[160];
-  std::snprintf(message, sizeof message, "read error: %s", std::strerror(source.ReadError()));
-  common::Complain(message);
-  return 1;
+  if (source.ReadError() != 0) {
+    // A failed read cut the sample short; saying so beats passing a truncated sample off as
+    // whole.
+    out.Flush();
+    std::snprintf(message, sizeof message, "read error: %s", std::strerror(source.ReadError()));
+    common::Complain(message);
+    return 1;
+  }
+  if (copied.ended_short) {
+    // Fewer lines came out than asked for, or they were drawn from lines that never came.
+    out.Flush();
+    std::snprintf(
+        message, sizeof message, "the input ended after %lld of the %ld lines given; %lld %s taken",
+        static_cast<long long>(copied.lines_held), static_cast<long>(n),
+        static_cast<long long>(copied.lines_taken), copied.lines_taken == 1 ? "was" : "were");
+    common::Complain(message);
+  }
+  return 0;
+}
+
+namespace {
+
+constexpr std::string_view kUsage =
+    " n m\n"
+    "  Prints a random subset of the first n lines read from stdin.\n"
+    "  The size of the subset is m. All subsets of size m have the\n"
+    "  same probability. Result is printed to stdout.\n"
+    "  n = number of lines to read from stdin\n"
+    "  m = subset size to sample\n";
+
+constexpr common::OptionSet kOptions = common::OptionSet::kSeed;
+
+// The usage text, the option's lines after the program's own; returns the usage status.
+int WriteUsageText(common::Output& out) {
+  common::WriteUsage(out, common::ProgramName(), kUsage);
+  out.Write(common::OptionsUsage(kOptions));
+  return common::kUsageStatus;
+}
+
+}  // namespace
+
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning) {
+  common::Options options;
+  if (std::optional<int> status = common::TakeOptionsOrEnd(
+          args, kOptions, options, out, [](common::Output& o) { WriteUsageText(o); })) {
+    return *status;
+  }
+  if (args.size() < 2) return WriteUsageText(out);
+  const int32_t n = common::LenientInt(args[0]);
+  const int32_t m = common::LenientInt(args[1]);
+  // The seed is the generator's state through common::Draws, the same on every machine. Without
+  // one, whole seconds: two runs in the same second with the same n and m pick the same lines.
+  const uint64_t seed = options.seed ? *options.seed : static_cast<uint64_t>(std::time(nullptr));
+  return SampleLines(STDIN_FILENO, seed, n, m, out, tuning);
 }
 
 }  // namespace randpick

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/output.h"
+#include "common/program.h"
 #include "randpick/sampler.h"
 
 namespace randpick {
@@ -37,7 +38,17 @@ class Source {
   // The unread bytes of the current block.
   const char* next() const { return next_; }
   const char* end() const { return end_; }
-  void Advance(const char* to) { next_ = to; }
+  void Advance(const char* to) {
+    if (to != next_) inside_line_ = to[-1] != '\n';
+    next_ = to;
+  }
+  // At the end of the input: whether the bytes passed end inside a line, which the end of the
+  // input then ends, as a last line without newline; asked once.
+  bool EndsLastLine() {
+    const bool inside = inside_line_;
+    inside_line_ = false;
+    return inside;
+  }
 
   // Fetches the next block once the current one is used up; false at the end of the input. A
   // read error ends the input too, and is kept for ReadError. The end is final: nothing is
@@ -62,6 +73,7 @@ class Source {
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   bool ended_ = false;
+  bool inside_line_ = false;
   int read_error_ = 0;
 };
 
@@ -93,18 +105,32 @@ class LinePasser {
   bool ok_ = true;
 };
 
+// What CopySelected met: whether the input ended before a line the sampler asked for, and then
+// how many lines it held; and how many lines were copied.
+struct Copied {
+  bool ended_short = false;
+  int64_t lines_held = 0;  // when ended_short: the input's lines, a last one without newline too
+  int64_t lines_taken = 0;
+};
+
 // Copies the lines that the sampler selects, in input order and byte for byte (a last line
 // without a newline stays without), reading no further than the end of the last selected
 // line's block. Lines missing from a short input count as empty. Each input byte up to the
 // last selected line is looked at once; selected bytes are written once.
-void CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePasser& passer,
-                  const Tuning& tuning = {});
+Copied CopySelected(Sampler& sampler, Source& source, common::Output& out, LinePasser& passer,
+                    const Tuning& tuning = {});
 
 // The program after its arguments: copies the selected lines of the file descriptor `in` with
 // the sampler that seed, n and m make, leaves a regular file's offset just after the last line
-// taken, and reports a failed read on standard error after the lines copied before it. Returns
-// the exit status: 0, or 1 after a read error.
+// taken, says on standard error when the input ended before a line the sampler asked for (how
+// many lines came of the n given, and how many were taken), and reports a failed read on
+// standard error after the lines copied before it. Returns the exit status: 0, or 1 after a
+// read error.
 int SampleLines(int in, uint64_t seed, int32_t n, int32_t m, common::Output& out,
                 const Tuning& tuning = {});
+
+// The whole program on its arguments (those after its name), reading standard input: the usage
+// text, the refused options, or the sample; returns the exit status.
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning = {});
 
 }  // namespace randpick

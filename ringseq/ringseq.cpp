@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "common/decimal.h"
+#include "common/options.h"
 #include "ringseq/graph.h"
 #include "ringseq/table.h"
 
@@ -17,7 +20,17 @@ struct Job {
   common::Output& out;
   const Tuning& tuning;
   Effort& effort;
+  Spelling spelling;
 };
+
+// The characters of Spelling::kLetters, symbol value first.
+constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+static_assert(sizeof kLetters - 1 == kMostLetters);
+
+template <typename Sym>
+char Spelt(Sym symbol, Spelling spelling) {
+  return spelling == Spelling::kLetters ? kLetters[symbol] : static_cast<char>(48 + symbol);
+}
 
 // Takes the closed walk from start: at each vertex the edge whose symbol is the vertex's count in
 // taken, until the first return to start. Writes the edges' symbols to walk[0..L) and returns L;
@@ -113,12 +126,17 @@ common::Refusal SpliceWalks(Counts taken, Fetcher ahead, uint32_t v, Sym* line, 
 }
 
 template <typename Sym>
-void WriteLine(const Sym* symbols, int64_t count, common::Output& out) {
+void WriteLine(const Sym* symbols, int64_t count, Spelling spelling, common::Output& out) {
   while (count > 0) {
     const size_t part =
         static_cast<size_t>(std::min<int64_t>(count, common::Output::kMostReserved));
     char* at = out.Reserve(part);
-    for (size_t i = 0; i < part; ++i) at[i] = static_cast<char>(48 + symbols[i]);
+    // One loop a spelling, so that the byte codes stay one addition a symbol.
+    if (spelling == Spelling::kLetters) {
+      for (size_t i = 0; i < part; ++i) at[i] = kLetters[symbols[i]];
+    } else {
+      for (size_t i = 0; i < part; ++i) at[i] = static_cast<char>(48 + symbols[i]);
+    }
     out.Commit(at + part);
     symbols += part;
     count -= static_cast<int64_t>(part);
@@ -128,8 +146,8 @@ void WriteLine(const Sym* symbols, int64_t count, common::Output& out) {
 
 // The order-1 sequence, which k = 1 shares for every n: the symbols 0 to k-1 in increasing
 // order, written as they are counted, without a table.
-void WriteOrderOne(int32_t k, common::Output& out) {
-  for (int64_t symbol = 0; symbol < k; ++symbol) out.Put(static_cast<char>(48 + symbol));
+void WriteOrderOne(int32_t k, Spelling spelling, common::Output& out) {
+  for (int32_t symbol = 0; symbol < k; ++symbol) out.Put(Spelt(symbol, spelling));
   out.Put('\n');
 }
 
@@ -155,7 +173,7 @@ common::Refusal GenerateWith(const D& digits, uint32_t v, const Job& job) {
       job.tuning.prefetch && ahead.on()
           ? SpliceWalks(vec, ahead, v, line, job, line_table, counts_table)
           : SpliceWalks(vec, NoLookahead{}, v, line, job, line_table, counts_table);
-  if (!refusal) WriteLine(line, ls, job.out);
+  if (!refusal) WriteLine(line, ls, job.spelling, job.out);
   return refusal;
 }
 
@@ -204,10 +222,14 @@ int64_t SequenceLength(int32_t symbols, int32_t order) {
   return length;
 }
 
-common::Refusal CheckArguments(int32_t symbols, int32_t order, int32_t vertex) {
+common::Refusal CheckArguments(int32_t symbols, int32_t order, int32_t vertex, Spelling spelling) {
   using common::Refusal;
   if (symbols == 0) return {};
   if (symbols < 0) return Refusal::Because("k must not be negative: " + std::to_string(symbols));
+  if (spelling == Spelling::kLetters && symbols > kMostLetters) {
+    return Refusal::Because("with --letters, k must be at most " + std::to_string(kMostLetters) +
+                            ": " + std::to_string(symbols));
+  }
   if (order < 1) return Refusal::Because("n must be at least 1: " + std::to_string(order));
   if (SequenceLength(symbols, order) < 0) {
     return Refusal::Because("k^n must not exceed " + std::to_string(kLongest) +
@@ -222,18 +244,18 @@ common::Refusal CheckArguments(int32_t symbols, int32_t order, int32_t vertex) {
 }
 
 common::Refusal Generate(int32_t symbols, int32_t order, int32_t vertex, common::Output& out,
-                         const Tuning& tuning, Effort* effort) {
+                         const Tuning& tuning, Effort* effort, Spelling spelling) {
   Effort ignored;
-  const Job job{out, tuning, effort != nullptr ? *effort : ignored};
+  const Job job{out, tuning, effort != nullptr ? *effort : ignored, spelling};
   job.effort = Effort{};
-  common::Refusal refusal = CheckArguments(symbols, order, vertex);
+  common::Refusal refusal = CheckArguments(symbols, order, vertex, spelling);
   if (refusal) return refusal;
   if (symbols == 0) {
     out.Put('\n');
     return {};
   }
   if (symbols == 1 || order == 1) {
-    WriteOrderOne(symbols, out);
+    WriteOrderOne(symbols, spelling, out);
     return {};
   }
   const auto k = static_cast<uint32_t>(symbols);
@@ -241,6 +263,42 @@ common::Refusal Generate(int32_t symbols, int32_t order, int32_t vertex, common:
   if (tuning.fixed_k && k == 2) return GenerateWithDigits(Digits<2>(k, order), v, job);
   if (tuning.fixed_k && k == 4) return GenerateWithDigits(Digits<4>(k, order), v, job);
   return GenerateWithDigits(Digits<0>(k, order), v, job);
+}
+
+namespace {
+
+constexpr std::string_view kUsage =
+    " k n v\n"
+    "  Generates a de Bruijn sequence for k symbols of order n.\n"
+    "  A different sequence is generated for v = 0 to k^(n-1)-1.\n";
+
+constexpr common::OptionSet kOptions = common::OptionSet::kLetters;
+
+void WriteUsageText(common::Output& out) {
+  common::WriteUsage(out, common::ProgramName(), kUsage);
+  out.Write(common::OptionsUsage(kOptions));
+}
+
+}  // namespace
+
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning) {
+  common::Options options;
+  if (std::optional<int> status =
+          common::TakeOptionsOrEnd(args, kOptions, options, out, WriteUsageText)) {
+    return *status;
+  }
+  if (args.size() < 3) {
+    WriteUsageText(out);
+    return common::kUsageStatus;
+  }
+  const int32_t k = common::LenientInt(args[0]);
+  const int32_t n = common::LenientInt(args[1]);
+  const int32_t v = common::LenientInt(args[2]);
+  const common::Refusal refusal = Generate(
+      k, n, v, out, tuning, nullptr, options.letters ? Spelling::kLetters : Spelling::kByteCodes);
+  if (!refusal) return 0;
+  common::Complain(refusal.reason());
+  return common::kUsageStatus;
 }
 
 }  // namespace ringseq

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/output.h"
+#include "common/program.h"
 #include "common/refusal.h"
 
 namespace ringseq {
@@ -16,10 +17,20 @@ constexpr int64_t kLongest = INT32_MAX;
 // negative or k^n exceeds kLongest. Cheap, so a caller can bound the work before asking for it.
 int64_t SequenceLength(int32_t k, int32_t n);
 
+// How a symbol is written on the line.
+enum class Spelling {
+  kByteCodes,  // the byte 48 + symbol: 0-9, then the characters after 9 (: ; < ...)
+  kLetters,    // 0-9, a-z, A-Z: the characters whose symbol values symtune reads as 0 to 61
+};
+
+// The most symbols that kLetters spells: symtune's note table picks no more.
+constexpr int32_t kMostLetters = 62;
+
 // Why these arguments are refused, or nothing when their sequence can be printed: k = 0 with any
 // n and v; k = 1 or n = 1 with v = 0; k >= 2, n >= 2 and 0 <= v < k^(n-1); always with k^n at
-// most kLongest.
-common::Refusal CheckArguments(int32_t k, int32_t n, int32_t v);
+// most kLongest, and with kLetters k at most kMostLetters.
+common::Refusal CheckArguments(int32_t k, int32_t n, int32_t v,
+                               Spelling spelling = Spelling::kByteCodes);
 
 // The speed mechanisms, all on in the program; bench/ringseq turns each off in turn (through its
 // ringseq_tuned) and prints what it buys.
@@ -45,6 +56,11 @@ struct Effort {
 // effort when one is given. Refused arguments write nothing. Tables that cannot be allocated
 // throw std::bad_alloc.
 common::Refusal Generate(int32_t k, int32_t n, int32_t v, common::Output& out,
-                         const Tuning& tuning = {}, Effort* effort = nullptr);
+                         const Tuning& tuning = {}, Effort* effort = nullptr,
+                         Spelling spelling = Spelling::kByteCodes);
+
+// The whole program on its arguments (those after its name): the usage text, the refused
+// options and arguments, or the sequence; returns the exit status.
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning = {});
 
 }  // namespace ringseq

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -127,7 +128,8 @@ StringLine ParseWith(std::string_view line) {
   SkipBlanks(line, pos);
   parsed.rhythm = TakeWord<InWord>(line, pos);
   SkipSeparator(line, pos);
-  parsed.repeats = common::LenientInt(line.substr(pos));
+  parsed.count_text = line.substr(pos);
+  parsed.repeats = common::LenientInt(parsed.count_text);
   return parsed;
 }
 
@@ -160,21 +162,26 @@ void WriteTuneLine(const StringLine& line, const PitchTable& pitches,
   writer.Put('\n');
 }
 
-std::string ReadSymbolFile(common::Input& in, SymbolFile& file) {
+common::Refusal ReadSymbolFile(common::Input& in, SymbolFile& file) {
+  using common::Refusal;
   for (std::string* title_line : {&file.title, &file.composer, &file.transcription}) {
     if (!in.ReadLinePiece(*title_line, kPieceChars)) {
-      return "the file ends before its three title lines";
+      return Refusal::Because("the file ends before its three title lines");
     }
   }
   std::optional<int32_t> count = in.ReadInt();
-  if (!count) return "the note count after the title lines is missing or not a number";
-  if (*count < 1) return "the note count is " + std::to_string(*count) + ", below 1";
+  if (!count) {
+    return Refusal::Because("the note count after the title lines is missing or not a number");
+  }
+  if (*count < 1) {
+    return Refusal::Because("the note count is " + std::to_string(*count) + ", below 1");
+  }
   // The table grows with the names that are there, not with the count the file claims.
   while (file.notes.size() < static_cast<size_t>(*count)) {
     if (!in.ReadToken(file.notes)) {
-      if (file.notes.full()) return std::string(common::kNoteTextTooLong);
-      return "the file holds " + std::to_string(file.notes.size()) +
-             " note names, fewer than its count " + std::to_string(*count);
+      if (file.notes.full()) return Refusal::Because(std::string(common::kNoteTextTooLong));
+      return Refusal::Because("the file holds " + std::to_string(file.notes.size()) +
+                              " note names, fewer than its count " + std::to_string(*count));
     }
   }
   in.Get();
@@ -212,20 +219,29 @@ struct BarredTable {
   }
 };
 
+// Whether a string line writes notes: a pitch word played at least once.
+bool PlaysNotes(const StringLine& line) {
+  return !line.pitch.empty() && line.repeats > 0;
+}
+
+// Whether a note of the line takes the rhythm character 0, a length of nothing.
+bool PlaysNoLength(const StringLine& line) {
+  if (!PlaysNotes(line)) return false;
+  const size_t used = std::min(line.pitch.size(), line.rhythm.size());
+  return line.rhythm.substr(0, used).find('0') != std::string_view::npos;
+}
+
 // Why a string line cannot be barred; empty when it can.
 std::string WhyNotBarred(const StringLine& line, const PitchTable& pitches,
                          const BarredTable& table) {
+  if (!PlaysNotes(line)) return {};
   for (char c : line.pitch) {
     const size_t note = pitches.NoteOf(c);
     if (!table.names[note]) {
       return "with --bars, the note name " + table.texts[note] + " is not a single note or a rest";
     }
   }
-  for (size_t i = 0; i < line.pitch.size() && i < line.rhythm.size(); ++i) {
-    if (SymbolValue(static_cast<unsigned char>(line.rhythm[i])) == 0) {
-      return "with --bars, the rhythm character 0 gives a note no length";
-    }
-  }
+  if (PlaysNoLength(line)) return "with --bars, the rhythm character 0 gives a note no length";
   return {};
 }
 
@@ -245,32 +261,106 @@ void WriteBarredLine(const StringLine& line, const PitchTable& pitches, const Ba
   writer.EndLine();
 }
 
-// The string lines of the file as barred tune lines; returns the exit status.
-int WriteBarredLines(common::Input& in, std::string_view file_name, const SymbolFile& file,
-                     const common::BarLayout& layout, common::Output& out,
-                     const common::Complainer& complain, const Tuning& tuning) {
-  PitchTable pitches(file.notes.size());
-  BarredTable table(file.notes);
-  common::BarWriter writer(out, layout);
-  int status = 0;
-  std::string_view piece;
-  int64_t last_complaint = 0;  // one complaint a line, however many pieces it has
-  for (int64_t line_number = in.LinesRead() + 1; in.ReadLinePiece(piece, kPieceChars);
-       line_number = in.LinesRead() + 1) {
-    const StringLine line = ParseStringLine(piece, tuning);
-    if (std::string why = WhyNotBarred(line, pitches, table); !why.empty()) {
-      if (line_number != last_complaint) {
-        complain(std::string(file_name) + ":" + std::to_string(line_number) +
-                 ": string line skipped: " + why);
-      }
-      last_complaint = line_number;
-      status = 1;
-      continue;
-    }
-    WriteBarredLine(line, pitches, table, writer);
+// Whether c ends a word without being a blank or a line end: punctuation, a control character,
+// a byte above ASCII, or the zero byte that ends the line's text.
+bool CutsWords(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return !IsAlnum(byte) && c != ' ' && c != '\t' && c != '\r' && c != '\n';
+}
+
+// Whether the count's text is a count and nothing but white space: optional white space, an
+// optional sign, digits, white space to the end.
+bool IsCountAlone(std::string_view text) {
+  const common::DecimalScan scan = common::ScanDecimal(text);
+  if (!scan.has_digits) return false;
+  for (char c : text.substr(scan.end)) {
+    if (!common::IsSpace(static_cast<unsigned char>(c))) return false;
   }
-  writer.End();
-  return status;
+  return true;
+}
+
+// Where a character that cuts words (CutsWords) cut the line short, so that what follows was
+// lost or read as the rhythm or the count; npos when none did. A line whose words and count are
+// separated by such characters (01,23;2) and end there was read as its writer meant.
+size_t CutShortAt(std::string_view piece, const StringLine& line) {
+  auto offset = [&](std::string_view part) {
+    return static_cast<size_t>(part.data() - piece.data());
+  };
+  size_t count_at = offset(line.count_text);
+  while (count_at < piece.size() && common::IsSpace(static_cast<unsigned char>(piece[count_at]))) {
+    ++count_at;
+  }
+  const bool signed_count =
+      count_at < piece.size() && (piece[count_at] == '+' || piece[count_at] == '-');
+  for (size_t at :
+       {offset(line.pitch) + line.pitch.size(), offset(line.rhythm) + line.rhythm.size(),
+        signed_count ? piece.size() : count_at}) {
+    if (at < piece.size() && CutsWords(piece[at])) {
+      return IsCountAlone(line.count_text) ? std::string_view::npos : at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// A character as a report shows it.
+std::string Shown(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte > 0x20 && byte < 0x7f) return std::string("'") + c + "'";
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02x", byte);
+  return std::string("the byte ") + hex;
+}
+
+// What is said about the lines of the file, each kind once a line, naming the file and line.
+class Reports {
+ public:
+  Reports(std::string_view file_name, const common::Complainer& complain)
+      : file_name_(file_name), complain_(complain) {}
+
+  enum Kind { kInPieces, kCutShort, kNoLength, kSkipped, kKinds };
+
+  void Say(Kind kind, int64_t line, const std::string& what) {
+    if (last_[kind] == line) return;
+    last_[kind] = line;
+    if (kind == kSkipped) status_ = 1;
+    complain_(std::string(file_name_) + ":" + std::to_string(line) + ": " + what);
+  }
+  int status() const { return status_; }
+
+ private:
+  std::string_view file_name_;
+  const common::Complainer& complain_;
+  std::array<int64_t, kKinds> last_{};
+  int status_ = 0;
+};
+
+// A title-block line that holds %: ABC tools read the rest of its header line as a comment.
+void SayPercentInTitles(const SymbolFile& file, Reports& reports) {
+  int64_t line = 1;
+  for (const std::string* title : {&file.title, &file.composer, &file.transcription}) {
+    if (title->find('%') != std::string::npos) {
+      reports.Say(Reports::kCutShort, line,
+                  "the title line holds %, where ABC tools end the line: they show only what "
+                  "comes before it");
+    }
+    if (!title->empty() && title->back() == '\n') ++line;
+  }
+}
+
+// What a piece of the file says, before it is written.
+void SayWhatIsLost(std::string_view piece, const StringLine& line, int64_t number, bool cut,
+                   bool in_pieces, Reports& reports) {
+  if (cut || in_pieces) {
+    reports.Say(Reports::kInPieces, number,
+                "a line of more than " + std::to_string(kPieceChars) +
+                    " characters is read in pieces, each a string line of its own");
+  }
+  if (const size_t at = CutShortAt(piece, line); at != std::string_view::npos) {
+    reports.Say(Reports::kCutShort, number,
+                "the character " + Shown(piece[at]) + " at column " + std::to_string(at + 1) +
+                    " cuts the line's words short: what follows is lost or read as the rhythm "
+                    "or the repeat count");
+  }
 }
 
 }  // namespace
@@ -285,47 +375,71 @@ common::Refusal CheckSettings(const Settings& settings) {
   return {};
 }
 
+namespace {
+
+// The string lines of the file as tune lines, through the plain writer or, with --bars, the bar
+// writer; returns the exit status.
+int WriteStringLines(common::Input& in, const SymbolFile& file, const Settings& settings,
+                     const common::BarLayout& layout, common::Output& out, Reports& reports,
+                     const Tuning& tuning) {
+  const bool bars = settings.options.bars;
+  PitchTable pitches(file.notes.size());
+  std::optional<BarredTable> table;
+  std::optional<common::BarWriter> bar_writer;
+  std::optional<common::TuneLineWriter> writer;
+  if (bars) {
+    table.emplace(file.notes);
+    bar_writer.emplace(out, layout);
+  } else {
+    writer.emplace(file.notes, PitchTable::kMostPicked, out, tuning);
+  }
+  std::string_view piece;
+  bool in_pieces = false;  // the line read goes on from an earlier piece
+  for (int64_t number = in.LinesRead() + 1; in.ReadLinePiece(piece, kPieceChars);) {
+    const bool cut = piece.size() == kPieceChars && piece.back() != '\n';
+    const StringLine line = ParseStringLine(piece, tuning);
+    SayWhatIsLost(piece, line, number, cut, in_pieces, reports);
+    if (bars) {
+      if (std::string why = WhyNotBarred(line, pitches, *table); !why.empty()) {
+        reports.Say(Reports::kSkipped, number, "string line skipped: " + why);
+      } else {
+        WriteBarredLine(line, pitches, *table, *bar_writer);
+      }
+    } else {
+      if (PlaysNoLength(line)) {
+        reports.Say(Reports::kNoLength, number,
+                    "the rhythm character 0 gives notes of no length, which no ABC tool plays");
+      }
+      WriteTuneLine(line, pitches, *writer);
+    }
+    in_pieces = cut;
+    if (!cut) number = in.LinesRead() + 1;
+  }
+  if (bar_writer) bar_writer->End();
+  return reports.status();
+}
+
+}  // namespace
+
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
             common::Output& out, const common::Complainer& complain, const Tuning& tuning) {
   const common::Options& options = settings.options;
   common::BarLayout layout;
-  if (options.bars) {
-    if (common::Refusal refusal = LayOutBars(settings, layout)) {
-      complain(refusal.reason());
-      return 1;
-    }
-  }
   SymbolFile file;
-  std::string fault = ReadSymbolFile(in, file);
-  // A failed read explains whatever the reader then found missing.
-  if (in.ReadError() != 0) fault = std::strerror(in.ReadError());
-  if (!fault.empty()) {
-    complain(std::string(file_name) + ": " + fault);
-    return 1;
-  }
-  common::WriteHeader(
-      {options.title ? *options.title + "\n" : file.title, file.composer, file.transcription,
-       settings.key, settings.tempo, settings.unit, settings.inst, options.index.value_or(1),
-       options.meter.value_or(common::Meter{})},
-      out);
-  int status = 0;
-  if (options.bars) {
-    status = WriteBarredLines(in, file_name, file, layout, out, complain, tuning);
-  } else {
-    PitchTable pitches(file.notes.size());
-    common::TuneLineWriter writer(file.notes, PitchTable::kMostPicked, out, tuning);
-    std::string_view piece;
-    while (in.ReadLinePiece(piece, kPieceChars)) {
-      WriteTuneLine(ParseStringLine(piece, tuning), pitches, writer);
-    }
-  }
-  if (in.ReadError() != 0) {
-    complain(std::string(file_name) + ": " + std::strerror(in.ReadError()));
-    return 1;
-  }
-  // A blank line ends the tune, so that tunes written one after another make a tunebook.
-  if (options.index || options.title) out.Put('\n');
-  return status;
+  Reports reports(file_name, complain);
+  return common::ConvertTune(
+      in, file_name, options, out, complain,
+      {[&] { return options.bars ? LayOutBars(settings, layout) : common::Refusal(); },
+       [&] { return ReadSymbolFile(in, file); },
+       [&] {
+         if (!options.title) SayPercentInTitles(file, reports);
+         common::WriteHeader(
+             {options.title ? common::AbcText(*options.title) + "\n" : file.title, file.composer,
+              file.transcription, settings.key, settings.tempo, settings.unit, settings.inst,
+              options.index.value_or(1), options.meter.value_or(common::Meter{})},
+             out);
+       },
+       [&] { return WriteStringLines(in, file, settings, layout, out, reports, tuning); }});
 }
 
 int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning) {

@@ -46,8 +46,9 @@ struct Tuning : common::TuneLineTuning {
 
 // One string line taken apart.
 struct StringLine {
-  std::string_view pitch;   // alphanumeric, possibly empty
-  std::string_view rhythm;  // alphanumeric, possibly empty
+  std::string_view pitch;       // alphanumeric, possibly empty
+  std::string_view rhythm;      // alphanumeric, possibly empty
+  std::string_view count_text;  // the rest of the line, which the repeat count is read from
   int32_t repeats = 0;
 };
 
@@ -79,8 +80,8 @@ void WriteTuneLine(const StringLine& line, const PitchTable& pitches,
                    common::TuneLineWriter& writer);
 
 // Reads the title block and the note table, then skips the one character after the last
-// name. Returns an empty text on success, else what is wrong with the file.
-std::string ReadSymbolFile(common::Input& in, SymbolFile& file);
+// name; refused, with what is wrong with the file, when they are not there.
+common::Refusal ReadSymbolFile(common::Input& in, SymbolFile& file);
 
 // The usage text after "Usage: " and the program's name; an empty line goes before it.
 constexpr std::string_view kUsage =
@@ -96,7 +97,9 @@ constexpr std::string_view kUsage =
 // Converts a whole symbol-string file into one tune, with settings that CheckSettings takes;
 // returns the exit status. A file that cannot become a tune writes nothing and is reported
 // through complain, naming file_name; with --bars, a string line that cannot be barred is
-// skipped, reported naming the file and line, and makes the status 1.
+// skipped, reported naming the file and line, and makes the status 1. What a line loses as it
+// is read (a line read in pieces, words cut short by punctuation, notes of no length, a % in a
+// title line) is reported too, once a line, and the status stays.
 int Convert(common::Input& in, std::string_view file_name, const Settings& settings,
             common::Output& out, const common::Complainer& complain, const Tuning& tuning = {});
 

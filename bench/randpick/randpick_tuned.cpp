@@ -1,14 +1,10 @@
 // randpick with some of its speed mechanisms turned off, for bench/randpick to show what each
 // buys:
-//   randpick_tuned OFF n m
+//   randpick_tuned OFF arguments...
 // OFF names the mechanisms turned off, joined by commas (count-newlines, tuned-count,
-// whole-runs, and the output's wide-pipe), or is "none". Output and status are those of randpick.
-#include <unistd.h>
-
-#include <ctime>
-
+// whole-runs, and the output's wide-pipe), or is "none". The arguments, output and status are
+// those of randpick.
 #include "bench/support/mechanisms.h"
-#include "common/decimal.h"
 #include "common/program.h"
 #include "randpick/lines.h"
 
@@ -22,13 +18,11 @@ constexpr bench::Mechanism<randpick::Tuning> kMechanisms[] = {
 
 int Tuned(common::Arguments args, common::Output& out) {
   randpick::Tuning tuning;
-  if (args.size() < 3 || !bench::TurnOff(args[0], kMechanisms, tuning, out)) {
-    out.Write("usage: randpick_tuned none|MECHANISM[,MECHANISM]... n m\n");
+  if (args.empty() || !bench::TurnOff(args[0], kMechanisms, tuning, out)) {
+    out.Write("usage: randpick_tuned none|MECHANISM[,MECHANISM]... arguments of randpick\n");
     return 2;
   }
-  const auto seed = static_cast<uint64_t>(std::time(nullptr));
-  return randpick::SampleLines(STDIN_FILENO, seed, common::LenientInt(args[1]),
-                               common::LenientInt(args[2]), out, tuning);
+  return randpick::RunCommandLine(args.subspan(1), out, tuning);
 }
 
 }  // namespace

@@ -50,31 +50,79 @@ std::string PlainTuneLine(const gridtune::WalkLine& line, const gridtune::Grid& 
   return tune + "\n";
 }
 
-// A walk line, or the piece of one, as a line feed or a lone carriage return ends it.
+// A walk line as the rules read it: a line of the file, as a line feed, a carriage return and
+// a line feed, or a carriage return alone ends it; or a piece of a line longer than a piece
+// whose six fields do not lie in its first piece.
 struct WalkLinePiece {
   std::string text;
   int64_t line;    // its number in the file
   bool ends_line;  // whether the line ends with it, not in the next piece
+  bool in_pieces;  // whether its line is read piece by piece
+  bool tail_text;  // a line played whole: whether more than white space follows its piece
 };
 
-// The walk lines after the grid, read in pieces, each piece cut at its lone carriage returns.
-std::vector<WalkLinePiece> WalkLinePieces(common::Input& in, const gridtune::Grid& grid) {
-  std::vector<WalkLinePiece> pieces;
-  int64_t lone = grid.lone_returns;
-  std::string piece;
-  for (int64_t line = in.LinesRead() + 1; in.ReadLinePiece(piece, gridtune::kPieceChars);
-       line = in.LinesRead() + 1) {
-    const bool cut = piece.size() == gridtune::kPieceChars && piece.back() != '\n';
-    std::string_view rest = piece;
-    while (!rest.empty()) {
-      const size_t size = gridtune::WalkLineChars(rest);
-      pieces.push_back(
-          {std::string(rest.substr(0, size)), line + lone, size < rest.size() || !cut});
-      rest.remove_prefix(size);
-      if (!rest.empty()) ++lone;
+// The lines after the grid, each with its line end.
+std::vector<std::string> FileLines(std::string_view rest) {
+  std::vector<std::string> lines;
+  while (!rest.empty()) {
+    size_t end = rest.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+      end = rest.size();
+    } else if (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n') {
+      end += 2;
+    } else {
+      end += 1;
     }
+    lines.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end);
   }
+  return lines;
+}
+
+bool HasText(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    return c != '\0' && !common::IsSpace(static_cast<unsigned char>(c));
+  });
+}
+
+// The walk lines after the grid, read from the text that follows it.
+std::vector<WalkLinePiece> WalkLinePieces(std::string_view rest, const gridtune::Grid& grid,
+                                          int64_t first_line) {
+  const size_t room = gridtune::kPieceChars;
+  std::vector<WalkLinePiece> pieces;
+  int64_t number = first_line;
+  for (const std::string& line : FileLines(rest)) {
+    // A piece that ends in a carriage return ends its line there; its line feed, one over the
+    // room, stands alone as white space.
+    if (line.size() <= room || line[room - 1] == '\r') {
+      pieces.push_back({line.substr(0, room), number++, true, false, false});
+      continue;
+    }
+    gridtune::WalkLine fields;
+    const std::string first = line.substr(0, room);
+    if (gridtune::ReadWalkLine(first, fields) == 6 &&
+        fields.rest.data() + fields.rest.size() < first.data() + first.size()) {
+      pieces.push_back(
+          {first, number++, true, false, HasText(std::string_view(line).substr(room))});
+      continue;
+    }
+    for (size_t at = 0; at < line.size(); at += room) {
+      std::string piece = line.substr(at, room);
+      const bool last = at + room >= line.size() || piece.back() == '\r';
+      pieces.push_back({piece, number, last, true, false});
+      if (last) break;
+    }
+    ++number;
+  }
+  (void)grid;
   return pieces;
+}
+
+// gridtune::Convert over a lattice file alone.
+int ConvertLattice(common::Input& in, std::string_view file_name,
+                   const gridtune::Settings& settings, common::Output& out,
+                   const common::Complainer& complain, const gridtune::Tuning& tuning) {
+  return gridtune::Convert(in, file_name, settings, out, complain, tuning);
 }
 
 }  // namespace
@@ -88,25 +136,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   // Read the grid and the walk lines once beside the program, to know what it must do.
   common::Input probe(data);
   gridtune::Grid grid;
-  bool grid_read = gridtune::ReadGrid(probe, grid).empty();
+  bool grid_read = !gridtune::ReadGrid(probe, grid);
   size_t longest_note = 0;
   for (size_t i = 0; i < grid.notes.size(); ++i) {
     longest_note = std::max(longest_note, grid.notes.Length(i));
   }
-  size_t played = 0, skipped = 0;  // skipped: lines with a piece that cannot be played
-  std::set<int64_t> complained;    // the lines reported: skipped, or with text after the rest
+  size_t played = 0;
+  std::set<int64_t> skipped;  // the lines with a piece that cannot be played, each reported once
+  std::set<int64_t> noted;    // the lines read in pieces or with text after the rest, each once
   int64_t total = 0;
   gridtune::WalkLine fields;
   std::vector<std::string> plain;  // the tune lines of the lines played
   std::vector<WalkLinePiece> pieces;
-  if (grid_read) pieces = WalkLinePieces(probe, grid);
+  if (grid_read) {
+    // Where the grid ends: the lines counted so far, and a lone carriage return skipped after it.
+    const int64_t first_line =
+        probe.LinesRead() + probe.LoneReturnsSkipped() + (grid.lone_return_skipped ? 1 : 0) + 1;
+    std::string rest;
+    for (int c = probe.Get(); c != common::Input::kEnd; c = probe.Get())
+      rest += static_cast<char>(c);
+    pieces = WalkLinePieces(rest, grid, first_line);
+  }
   for (const WalkLinePiece& piece : pieces) {
+    if (piece.in_pieces) noted.insert(piece.line);
     if (IsWhiteSpaceOnly(piece.text)) continue;
     if (gridtune::ReadWalkLine(piece.text, fields) < 6) {
-      if (complained.insert(piece.line).second) ++skipped;
+      skipped.insert(piece.line);
       continue;
     }
-    if (fields.text_after && piece.ends_line) complained.insert(piece.line);
+    if (piece.tail_text) fields.text_after = true;
+    if (fields.text_after && piece.ends_line) noted.insert(piece.line);
     ++played;
     int64_t notes = 1 + std::max<int64_t>(0, fields.repeats) * int64_t(fields.walk.size());
     total += notes * int64_t(longest_note + 1) + int64_t(fields.rest.size());
@@ -117,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   gridtune::Settings settings{
       common::LenientInt(inst), std::string(key), common::LenientInt(tempo), {}};
   fuzzing::Conversion conversion =
-      fuzzing::ConvertTune(gridtune::Convert, data, "fuzz.lat", settings, kMechanisms);
+      fuzzing::ConvertTune(ConvertLattice, data, "fuzz.lat", settings, kMechanisms);
   const int status = conversion.status;
   const std::string& tune = conversion.tune;
   const std::string& complaints = conversion.complaints;
@@ -129,10 +188,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     return 0;
   }
   // Every walk line that has its six fields is played; each line with a piece that has not is
-  // reported once.
-  FUZZ_CHECK(status == (skipped > 0 ? 1 : 0));
+  // reported once, and each line read in pieces or with text after its rest once more.
+  FUZZ_CHECK(status == (skipped.empty() ? 0 : 1));
   FUZZ_CHECK(static_cast<size_t>(std::count(complaints.begin(), complaints.end(), '\n')) ==
-             complained.size());
+             skipped.size() + noted.size());
   std::string header;
   {
     common::Output out(&header);
@@ -150,13 +209,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   // The writer's bookkeeping holds after every line.
   common::Input again(data);
   gridtune::Grid same_grid;
-  FUZZ_CHECK(gridtune::ReadGrid(again, same_grid).empty());
+  FUZZ_CHECK(!gridtune::ReadGrid(again, same_grid));
   std::string written;
   {
     common::Output out(&written);
     {
       common::TuneLineWriter writer(same_grid.notes, same_grid.notes.size(), out);
-      for (const WalkLinePiece& piece : WalkLinePieces(again, same_grid)) {
+      for (const WalkLinePiece& piece : pieces) {
         if (IsWhiteSpaceOnly(piece.text) || gridtune::ReadWalkLine(piece.text, fields) < 6) {
           continue;
         }

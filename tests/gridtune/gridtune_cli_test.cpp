@@ -60,7 +60,13 @@ TEST(Gridtune, UsageNamesTheInvokedProgram) {
             "  --bars-per-line=K  with --bars, a line break after every K measures\n"
             "  --line-on-bar      with --bars, every tune line starts a measure\n"
             "  --index=N          the tune's number in a tunebook, and a blank line after it\n"
-            "  --title=T          the tune's title, and a blank line after it\n");
+            "  --title=T          the tune's title, and a blank line after it\n"
+            "  --walks            walk strings on standard input, one a line, each a tune line;\n"
+            "                     file.lat then holds the lattice size and the names alone\n"
+            "  --start=C,R        with --walks, where each walk starts (0,0 when not given)\n"
+            "  --rhythm=R         with --walks, the rhythm of each walk (1 when not given)\n"
+            "  --repeats=N        with --walks, how often each walk is played (1 when not given)\n"
+            "  --rest=T           with --walks, written after each walk (z when not given)\n");
   EXPECT_EQ(result.status, 255);
 }
 
@@ -186,22 +192,63 @@ TEST(Gridtune, ZeroByteEndsTheLineForReading) {
   EXPECT_EQ(result.status, 1);
 }
 
-TEST(Gridtune, PiecesOfAnOverlongLineAreWalkLinesOfTheirOwn) {
+// A walk line plays whatever ends it, and however long it is: its six fields in its first 511
+// characters, the rest is text after the rest field.
+TEST(Gridtune, LongLinesPlayWholeWhenTheirFieldsComeFirst) {
   TempDir dir;
-  // The first 511 characters play; the rest of the line has no six fields, and however many
-  // pieces it fills, the line is complained about once.
   std::string line = "0 0 r 1 1 z " + std::string(2000, 'x');
   RunResult result = RunOnFile(dir, kGrid + line + "\n0 0 l 1 1 z\n");
   EXPECT_EQ(result.out, kHeader + std::string("C1D1z\nC1E1z\n"));
-  EXPECT_EQ(result.err, "gridtune: " + dir.path() +
-                            "/t.lat:4: walk line skipped: 0 of its six "
-                            "fields (column, row, walk, rhythm, repeats, rest) could be read\n");
-  EXPECT_EQ(result.status, 1);
-  // Blanks that pad the line past the piece size are white space only: no complaint.
-  result = RunOnFile(dir, kGrid + ("0 0 r 1 1 z" + std::string(600, ' ')) + "\n");
-  EXPECT_EQ(result.out, kHeader + std::string("C1D1z\n"));
+  EXPECT_EQ(result.err,
+            "gridtune: " + dir.path() + "/t.lat:4: text after the rest field ignored\n");
+  EXPECT_EQ(result.status, 0);
+  // Blanks that pad the line past the piece size are white space only: nothing to say.
+  result = RunOnFile(dir, kGrid + ("0 0 r 1 1 z" + std::string(600, ' ')) + "\r\n0 0 l 1 1 z\n");
+  EXPECT_EQ(result.out, kHeader + std::string("C1D1z\nC1E1z\n"));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
+}
+
+// Fields that do not lie in the first 511 characters cannot be told apart: each piece is a walk
+// line of its own, and the line is said to be read so.
+TEST(Gridtune, PiecesOfAnOverlongLineAreWalkLinesOfTheirOwn) {
+  TempDir dir;
+  const std::string file = dir.Write(
+      "t.lat", kGrid + std::string(600, ' ') + "0 0 r 1 1 z\n" + std::string(511, 'x') + "\n");
+  RunResult result = RunGridtune({"0", "D", "160", file});
+  EXPECT_EQ(result.out, kHeader + std::string("C1D1z\n"));
+  const std::string pieces =
+      ": a line of more than 511 characters is read in pieces, each a walk line of its own\n";
+  EXPECT_EQ(result.err, "gridtune: " + file + ":4" + pieces + "gridtune: " + file + ":5" + pieces +
+                            "gridtune: " + file +
+                            ":5: walk line skipped: 0 of its six fields (column, row, walk, "
+                            "rhythm, repeats, rest) could be read\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+// Lines ended by carriage returns alone play as those ended by line feeds, wherever the file's
+// blocks and the pieces of a line fall.
+TEST(Gridtune, EveryLineEndEndsAWalkLine) {
+  std::string expected;
+  for (int i = 0; i < 40; ++i) expected += "C1D1z2\n";
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    std::string file = "3 2" + end + "C D E" + end + "F G A" + end;
+    for (int i = 0; i < 40; ++i) file += "0 0 r 1 1 z2" + end;
+    TempDir dir;
+    RunResult result = RunOnFile(dir, file);
+    EXPECT_EQ(result.out, kHeader + expected) << testing::PrintToString(end);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    // A file of more lines than a block, the line numbers counted by every kind of line end.
+    std::string many = "3 2" + end + "C D E" + end + "F G A" + end;
+    for (int i = 0; i < 9000; ++i) many += "0 0 r 1 1 z2" + end;
+    many += "0 0 r" + end;
+    result = RunOnFile(dir, many);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 6 + 9000);
+    EXPECT_EQ(result.err, "gridtune: " + dir.path() +
+                              "/t.lat:9004: walk line skipped: 3 of its six fields (column, row, "
+                              "walk, rhythm, repeats, rest) could be read\n");
+  }
 }
 
 TEST(Gridtune, BlanksAfterTheLastNameAreNotAWalkLine) {

@@ -27,7 +27,7 @@ struct Case {
   std::vector<std::string> args;
   std::string input;  // standard input
   int status;
-  bool quiet;  // nothing on standard error
+  bool quiet;  // nothing on standard error (a short input for randpick: one line that says so)
 };
 
 void ExpectBounded(const Case& c) {
@@ -60,7 +60,7 @@ TEST(HostileSizes, ClaimedCountsAllocateNothing) {
       {"quadpath", {"2147483647", "2147483647", "0", "0", "5", "5", "12"}, "", 0, true},
       {"quadpath", {"100", "100", "0", "0", "99", "99", "127"}, "", 0, true},
       {"hexpath", {"-2147483648", "3", "0", "0", "0", "0", "0"}, "", 255, true},
-      {"randpick", {"2147483647", "2147483647"}, "one\ntwo\n", 0, true},
+      {"randpick", {"2147483647", "2147483647"}, "one\ntwo\n", 0, false},
   };
   for (const Case& c : cases) ExpectBounded(c);
 }
@@ -74,13 +74,13 @@ TEST(HostileOptions, RandpickSeed) {
       {"randpick", {"--seed=-1", "3", "3"}, "one\n", 255, false},
       {"randpick", {"--seed=1", "--seed=", "3", "3"}, "one\n", 255, false},
       {"randpick", {"--seed=1", "--count", "3", "3"}, "one\n", 255, false},
-      {"randpick", {"2147483647", "2147483647", "--seed=-1"}, "one\ntwo\n", 0, true},
+      {"randpick", {"2147483647", "2147483647", "--seed=-1"}, "one\ntwo\n", 0, false},
       {"randpick",
        {"--seed=18446744073709551615", "2147483647", "2147483647"},
        "one\ntwo\n",
        0,
-       true},
-      {"randpick", {"--seed=3", "2147483647", "1"}, "one\ntwo\n", 0, true},
+       false},
+      {"randpick", {"--seed=3", "2147483647", "1"}, "one\ntwo\n", 0, false},
   };
   for (const Case& c : cases) ExpectBounded(c);
   RunOptions options;
@@ -107,8 +107,9 @@ TEST(HostileSizes, FiftyMebibyteLineStreamsThrough) {
   EXPECT_FALSE(result.timed_out);
 
   result = RunBounded("gridtune", {"0", "D", "160", grid_input});
-  EXPECT_EQ(result.status, 1);  // the line holds no six fields: one complaint
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+  // The line holds no six fields: read in pieces, said once, and skipped, said once.
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2);
 
   RunOptions options;
   options.input_file = plain;

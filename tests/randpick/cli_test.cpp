@@ -85,7 +85,6 @@ TEST(RandpickCli, FixedOutcomes) {
       {{"-4", "2"}, kFour, ""},
       {{"4", "-1"}, kFour, ""},
       {{"many", "2"}, kFour, ""},  // no digits: n is 0
-      {{"5", "5"}, "", ""},
   };
   for (const Case& c : cases) {
     RunOptions options;
@@ -95,6 +94,43 @@ TEST(RandpickCli, FixedOutcomes) {
     EXPECT_EQ(r.out, c.out) << label;
     EXPECT_EQ(r.err, "") << label;
     EXPECT_EQ(r.status, 0) << label;
+  }
+}
+
+// The lines stay as they are; what came and what was taken is said, and the status stays 0.
+TEST(RandpickCli, SaysWhenTheInputEndsBeforeTheLinesAskedFor) {
+  std::string words;
+  for (int i = 0; i < 43; ++i) words += "word" + std::to_string(i) + "\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    size_t lines_out;
+    std::string err;  // after "randpick: "; empty for none
+  };
+  const Case cases[] = {
+      {{"5", "5"}, "", 0, "the input ended after 0 of the 5 lines given; 0 were taken"},
+      {{"10", "10"}, "a\nb\nc", 3, "the input ended after 3 of the 10 lines given; 3 were taken"},
+      {{"--seed=1", "1000", "6"},
+       words,
+       0,
+       "the input ended after 43 of the 1000 lines given; 0 were taken"},
+      {{"--seed=3", "50", "40"},
+       words,
+       35,
+       "the input ended after 43 of the 50 lines given; 35 were taken"},
+      {{"4", "9"}, kFour, 4, ""},                        // n lines came: nothing to say
+      {{"--seed=2", "43", "3", "extra"}, words, 3, ""},  // the sample ends within the input
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    options.input = c.input;
+    options.argv0 = "randpick";
+    RunResult r = testing_support::Run(Bin("randpick"), c.args, options);
+    const std::string label = testing::PrintToString(c.args);
+    EXPECT_EQ(r.status, 0) << label;
+    EXPECT_TRUE(IsOrderedSubset(r.out, c.input)) << label;
+    EXPECT_EQ(Lines(r.out).size(), c.lines_out) << label;
+    EXPECT_EQ(r.err, c.err.empty() ? "" : "randpick: " + c.err + "\n") << label;
   }
 }
 

@@ -1,6 +1,7 @@
 // ringseq run as a user runs it: the lines it prints, its usage text, its refusals and statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,40 @@ TEST(RingseqCli, PrintsTheWorkedSequences) {
   EXPECT_EQ(twelve.substr(0, 28), "0112233445566778899::;;0;1;2");
 }
 
+// --letters writes the same sequence, each symbol as the character of its value in symtune.
+TEST(RingseqCli, LettersSpellTheSymbolsAsSymtuneReadsThem) {
+  const std::string kLetters = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const std::vector<std::string> kArguments[] = {
+      {"2", "3", "0"},  {"12", "2", "5"}, {"36", "2", "0"}, {"62", "2", "61"},
+      {"62", "1", "0"}, {"11", "3", "7"}, {"1", "4", "0"},  {"0", "2", "0"}};
+  for (const std::vector<std::string>& args : kArguments) {
+    const auto codes = testing_support::Run(Bin("ringseq"), args);
+    std::vector<std::string> with = args;
+    with.insert(with.begin(), "--letters");
+    const auto letters = testing_support::Run(Bin("ringseq"), with);
+    std::string expected;
+    for (char c : codes.out) expected += c == '\n' ? c : kLetters[static_cast<size_t>(c - '0')];
+    EXPECT_EQ(letters.out, expected) << args[0] << " " << args[1] << " " << args[2];
+    EXPECT_EQ(letters.err, "");
+    EXPECT_EQ(letters.status, 0);
+  }
+  const auto refused = testing_support::Run(Bin("ringseq"), {"--letters", "63", "2", "0"});
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("with --letters, k must be at most 62: 63\n"), std::string::npos);
+  EXPECT_EQ(refused.status, 255);
+
+  // Every one of the 144 pairs of a twelve-note table sounds, where byte codes lost them all.
+  testing_support::TempDir dir;
+  const std::string tune =
+      Shell("cd '" + dir.path() +
+            "' && printf 'T\\nC\\nZ\\n12\\nC ^C D ^D E F ^F G ^G A ^A B\\n%s 1 1\\n' \"$('" +
+            Bin("ringseq") + "' --letters 12 2 0)\" > t.str && '" + Bin("symtune") +
+            "' t.str 0 C 120 1/8")
+          .out;
+  const std::string notes = tune.substr(tune.find("%%MIDI program 0\n") + 17);
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), '1'), 144) << notes;
+}
+
 TEST(RingseqCli, ZeroSymbolsPrintALineEndAlone) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"0", "3", "0"}, {"0", "-7", "99"}, {"zero", "x", "y"}}) {
@@ -78,7 +113,9 @@ TEST(RingseqCli, TooFewArgumentsPrintTheUsageUnderTheInvokedName) {
   const std::string usage =
       "Usage: debruijn k n v\n"
       "  Generates a de Bruijn sequence for k symbols of order n.\n"
-      "  A different sequence is generated for v = 0 to k^(n-1)-1.\n";
+      "  A different sequence is generated for v = 0 to k^(n-1)-1.\n"
+      "  Option, before the arguments:\n"
+      "  --letters  write symbols 10 to 61 as a-z, then A-Z, as symtune reads them (k <= 62)\n";
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"2"}, {"2", "3"}}) {
     RunOptions options;
     options.argv0 = "debruijn";

@@ -223,6 +223,17 @@ TEST(SymtuneAbc, WithBarsAnExplicitSignatureSoundsAsGiven) {
   EXPECT_NE(tune.find("=C2F2=c2=C2|]"), std::string::npos) << tune;
 }
 
+// A title with % shows whole on the sheet: the writers escape it.
+TEST(SymtuneAbc, APercentSignInATitleIsShown) {
+  if (!testing_support::HaveProgram("abcm2ps")) GTEST_SKIP() << "abcm2ps is not installed";
+  TempDir dir;
+  testing_support::WriteFile(dir.path() + "/t.abc",
+                             Symtune({"--title=50% grey"}, Example("study.str")));
+  const std::string sheet =
+      testing_support::Shell("abcm2ps -q -g '" + dir.path() + "/t.abc' -O -").out;
+  EXPECT_NE(sheet.find(">50% grey</text>"), std::string::npos) << sheet.substr(0, 2000);
+}
+
 TEST(SymtuneAbc, EveryTunePlaysWholeInAbc2midi) {
   std::string missing = testing_support::AbcToolsMissing();
   if (!missing.empty()) GTEST_SKIP() << missing;

@@ -91,9 +91,9 @@ TEST(Symtune, HeaderTakesTheArgumentsAsTheyCome) {
   EXPECT_EQ(result.status, 0);
   result = RunSymtune({file, "+7x", "C", " 120bpm", ""});
   EXPECT_EQ(result.out, "X: 1\nT: \nC: \nZ: \nM: 4/4\nK: C\nQ: 1/4=120\nL: \n%%MIDI program 7\n");
-  result = RunSymtune({file, "127", "C", "2147483647", "1/8"});
+  result = RunSymtune({file, "127", "C", "60000000", "1/8"});
   EXPECT_EQ(result.out,
-            "X: 1\nT: \nC: \nZ: \nM: 4/4\nK: C\nQ: 1/4=2147483647\nL: 1/8\n"
+            "X: 1\nT: \nC: \nZ: \nM: 4/4\nK: C\nQ: 1/4=60000000\nL: 1/8\n"
             "%%MIDI program 127\n");
 }
 
@@ -111,6 +111,13 @@ TEST(Symtune, RefusesInstrumentsOutsideMidiAndTemposBelowOne) {
       {"1", "0", "the tempo is 0, below 1"},
       {"1", "fast", "the tempo is 0, below 1"},
       {"1", "-5", "the tempo is -5, below 1"},
+      // A quarter note shorter than a microsecond, which MIDI writes as no time at all.
+      {"1", "60000001",
+       "the tempo is 60000001, above 60000000: MIDI holds no quarter note shorter than a "
+       "microsecond"},
+      {"1", "2147483647",
+       "the tempo is 2147483647, above 60000000: MIDI holds no quarter note shorter than a "
+       "microsecond"},
   };
   for (const Case& c : cases) {
     RunResult result = RunSymtune({"/nonexistent/t.str", c.inst, "G", c.tempo, "1/8"});
@@ -152,6 +159,74 @@ TEST(Symtune, LongLinesArriveInPieces) {
   result = RunSymtune({dir.Write("t.str", title + "more\nc\n1 C\n"), "1", "G", "120", "1/8"});
   std::string expected = "X: 1\nT: " + title + "C: more\nZ: c\nM: 4/4\n";
   EXPECT_EQ(result.out.substr(0, expected.size()), expected);
+}
+
+// The line is read as before; what it loses is said, once a line, naming the file and the line,
+// and the status stays 0.
+TEST(Symtune, SaysWhatALineLosesAsItIsRead) {
+  const std::string cut = "the character ";
+  const std::string lost =
+      " cuts the line's words short: what follows is lost or read as the rhythm or the repeat "
+      "count";
+  const std::string no_length =
+      "the rhythm character 0 gives notes of no length, which no ABC tool plays";
+  struct Case {
+    std::string line;
+    std::string said;  // after "symtune: <file>:6: "; empty for nothing
+  };
+  const Case cases[] = {
+      // ringseq's symbols from 10 on, as the byte codes after 9.
+      {"0112233445566778899::;;0;1;2 1 1", cut + "':' at column 20" + lost},
+      {"012:345 1 1", cut + "':' at column 4" + lost},
+      {",01 1 1", cut + "',' at column 1" + lost},
+      {"01 1 ;3", cut + "';' at column 6" + lost},
+      {"0\x01" "1 1 1", cut + "the byte 0x01 at column 2" + lost},
+      {std::string("01 1\0 3", 8), cut + "the byte 0x00 at column 5" + lost},
+      {"0 0 1", no_length},
+      {"01 10 1", no_length},
+      // Read as their writer meant: punctuation as separators, no rhythm word, text after the
+      // count, a rhythm 0 that no note takes, a line without notes.
+      {"01,23;2", ""},
+      {"01,,2", ""},
+      {"01 1 2x", ""},
+      {"01 1 1.", ""},
+      {"0 10 1", ""},
+      {"01 0 0", ""},
+      {"01 1 1\r", ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string file = dir.Write("t.str", std::string(kTitleAndNotes) + c.line + "\n");
+    RunResult result = RunSymtune({file, "1", "G", "120", "1/8"});
+    EXPECT_EQ(result.err, c.said.empty() ? "" : "symtune: " + file + ":6: " + c.said + "\n")
+        << c.line;
+    EXPECT_EQ(result.status, 0);
+  }
+  // A line longer than the line buffer, in pieces: said once, for its line.
+  TempDir dir;
+  const std::string file =
+      dir.Write("t.str", std::string(kTitleAndNotes) + "01 1 1" + std::string(40000, ' ') + "\n0 1 1\n");
+  RunResult result = RunSymtune({file, "1", "G", "120", "1/8"});
+  EXPECT_EQ(result.out, kHeader + std::string("C1D1\n%\n%\nC1\n"));
+  EXPECT_EQ(result.err, "symtune: " + file +
+                            ":6: a line of more than 16383 characters is read in pieces, each a "
+                            "string line of its own\n");
+}
+
+// ABC starts a comment at %, so a title shows only what comes before it: --title is escaped,
+// a title line of the file is written as it stands, with a warning.
+TEST(Symtune, PercentSignsInTitles) {
+  TempDir dir;
+  const std::string file = dir.Write("t.str", "t\n50% grey\nz\n1 C\n0 1 1\n");
+  RunResult result = RunSymtune({"--title=50% grey, 100\\% sure", file, "1", "G", "120", "1/8"});
+  EXPECT_EQ(result.out.substr(0, 42), "X: 1\nT: 50\\% grey, 100\\% sure\nC: 50% grey\n");
+  EXPECT_EQ(result.err, "");
+  result = RunSymtune({file, "1", "G", "120", "1/8"});
+  EXPECT_EQ(result.out.substr(0, 22), "X: 1\nT: t\nC: 50% grey\n");
+  EXPECT_EQ(result.err, "symtune: " + file +
+                            ":2: the title line holds %, where ABC tools end the line: they show "
+                            "only what comes before it\n");
+  EXPECT_EQ(result.status, 0);
 }
 
 TEST(Symtune, NoteNamesOfAnyLengthAreTakenWhole) {
@@ -246,8 +321,9 @@ TEST(SymtuneOptions, BarsWriteMeasuresAndCompleteTheLast) {
 
 TEST(SymtuneOptions, BarsSkipLinesThatCannotBeBarred) {
   TempDir dir;
-  std::string file =
-      dir.Write("t.str", "t\nc\nz\n3\nC [CEG] D2\n0 1 1\n1 1 1\n2 1 1\n0 0 1\n0 2 1\n");
+  // Lines that play no note have nothing to bar: they are not skipped.
+  std::string file = dir.Write(
+      "t.str", "t\nc\nz\n3\nC [CEG] D2\n0 1 1\n1 1 1\n2 1 1\n0 0 1\n0 2 1\n1 1 0\n21 0 -1\n");
   RunResult result = RunWith({"--bars", file, "1", "C", "120", "1/8"});
   EXPECT_EQ(result.out.substr(result.out.find("program 1\n") + 10), "C1\nC2z4z1|]\n");
   EXPECT_EQ(result.err,
