@@ -37,10 +37,10 @@ constexpr char kTuneUsage[] =
 
 constexpr std::string_view kVoicesUsage =
     "  Options, before the arguments:\n"
-    "  --names=A,B,...    the voices' names, in order (when not given, the tunes' titles)\n"
-    "  --loop             a voice that ends before the longest starts again from its start\n"
-    "  --bars-per-line=K  K measures a line in every voice (when not given, the first\n"
-    "                     voice's lines)\n"
+    "  --names=A,B,...    the voices' names in order (when not given, their titles)\n"
+    "  --loop             a voice that ends before the longest starts again\n"
+    "  --bars-per-line=K  K measures a line in every voice (when not given, a line\n"
+    "                     ends where one of the first voice does)\n"
     "  --index=N          the tune's number in a tunebook, and a blank line after it\n"
     "  --title=T          the tune's title, and a blank line after it\n";
 
@@ -181,6 +181,7 @@ std::optional<Refusal> TakeWalksOption(std::string_view option, Options& options
     return TakeField(option, "--rest", *value, options.rest);
   }
   return std::nullopt;
+}
 
 // --index=N and --title=T, which the tune writers and voicetune take; false for another option.
 bool TakeTuneNaming(std::string_view option, Options& options, Refusal& why) {

@@ -58,6 +58,7 @@ common::Refusal BarredTuneReader::Refuse(const std::string& why) const {
 }
 
 common::Refusal BarredTuneReader::HeadLine(std::string_view field, std::string& text) {
+  ++line_;
   if (!in_.ReadLinePiece(line_text_, kMostHeaderChars)) {
     if (in_.ReadError() != 0) {
       return common::Refusal::Because(file_name_ + ": " + std::strerror(in_.ReadError()));
@@ -82,7 +83,6 @@ common::Refusal BarredTuneReader::HeadLine(std::string_view field, std::string& 
       return Refuse("a control character in the header" + std::string(kNotBarred));
     }
   }
-  ++line_;
   return {};
 }
 
@@ -123,6 +123,7 @@ common::Refusal BarredTuneReader::ReadHead(TuneHead& head) {
   if (!inst) return Refuse("the instrument " + text + " is no MIDI program number");
   head.inst = static_cast<int32_t>(*inst);
 
+  ++line_;  // the first line of the measures
   ticks_per_whole_ = kTicksPerUnit * head.unit_denominator;
   measure_ticks_ = ticks_per_whole_ * head.meter.beats / head.meter.beat_value;
   return {};
@@ -146,6 +147,8 @@ common::Refusal BarredTuneReader::NextMeasure(Measure& measure, bool& ended) {
         ended = ended_ = true;
         return {};
       }
+      // Named at its last line, not the one after its line end.
+      if (line_start_) --line_;
       return Refuse("the tune ends without |]" + std::string(kNotBarred));
     }
     if (c == '\n') {

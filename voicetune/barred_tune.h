@@ -77,7 +77,7 @@ class BarredTuneReader {
 
   common::Input& in_;
   std::string file_name_;
-  int64_t line_ = 1;                // the number of the line being read
+  int64_t line_ = 0;                // the number of the line being read
   std::string line_text_;           // a header line read
   uint64_t ticks_per_whole_ = 512;  // kTicksPerUnit ticks to the unit
   uint64_t measure_ticks_ = 512;

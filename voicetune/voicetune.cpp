@@ -34,16 +34,6 @@ std::string MeterName(const TuneHead& head) {
   return common::MeterText(head.meter);
 }
 
-// A name as the V: line writes it: a % that ABC would take for a comment is escaped.
-std::string EscapedName(std::string_view name) {
-  std::string escaped;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '%' && (i == 0 || name[i - 1] != '\\')) escaped += '\\';
-    escaped += name[i];
-  }
-  return escaped;
-}
-
 common::Refusal CheckName(std::string_view what, std::string_view name) {
   if (common::Refusal why = common::CheckHeaderText(what, name)) return why;
   if (name.find('"') == std::string_view::npos) return {};
@@ -161,7 +151,7 @@ common::Refusal Merger::PrepareNames() {
       }
       names[i] = voice.head.title;
     }
-    voice.name = EscapedName(names[i]);
+    voice.name = common::AbcText(names[i]);
   }
   return {};
 }
@@ -171,7 +161,7 @@ void Merger::WriteHeader() {
   out_.Write("X: ");
   out_.WriteInt(static_cast<int64_t>(options_.index.value_or(head.index)));
   out_.Write("\nT: ");
-  out_.Write(options_.title ? *options_.title : head.title);
+  out_.Write(options_.title ? common::AbcText(*options_.title) : head.title);
   out_.Put('\n');
   if (head.composer) {
     out_.Write("C: ");
@@ -303,10 +293,11 @@ void Merger::WriteSystem(size_t length, bool last) {
 }
 
 common::Refusal Merger::Write() {
-  WriteHeader();
   for (;;) {
     size_t length = 0;
     if (common::Refusal why = LayOutSystem(length)) return why;
+    // Only once the first system is read whole: what is refused there writes nothing.
+    if (first_system_) WriteHeader();
     if (length == 0) break;
     const bool more =
         std::any_of(voices_.begin(), voices_.end(),
