@@ -99,10 +99,10 @@ std::optional<std::array<int8_t, 7>> TonicSignature(const std::vector<std::strin
   return SignatureOfFifths(fifths);
 }
 
-// Whether a word names a clef: treble, bass, alto, tenor or perc, with a line number 1 to 5
-// and +8 or -8 after it.
+// Whether a word names a clef: treble, bass, alto or tenor, with a line number 1 to 5 and +8 or
+// -8 after it.
 bool IsClefName(std::string_view word) {
-  for (std::string_view clef : {"treble", "bass", "alto", "tenor", "perc"}) {
+  for (std::string_view clef : {"treble", "bass", "alto", "tenor"}) {
     if (!word.starts_with(clef)) continue;
     std::string_view rest = word.substr(clef.size());
     if (!rest.empty() && rest[0] >= '1' && rest[0] <= '5') rest.remove_prefix(1);
@@ -111,18 +111,32 @@ bool IsClefName(std::string_view word) {
   return false;
 }
 
-// The setting that a word name=value gives, or a clef name; empty for any other word.
+// A whole number with an optional minus sign.
+bool IsWholeNumber(std::string_view text) {
+  if (text.starts_with('-')) text.remove_prefix(1);
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A note's pitch: a letter and octave marks.
+bool IsPitch(std::string_view text) {
+  return !text.empty() && LetterIndex(text[0]) &&
+         text.find_first_not_of(",'", 1) == std::string_view::npos;
+}
+
+// The setting that a word gives: a clef name, or name=value with a value that every client
+// takes (a clef name, perc or none; a whole number; a pitch); empty for any other word.
 std::optional<KeySetting> SettingOf(std::string_view word) {
   if (IsClefName(word)) return KeySetting::kClef;
   const size_t equals = word.find('=');
-  if (equals == std::string_view::npos || equals == 0 || equals + 1 == word.size()) {
-    return std::nullopt;
-  }
+  if (equals == std::string_view::npos) return std::nullopt;
   const std::string_view name = word.substr(0, equals);
-  if (name == "clef") return KeySetting::kClef;
-  if (name == "octave") return KeySetting::kOctave;
-  if (name == "transpose") return KeySetting::kTranspose;
-  if (name == "middle") return KeySetting::kMiddle;
+  const std::string_view value = word.substr(equals + 1);
+  if (name == "clef" && (IsClefName(value) || value == "perc" || value == "none")) {
+    return KeySetting::kClef;
+  }
+  if (name == "octave" && IsWholeNumber(value)) return KeySetting::kOctave;
+  if (name == "transpose" && IsWholeNumber(value)) return KeySetting::kTranspose;
+  if (name == "middle" && IsPitch(value)) return KeySetting::kMiddle;
   return std::nullopt;
 }
 
@@ -170,6 +184,7 @@ std::optional<KeySignature> ReadKeySignature(std::string_view key) {
                                                                           : 0);
     } else if (std::optional<KeySetting> setting = SettingOf(word)) {
       signature.settings.set(static_cast<size_t>(*setting));
+      (signature.settings_text += ' ') += word;
     } else {
       return std::nullopt;
     }

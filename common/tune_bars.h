@@ -44,13 +44,14 @@ struct KeySignature {
   // after exp as the tonic's signature and the accidentals given, and gives HP no sharps.
   std::array<bool, 7> spelled{};
   std::bitset<static_cast<size_t>(KeySetting::kCount)> settings;  // the settings it gives
+  std::string settings_text;  // those settings as written, each after a blank: " clef=bass"
 };
 
 // A key such as G, F#m, Bb dorian, "D minor", none, or the bagpipe keys HP and Hp (F and C
 // sharp, as the pipes sound), each followed by any of: accidentals that change the signature
-// (^f, _b, =c; after exp, the signature is only the accidentals given), clef=, octave=,
-// transpose= or middle= with a value, and clef names (treble, bass, alto, tenor, perc, with a
-// line number and +8 or -8); empty for any other text.
+// (^f, _b, =c; after exp, the signature is only the accidentals given), clef names (treble, bass,
+// alto, tenor, with a line number and +8 or -8), and clef= (a clef name, perc or none), octave=
+// and transpose= (whole numbers) and middle= (a pitch); empty for any other text.
 std::optional<KeySignature> ReadKeySignature(std::string_view key);
 
 // Whether ticks / ticks_per_whole of a whole note (ticks > 0, ticks_per_whole a power of two) is

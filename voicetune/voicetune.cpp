@@ -260,6 +260,8 @@ void Merger::WriteSystem(size_t length, bool last) {
       out_.Write(" name=\"");
       out_.Write(voice.name);
       out_.Put('"');
+      // abc2midi takes an octave from a voice's V: line, not from a K: line of its measures.
+      out_.Write(voice.head.signature.settings_text);
     }
     out_.Put('\n');
     // abcjs carries a key and a unit over from one voice to the next: each voice restates its

@@ -172,6 +172,8 @@ TEST(BarLayout, KeysAreTonicsAndModesWithTheirSettings) {
       {"HP", {1, 0, 0, 1, 0, 0, 0}, {true, false, false, true, false, false, false}},
       {"Hp", {1, 0, 0, 1, 0, 0, 0}},
       {"Hp clef=treble", {1, 0, 0, 1, 0, 0, 0}, {}, {Setting::kClef}},
+      {"C clef=perc", {0, 0, 0, 0, 0, 0, 0}, {}, {Setting::kClef}},
+      {"C clef=none", {0, 0, 0, 0, 0, 0, 0}, {}, {Setting::kClef}},
   };
   for (const Case& c : cases) {
     std::optional<common::KeySignature> signature = common::ReadKeySignature(c.key);
@@ -182,8 +184,30 @@ TEST(BarLayout, KeysAreTonicsAndModesWithTheirSettings) {
     for (Setting setting : c.settings) settings.set(static_cast<size_t>(setting));
     EXPECT_EQ(signature->settings, settings) << c.key;
   }
-  for (const char* key : {"", "H", "HP m", "c", "G#", "Cx", "D foo", "D ^^f", "D ^h",
-                          "C clef=", "C =bass", "C size=3", "C bass9", "C exp ^", "Hpm"}) {
+  EXPECT_EQ(common::ReadKeySignature("Am bass _b octave=-1 transpose=2")->settings_text,
+            " bass octave=-1 transpose=2");
+  for (const char* key : {"",
+                          "H",
+                          "HP m",
+                          "c",
+                          "G#",
+                          "Cx",
+                          "D foo",
+                          "D ^^f",
+                          "D ^h",
+                          "C clef=",
+                          "C =bass",
+                          "C size=3",
+                          "C bass9",
+                          "C exp ^",
+                          "Hpm",
+                          "C perc",
+                          "C clef=xyz",
+                          "C octave=x",
+                          "C transpose=q",
+                          "C middle=zz",
+                          "C octave=",
+                          "C transpose=--1"}) {
     EXPECT_FALSE(common::ReadKeySignature(key)) << key;
   }
 }

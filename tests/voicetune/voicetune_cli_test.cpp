@@ -95,7 +95,8 @@ TEST(Voicetune, LaysOutTheVoicesInSystems) {
        {"--bars-per-line=1"},
        {Tune("A", "C8|D8|]\n", "G"), Tune("B", "C,8|]\n", "C clef=bass octave=-1")},
        Header("A", "G") +
-           "V: 1 name=\"A\"\nK: G clef=treble octave=0\n%%MIDI program 0\nC8|\nV: 2 name=\"B\"\n"
+           "V: 1 name=\"A\"\nK: G clef=treble octave=0\n%%MIDI program 0\nC8|\nV: 2 name=\"B\" "
+           "clef=bass octave=-1\n"
            "K: C clef=bass octave=-1\n%%MIDI program 0\nC,8|\nV: 1\nK: G clef=treble "
            "octave=0\nD8|]\nV: 2\nK: C clef=bass octave=-1\nz8|]\n"},
       {"units that differ are restated in every system; a tune without L: is in eighths",
