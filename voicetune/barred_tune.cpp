@@ -57,7 +57,8 @@ common::Refusal BarredTuneReader::Refuse(const std::string& why) const {
   return common::Refusal::Because(file_name_ + ":" + std::to_string(line_) + ": " + why);
 }
 
-common::Refusal BarredTuneReader::HeadLine(std::string_view field, std::string& text) {
+common::Refusal BarredTuneReader::HeadLine(std::string_view field, std::string& text,
+                                           bool as_read) {
   ++line_;
   if (!in_.ReadLinePiece(line_text_, kMostHeaderChars)) {
     if (in_.ReadError() != 0) {
@@ -78,6 +79,7 @@ common::Refusal BarredTuneReader::HeadLine(std::string_view field, std::string& 
                   "writer writes it" + std::string(kNotBarred));
   }
   text.assign(line_text_, field.size(), line_text_.size() - field.size() - 1);
+  if (as_read) return {};
   for (char c : text) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
       return Refuse("a control character in the header" + std::string(kNotBarred));
@@ -92,11 +94,11 @@ common::Refusal BarredTuneReader::ReadHead(TuneHead& head) {
   std::optional<uint64_t> index = NumberIn(text, 1, INT32_MAX);
   if (!index) return Refuse("the X: line holds no tune number" + std::string(kNotBarred));
   head.index = *index;
-  if (common::Refusal why = HeadLine("T: ", head.title)) return why;
+  if (common::Refusal why = HeadLine("T: ", head.title, true)) return why;
   // symtune writes C: and Z: both, gridtune neither.
   if (in_.Peek() == 'C') {
-    if (common::Refusal why = HeadLine("C: ", head.composer.emplace())) return why;
-    if (common::Refusal why = HeadLine("Z: ", head.transcription.emplace())) return why;
+    if (common::Refusal why = HeadLine("C: ", head.composer.emplace(), true)) return why;
+    if (common::Refusal why = HeadLine("Z: ", head.transcription.emplace(), true)) return why;
   }
   if (common::Refusal why = HeadLine("M: ", text)) return why;
   std::optional<common::Meter> meter = common::ParseMeter(text);

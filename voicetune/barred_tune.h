@@ -24,7 +24,7 @@ constexpr size_t kMostNoteChars = 32;
 // What a tune writer's header block says; texts without their "T: " and line end.
 struct TuneHead {
   uint64_t index = 1;                        // X:
-  std::string title;                         // T:
+  std::string title;                         // T:, as read (a carriage return, say)
   std::optional<std::string> composer;       // C:
   std::optional<std::string> transcription;  // Z:
   common::Meter meter;                       // M:
@@ -64,8 +64,10 @@ class BarredTuneReader {
  private:
   // What is refused at the current line.
   common::Refusal Refuse(const std::string& why) const;
-  // Reads a header line that starts with field; its text after it, without the line end.
-  common::Refusal HeadLine(std::string_view field, std::string& text);
+  // Reads a header line that starts with field; its text after it, without the line end. Only
+  // a text as_read (a title-block line, which the tune writers copy from their files) may hold
+  // control characters.
+  common::Refusal HeadLine(std::string_view field, std::string& text, bool as_read = false);
   // Reads one note or rest that begins with first into text; adds its length to ticks.
   common::Refusal ReadNote(int first, std::string& text, uint64_t& ticks);
   // The ticks of the length after a note's name, read from the input; 0 when it is none.

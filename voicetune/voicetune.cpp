@@ -34,6 +34,16 @@ std::string MeterName(const TuneHead& head) {
   return common::MeterText(head.meter);
 }
 
+// A title as a voice's name: its control characters (the carriage return of a file with CR LF
+// line ends, say, which the tune writers copy) become blanks, and blanks at its end go.
+std::string NameOfTitle(std::string title) {
+  for (char& c : title) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  }
+  title.erase(title.find_last_not_of(' ') + 1);
+  return title;
+}
+
 common::Refusal CheckName(std::string_view what, std::string_view name) {
   if (common::Refusal why = common::CheckHeaderText(what, name)) return why;
   if (name.find('"') == std::string_view::npos) return {};
@@ -145,11 +155,10 @@ common::Refusal Merger::PrepareNames() {
   for (size_t i = 0; i < voices_.size(); ++i) {
     Voice& voice = *voices_[i];
     if (names[i].empty()) {
-      if (common::Refusal why =
-              CheckName(voice.reader.file_name() + ":2: the title", voice.head.title)) {
+      names[i] = NameOfTitle(voice.head.title);
+      if (common::Refusal why = CheckName(voice.reader.file_name() + ":2: the title", names[i])) {
         return common::Refusal::Because(why.reason() + ": give the voice a name with --names");
       }
-      names[i] = voice.head.title;
     }
     voice.name = common::AbcText(names[i]);
   }
