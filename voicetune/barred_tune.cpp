@@ -60,10 +60,12 @@ common::Refusal BarredTuneReader::Refuse(const std::string& why) const {
 common::Refusal BarredTuneReader::HeadLine(std::string_view field, std::string& text,
                                            bool as_read) {
   ++line_;
-  if (!in_.ReadLinePiece(line_text_, kMostHeaderChars)) {
-    if (in_.ReadError() != 0) {
-      return common::Refusal::Because(file_name_ + ": " + std::strerror(in_.ReadError()));
-    }
+  const bool read = in_.ReadLinePiece(line_text_, kMostHeaderChars);
+  // A failed read explains whatever is then found missing.
+  if (in_.ReadError() != 0) {
+    return common::Refusal::Because(file_name_ + ": " + std::strerror(in_.ReadError()));
+  }
+  if (!read) {
     return Refuse("the file ends before its " + std::string(field.substr(0, 2)) + " line" +
                   std::string(kNotBarred));
   }

@@ -1,5 +1,7 @@
 #include "voicetune/voicetune.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -12,20 +14,68 @@ namespace voicetune {
 
 namespace {
 
+// The measures of a voice played again from its start: read again from its file where it can
+// be opened again, else held as they were first read.
+class Replay {
+ public:
+  explicit Replay(const VoiceInput& input) : file_name_(input.file_name), reopen_(input.reopen) {}
+
+  // A measure of the voice's own, as it is first read.
+  void Keep(const std::string& measure) {
+    ++measures_;
+    if (!reopen_) held_.push_back(measure);
+  }
+  // Whether the voice has measures to play again.
+  bool Any() const { return measures_ > 0; }
+  // The next measure played again, after the last one of the voice its first.
+  common::Refusal Next(std::string& measure);
+
+ private:
+  std::string file_name_;
+  std::function<std::unique_ptr<common::Input>()> reopen_;
+  size_t measures_ = 0;                       // the voice's own
+  std::vector<std::string> held_;             // all of them, when it cannot be opened again
+  size_t played_ = 0;                         // measures played again so far
+  std::unique_ptr<common::Input> again_;      // the voice opened again
+  std::unique_ptr<BarredTuneReader> reader_;  // reading it, until its last measure
+};
+
+common::Refusal Replay::Next(std::string& measure) {
+  if (!reopen_) {
+    measure = held_[played_++ % held_.size()];
+    return {};
+  }
+  if (!reader_) {
+    again_ = reopen_();
+    if (!again_) {
+      return common::Refusal::Because(file_name_ + ": it cannot be opened again to play it again");
+    }
+    reader_ = std::make_unique<BarredTuneReader>(*again_, file_name_);
+    TuneHead head;
+    if (common::Refusal why = reader_->ReadHead(head)) return why;
+  }
+  Measure again;
+  bool ended = false;
+  if (common::Refusal why = reader_->NextMeasure(again, ended)) return why;
+  if (ended) return common::Refusal::Because(file_name_ + ": it changed while it was read");
+  measure = std::move(again.text);
+  if (again.last) reader_.reset();
+  return {};
+}
+
 // One voice: its tune as it is read, and the measures of the system being laid out.
 struct Voice {
-  Voice(const VoiceInput& input) : reader(*input.in, input.file_name) {}
+  explicit Voice(const VoiceInput& input) : reader(*input.in, input.file_name), replay(input) {}
 
   BarredTuneReader reader;
   TuneHead head;
-  std::string name;               // in its V: line
-  std::string key_line;           // K: in every system, when the voices' keys differ
-  std::string rest;               // a whole measure's rest at its unit
-  bool loops = false;             // with --loop: played again from its start once its measures end
-  std::vector<std::string> held;  // when it loops, every measure of its own
-  size_t replayed = 0;            // measures played again so far
-  bool ended = false;             // its own measures are all read
-  std::vector<Measure> system;    // the first `filled` hold the measures of this system
+  std::string name;             // in its V: line, as ABC reads it
+  std::string key_line;         // K: in every system, when the voices' keys differ
+  std::string rest;             // a whole measure's rest at its unit
+  bool loops = false;           // with --loop: played again from its start once its measures end
+  Replay replay;                // when it loops
+  bool ended = false;           // its own measures are all read
+  std::vector<Measure> system;  // the first `filled` hold the measures of this system
   size_t filled = 0;
 };
 
@@ -111,7 +161,7 @@ class Merger {
   // Lays out the next system: every voice's own measures, the shorter filled out; its length.
   common::Refusal LayOutSystem(size_t& length);
   // Fills the voice's system out to length: played again from its start, or rests.
-  void FillOut(Voice& voice, size_t length);
+  common::Refusal FillOut(Voice& voice, size_t length);
   void WriteSystem(size_t length, bool last);
 
   const common::Options& options_;
@@ -205,7 +255,7 @@ common::Refusal Merger::ReadOne(Voice& voice) {
     voice.ended = true;
     return {};
   }
-  if (voice.loops) voice.held.push_back(measure.text);
+  if (voice.loops) voice.replay.Keep(measure.text);
   voice.ended = measure.last;
   ++voice.filled;
   return {};
@@ -244,20 +294,23 @@ common::Refusal Merger::LayOutSystem(size_t& length) {
       if (common::Refusal why = ReadOwn(*voices_[lead], length)) return why;
     }
   }
-  for (const std::unique_ptr<Voice>& voice : voices_) FillOut(*voice, length);
+  for (const std::unique_ptr<Voice>& voice : voices_) {
+    if (common::Refusal why = FillOut(*voice, length)) return why;
+  }
   return {};
 }
 
-void Merger::FillOut(Voice& voice, size_t length) {
+common::Refusal Merger::FillOut(Voice& voice, size_t length) {
   while (voice.filled < length) {
     if (voice.system.size() == voice.filled) voice.system.emplace_back();
     Measure& measure = voice.system[voice.filled++];
-    if (voice.loops && !voice.held.empty()) {
-      measure.text = voice.held[voice.replayed++ % voice.held.size()];
-    } else {
+    if (!voice.loops || !voice.replay.Any()) {
       measure.text = voice.rest;
+    } else if (common::Refusal why = voice.replay.Next(measure.text)) {
+      return why;
     }
   }
+  return {};
 }
 
 void Merger::WriteSystem(size_t length, bool last) {
@@ -380,11 +433,17 @@ int RunCommandLine(common::Arguments args, common::Output& out) {
   for (const char* path : args) {
     if (std::string_view(path) == "-") {
       opened.push_back(common::Input::StandardInput());
-    } else {
-      opened.push_back(common::OpenTuneFile(path, out));
-      if (!opened.back()) return 1;
+      inputs.push_back({opened.back().get(), path, {}});
+      continue;
     }
-    inputs.push_back({opened.back().get(), path});
+    opened.push_back(common::OpenTuneFile(path, out));
+    if (!opened.back()) return 1;
+    // A file, unlike a pipe, reads the same again.
+    struct stat info;
+    const bool file = ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+    inputs.push_back({opened.back().get(), path,
+                      file ? std::function([path] { return common::Input::Open(path); })
+                           : std::function<std::unique_ptr<common::Input>()>()});
   }
   return Merge(inputs, options, out, common::Complain);
 }

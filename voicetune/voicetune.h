@@ -2,6 +2,8 @@
 // measures lined up in systems.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +16,13 @@
 
 namespace voicetune {
 
-// A tune to read as a voice: its input, and the name of its file in what is said about it ("-"
-// for standard input).
+// A tune to read as a voice: its input, the name of its file in what is said about it ("-" for
+// standard input), and a way to open it again from its start, when there is one (not for
+// standard input or a pipe): a voice that loops is then read again, not held.
 struct VoiceInput {
   common::Input* in;
   std::string file_name;
+  std::function<std::unique_ptr<common::Input>()> reopen;
 };
 
 // The voices' names that --names gives, in order: an empty one, or one past the list, is the
@@ -36,10 +40,11 @@ constexpr std::string_view kUsage =
     "  tune.abc = a tune written with --bars; - for standard input\n";
 
 // Writes the tune of the voices (two or more) with the options of the voicetune set; returns the
-// exit status. Input that cannot be read as a tune writer's barred tune, voices in different
-// meters and names that cannot be written are refused through complain, in one line naming the
-// file and line, with status 1: before anything is written when it is found in the headers or
-// the first system; else the systems before it stay written, the tune unclosed.
+// exit status. It holds the measures of a system of every voice, and, with --loop, every measure
+// of a voice that cannot be opened again. Input that cannot be read as a tune writer's barred tune,
+// voices in different meters and names that cannot be written are refused through complain, in one
+// line naming the file and line, with status 1: before anything is written when it is found in the
+// headers or the first system; else the systems before it stay written, the tune unclosed.
 int Merge(const std::vector<VoiceInput>& inputs, const common::Options& options,
           common::Output& out, const common::Complainer& complain);
 

@@ -1,11 +1,12 @@
 // voicetune's reader of barred tunes and its layout of voices. The first byte of the input picks
-// the options (bit 0 --loop, bits 1 to 3 --bars-per-line, 0 for none) and whether the tunes are
-// given as they stand (bit 4 clear) or as symbol-string files that symtune --bars writes the
-// tunes of (bit 4 set, bits 5 to 7 the meter); the rest holds up to four of them, each ended by
-// a line "~~".
+// the options (bit 0 --loop, bits 1 to 3 --bars-per-line, 0 for none), whether a looped voice is
+// read again (bit 5 set) or held, and whether the tunes are given as they stand (bit 4 clear) or
+// as symbol-string files that symtune --bars writes the tunes of (bit 4 set, bits 5 to 7 the
+// meter); the rest holds up to four of them, each ended by a line "~~".
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -152,7 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     // Read in blocks of any size, so that measures and notes meet the ends of blocks.
     inputs_held.push_back(
         std::make_unique<common::Input>(tunes[i], 1 + (tunes[i].size() + i) % 61));
-    inputs.push_back({inputs_held.back().get(), "voice" + std::to_string(i + 1) + ".abc"});
+    // Looped voices read again from their start, or held (bit 5).
+    std::function<std::unique_ptr<common::Input>()> reopen;
+    if (mode & 0x20) reopen = [&tunes, i] { return std::make_unique<common::Input>(tunes[i], 7); };
+    inputs.push_back(
+        {inputs_held.back().get(), "voice" + std::to_string(i + 1) + ".abc", std::move(reopen)});
   }
   std::string tune;
   std::string complaints;
