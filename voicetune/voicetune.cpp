@@ -14,16 +14,26 @@ namespace voicetune {
 
 namespace {
 
-// The measures of a voice played again from its start: read again from its file where it can
-// be opened again, else held as they were first read.
+// The measures of a voice played again from its start: held as they were first read, or read
+// again from its file where it can be opened again.
 class Replay {
  public:
-  explicit Replay(const VoiceInput& input) : file_name_(input.file_name), reopen_(input.reopen) {}
+  Replay(const VoiceInput& input, const Tuning& tuning)
+      : file_name_(input.file_name), reopen_(input.reopen), hold_short_(tuning.held_loops) {}
 
   // A measure of the voice's own, as it is first read.
   void Keep(const std::string& measure) {
     ++measures_;
-    if (!reopen_) held_.push_back(measure);
+    if (!holding_) return;
+    held_bytes_ += sizeof(std::string) + measure.size();
+    // Held when it cannot be read again, or while it is short: opened again on every pass, a
+    // short voice costs far more than its text (bench/voicetune, held-loops).
+    if (reopen_ && (!hold_short_ || held_bytes_ > kMostHeldLoop)) {
+      holding_ = false;
+      held_ = {};
+      return;
+    }
+    held_.push_back(measure);
   }
   // Whether the voice has measures to play again.
   bool Any() const { return measures_ > 0; }
@@ -33,15 +43,18 @@ class Replay {
  private:
   std::string file_name_;
   std::function<std::unique_ptr<common::Input>()> reopen_;
-  size_t measures_ = 0;                       // the voice's own
-  std::vector<std::string> held_;             // all of them, when it cannot be opened again
+  bool hold_short_;
+  size_t measures_ = 0;    // the voice's own
+  bool holding_ = true;    // whether held_ holds all of them
+  size_t held_bytes_ = 0;  // their text
+  std::vector<std::string> held_;
   size_t played_ = 0;                         // measures played again so far
   std::unique_ptr<common::Input> again_;      // the voice opened again
   std::unique_ptr<BarredTuneReader> reader_;  // reading it, until its last measure
 };
 
 common::Refusal Replay::Next(std::string& measure) {
-  if (!reopen_) {
+  if (holding_) {
     measure = held_[played_++ % held_.size()];
     return {};
   }
@@ -65,7 +78,8 @@ common::Refusal Replay::Next(std::string& measure) {
 
 // One voice: its tune as it is read, and the measures of the system being laid out.
 struct Voice {
-  explicit Voice(const VoiceInput& input) : reader(*input.in, input.file_name), replay(input) {}
+  Voice(const VoiceInput& input, const Tuning& tuning)
+      : reader(*input.in, input.file_name), replay(input, tuning) {}
 
   BarredTuneReader reader;
   TuneHead head;
@@ -139,9 +153,12 @@ std::string MeasureRest(const TuneHead& head) {
 
 class Merger {
  public:
-  Merger(const std::vector<VoiceInput>& inputs, const common::Options& options, common::Output& out)
+  Merger(const std::vector<VoiceInput>& inputs, const common::Options& options, common::Output& out,
+         const Tuning& tuning)
       : options_(options), out_(out) {
-    for (const VoiceInput& input : inputs) voices_.push_back(std::make_unique<Voice>(input));
+    for (const VoiceInput& input : inputs) {
+      voices_.push_back(std::make_unique<Voice>(input, tuning));
+    }
   }
 
   // Reads every voice's header and prepares the voices; refused when one cannot be read, the
@@ -395,8 +412,8 @@ common::Refusal SplitNames(const std::optional<std::string>& names, size_t voice
 }
 
 int Merge(const std::vector<VoiceInput>& inputs, const common::Options& options,
-          common::Output& out, const common::Complainer& complain) {
-  Merger merger(inputs, options, out);
+          common::Output& out, const common::Complainer& complain, const Tuning& tuning) {
+  Merger merger(inputs, options, out, tuning);
   common::Refusal why = merger.Prepare();
   if (!why) why = merger.Write();
   if (!why) return 0;
@@ -404,7 +421,7 @@ int Merge(const std::vector<VoiceInput>& inputs, const common::Options& options,
   return 1;
 }
 
-int RunCommandLine(common::Arguments args, common::Output& out) {
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning) {
   auto write_usage = [](common::Output& to) {
     common::WriteUsage(to, common::ProgramName(), kUsage, true);
     to.Write(common::OptionsUsage(common::OptionSet::kVoices));
@@ -445,7 +462,7 @@ int RunCommandLine(common::Arguments args, common::Output& out) {
                       file ? std::function([path] { return common::Input::Open(path); })
                            : std::function<std::unique_ptr<common::Input>()>()});
   }
-  return Merge(inputs, options, out, common::Complain);
+  return Merge(inputs, options, out, common::Complain, tuning);
 }
 
 }  // namespace voicetune

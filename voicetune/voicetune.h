@@ -25,6 +25,16 @@ struct VoiceInput {
   std::function<std::unique_ptr<common::Input>()> reopen;
 };
 
+// voicetune's speed mechanism, on in the program; bench/voicetune turns it off (voicetune_tuned)
+// and prints what it buys.
+struct Tuning {
+  bool held_loops = true;  // a looped voice of little text is held, not read again on each pass
+};
+
+// The most memory that a looped voice's measures are held in rather than read again from its
+// file.
+constexpr size_t kMostHeldLoop = size_t{1} << 20;
+
 // The voices' names that --names gives, in order: an empty one, or one past the list, is the
 // tune's title. Refused: more names than voices, a name with a control character or a double
 // quote, which would end the name in the V: line.
@@ -41,15 +51,16 @@ constexpr std::string_view kUsage =
 
 // Writes the tune of the voices (two or more) with the options of the voicetune set; returns the
 // exit status. It holds the measures of a system of every voice, and, with --loop, every measure
-// of a voice that cannot be opened again. Input that cannot be read as a tune writer's barred tune,
-// voices in different meters and names that cannot be written are refused through complain, in one
-// line naming the file and line, with status 1: before anything is written when it is found in the
-// headers or the first system; else the systems before it stay written, the tune unclosed.
+// of a voice that cannot be opened again (or, with held_loops, of at most kMostHeldLoop bytes).
+// Input that cannot be read as a tune writer's barred tune, voices in different meters and names
+// that cannot be written are refused through complain, in one line naming the file and line, with
+// status 1: before anything is written when it is found in the headers or the first system; else
+// the systems before it stay written, the tune unclosed.
 int Merge(const std::vector<VoiceInput>& inputs, const common::Options& options,
-          common::Output& out, const common::Complainer& complain);
+          common::Output& out, const common::Complainer& complain, const Tuning& tuning = {});
 
 // The whole program on its arguments (those after its name): the usage text, the refused
 // arguments, a file that cannot be opened, or the tune; returns the exit status.
-int RunCommandLine(common::Arguments args, common::Output& out);
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning = {});
 
 }  // namespace voicetune

@@ -162,8 +162,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::string tune;
   std::string complaints;
   common::Output out(&tune);
+  // Short looped voices are held, unless they are to be read again.
+  voicetune::Tuning tuning;
+  tuning.held_loops = !(mode & 0x20);
   const int status = voicetune::Merge(
-      inputs, options, out, [&](std::string_view complaint) { (complaints += complaint) += '\n'; });
+      inputs, options, out, [&](std::string_view complaint) { (complaints += complaint) += '\n'; },
+      tuning);
   out.Flush();
 
   std::vector<std::vector<std::string>> own(tunes.size());
