@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/char_class.h"
 
@@ -308,12 +309,34 @@ Refusal TakeOptions(Arguments& args, OptionSet set, Options& options) {
   return {};
 }
 
+std::vector<std::string_view> OptionsAmongArguments(Arguments args, OptionSet set) {
+  std::vector<std::string_view> misplaced;
+  for (const char* arg : args) {
+    const std::string_view text = arg;
+    if (text.size() <= 2 || !text.starts_with("--")) continue;
+    Options scratch;
+    const Refusal why = TakeOption(text, set, scratch);
+    if (!why || !why.reason().starts_with("unknown option")) misplaced.push_back(text);
+  }
+  return misplaced;
+}
+
 std::optional<int> TakeOptionsOrEnd(Arguments& args, OptionSet set, Options& options, Output& out,
                                     const UsageWriter& write_usage) {
+  const size_t given = args.size();
   if (Refusal why = TakeOptions(args, set, options)) {
     Complain(why.reason());
     write_usage(out);
     return kUsageStatus;
+  }
+  // After a bare -- every argument is meant as one.
+  const bool dashes = args.size() < given && std::string_view(args.data()[-1]) == "--";
+  if (!dashes && !options.help && !options.version) {
+    for (std::string_view option : OptionsAmongArguments(args, set)) {
+      Complain(std::string(option) +
+               " comes after the arguments, where it is read as an argument: options go before "
+               "the arguments");
+    }
   }
   if (options.help) {
     write_usage(out);

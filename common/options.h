@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/program.h"
 #include "common/refusal.h"
@@ -86,9 +87,14 @@ using UsageWriter = std::function<void(Output& out)>;
 // TakeOptions, and the answer to the options that end a run there: a refusal on standard error
 // and the usage text, for the usage status; --help the usage text, --version the program's name
 // and version (WriteVersion), for status 0. Returns the status to end with, or nothing when the
-// program goes on with its arguments.
+// program goes on with its arguments, after a warning on standard error for each argument that
+// names an option (OptionsAmongArguments), unless a bare -- ended the options.
 std::optional<int> TakeOptionsOrEnd(Arguments& args, OptionSet set, Options& options, Output& out,
                                     const UsageWriter& write_usage);
+
+// The arguments that name an option of the set (valid or not), which come after the positional
+// arguments begin and so are read as arguments.
+std::vector<std::string_view> OptionsAmongArguments(Arguments args, OptionSet set);
 
 // The usage lines that describe the options of a set, after a program's own usage lines.
 std::string_view OptionsUsage(OptionSet set);
