@@ -4,7 +4,8 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
-# The node packages the tests run (abcjs), installed once for every build.
+# The node packages: the pinned abcjs that the page draws with, and what the tests run; installed
+# once for every build.
 NODE_DIR ?= build-node
 FUZZ_RUNS ?= 200000
 FUZZ_SECONDS ?= 600
@@ -23,10 +24,11 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) $(TARGETS)
 
-# The main job: the example files become ABC tunes, MIDI files and sheet music in build/demo/.
+# The main job: the example files become ABC tunes, MIDI files and sheet music in build/demo/,
+# and the page that shows and plays them, build/demo/index.html.
 # Only the programs are built, and nothing looks for a test framework.
 demo:
-	scripts/install-deps.sh demo
+	scripts/install-deps.sh demo $(NODE_DIR)
 	$(MAKE) --no-print-directory build TARGETS="--target programs"
 	examples/demo.sh $(BUILD)/bin $(BUILD)/demo
 

@@ -36,7 +36,10 @@ Input::Input(int fd) : fd_(fd), block_(new char[kBlock]) {
 }
 
 Input::Input(std::string_view text, size_t block_bytes)
-    : unread_(text), memory_block_(block_bytes == 0 ? 1 : block_bytes) {}
+    : unread_(text),
+      memory_block_(
+          std::min({block_bytes == 0 ? 1 : block_bytes, kBlock, std::max<size_t>(text.size(), 1)})),
+      block_(new char[memory_block_]) {}
 
 Input::~Input() {
   if (fd_ >= 0) ::close(fd_);
@@ -59,7 +62,10 @@ bool Input::Refill() {
 bool Input::RefillFromMemory() {
   if (unread_.empty()) return false;
   size_t part = std::min(memory_block_, unread_.size());
-  next_ = unread_.data();
+  // Copied into a block of its own, as a file is read: what viewed the block before does not
+  // hold after the next refill, here either.
+  std::memcpy(block_.get(), unread_.data(), part);
+  next_ = block_.get();
   end_ = next_ + part;
   unread_.remove_prefix(part);
   return true;

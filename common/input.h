@@ -84,8 +84,9 @@ class Input {
   // Reads standard input (a copy of its descriptor, closed when done); a standard input that is
   // closed reads as empty.
   static std::unique_ptr<Input> StandardInput();
-  // Reads from text held in memory (tests and fuzz targets), handed out in blocks of
-  // block_bytes as a file is read, so that lines and tokens can meet a block's end.
+  // Reads from text held in memory (tests and fuzz targets), copied out in blocks of
+  // block_bytes (at most kBlock) as a file is read, so that lines and tokens can meet a block's
+  // end and views of a block end with it.
   explicit Input(std::string_view text, size_t block_bytes = SIZE_MAX);
   ~Input();
   Input(const Input&) = delete;
@@ -151,9 +152,9 @@ class Input {
   bool GatherAnyLinePiece(std::string_view& piece, size_t max_chars);
 
   int fd_ = -1;
-  std::unique_ptr<char[]> block_;
   std::string_view unread_;  // a text in memory: what is not yet in the block
   size_t memory_block_ = 0;  // a text in memory: the most handed out at a time
+  std::unique_ptr<char[]> block_;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   std::string gathered_;  // a line piece that runs across blocks

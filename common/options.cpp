@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/char_class.h"
 
@@ -63,6 +64,15 @@ constexpr std::array<char, First + Second - 1> Joined(const char (&first)[First]
 }
 
 constexpr auto kGridTuneUsage = Joined(kTuneUsage, kWalksUsage);
+
+constexpr std::string_view kPageUsage =
+    "  Options, before the arguments:\n"
+    "  --abcjs=DIR       the abcjs package whose files the page uses (default: the one\n"
+    "                    installed with the toolkit, in ../share/algotunes/abcjs beside\n"
+    "                    the program's folder)\n"
+    "  --soundfont=FILE  the General MIDI sound font that plays the tunes (default:\n"
+    "                    /usr/share/sounds/sf2/FluidR3_GM.sf2)\n"
+    "  --title=T         the page's title (default: Tunes)\n";
 
 // The value of "--name=value", or empty when option is not that option.
 std::optional<std::string_view> ValueOf(std::string_view option, std::string_view name) {
@@ -257,11 +267,35 @@ Refusal TakeDigits(std::string_view option, std::string_view value,
   return Refusal::Because("--from takes a whole number from 0 on: " + std::string(option));
 }
 
+// A text value that must not be empty: a folder or a file, or a title.
+Refusal TakeText(std::string_view option, std::string_view name, std::string_view value,
+                 std::optional<std::string>& text) {
+  if (value.empty()) {
+    return Refusal::Because(std::string(name) + " takes a value: " + std::string(option));
+  }
+  text = std::string(value);
+  return {};
+}
+
+Refusal TakePageOption(std::string_view option, Options& options) {
+  if (std::optional<std::string_view> value = ValueOf(option, "--abcjs")) {
+    return TakeText(option, "--abcjs", *value, options.abcjs);
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--soundfont")) {
+    return TakeText(option, "--soundfont", *value, options.soundfont);
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--title")) {
+    return TakeText(option, "--title", *value, options.title);
+  }
+  return Refusal::Because("unknown option: " + std::string(option));
+}
+
 Refusal TakeOption(std::string_view option, OptionSet set, Options& options) {
   if (option == "--help" || option == "--version") {
     (option == "--help" ? options.help : options.version) = true;
     return {};
   }
+  if (set == OptionSet::kPage) return TakePageOption(option, options);
   if (set == OptionSet::kGridTune) {
     if (std::optional<Refusal> walks = TakeWalksOption(option, options)) return std::move(*walks);
   }
@@ -330,12 +364,34 @@ Refusal TakeOptions(Arguments& args, OptionSet set, Options& options) {
   return {};
 }
 
+std::vector<std::string_view> OptionsAmongArguments(Arguments args, OptionSet set) {
+  std::vector<std::string_view> misplaced;
+  for (const char* arg : args) {
+    const std::string_view text = arg;
+    if (text.size() <= 2 || !text.starts_with("--")) continue;
+    Options scratch;
+    const Refusal why = TakeOption(text, set, scratch);
+    if (!why || !why.reason().starts_with("unknown option")) misplaced.push_back(text);
+  }
+  return misplaced;
+}
+
 std::optional<int> TakeOptionsOrEnd(Arguments& args, OptionSet set, Options& options, Output& out,
                                     const UsageWriter& write_usage) {
+  const size_t given = args.size();
   if (Refusal why = TakeOptions(args, set, options)) {
     Complain(why.reason());
     write_usage(out);
     return kUsageStatus;
+  }
+  // After a bare -- every argument is meant as one.
+  const bool dashes = args.size() < given && std::string_view(args.data()[-1]) == "--";
+  if (!dashes && !options.help && !options.version) {
+    for (std::string_view option : OptionsAmongArguments(args, set)) {
+      Complain(std::string(option) +
+               " comes after the arguments, where it is read as an argument: options go before "
+               "the arguments");
+    }
   }
   if (options.help) {
     write_usage(out);
@@ -362,6 +418,8 @@ std::string_view OptionsUsage(OptionSet set) {
       return kLettersUsage;
     case OptionSet::kVoices:
       return kVoicesUsage;
+    case OptionSet::kPage:
+      return kPageUsage;
     case OptionSet::kStandard:
       break;
   }

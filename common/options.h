@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/program.h"
 #include "common/refusal.h"
@@ -21,6 +22,7 @@ enum class OptionSet {
   kLetters,   // --letters: ringseq
   kVoices,    // --names=A,B,..., --loop, --bars-per-line=K, --index=N, --title=T: voicetune
   kStandard,  // --help and --version alone
+  kPage,      // --abcjs=DIR, --soundfont=FILE, --title=T: tunepage
 };
 
 // A meter N/D: N beats of the note value 1/D.
@@ -74,7 +76,7 @@ struct Options {
   std::optional<uint64_t> bars_per_line;  // --bars-per-line=K (K >= 1, with --bars)
   bool line_on_bar = false;               // --line-on-bar (with --bars): a line starts a measure
   std::optional<uint64_t> index;          // --index=N: the tune's number, 1 to 2^31 - 1
-  std::optional<std::string> title;       // --title=T: the tune's title, as given
+  std::optional<std::string> title;       // --title=T: the tune's (tunepage: the page's) title
 
   bool letters = false;  // --letters: symbols written as the characters of their symbol values
 
@@ -86,6 +88,9 @@ struct Options {
 
   std::optional<std::string> names;  // --names=A,B,...: the voices' names, as given
   bool loop = false;                 // --loop: a voice that ends early starts again
+
+  std::optional<std::string> abcjs;      // --abcjs=DIR: the abcjs package to copy the page's from
+  std::optional<std::string> soundfont;  // --soundfont=FILE: the General MIDI sound font
 };
 
 // Takes the leading options off args: every argument that begins with "--", up to the first
@@ -105,9 +110,14 @@ using UsageWriter = std::function<void(Output& out)>;
 // TakeOptions, and the answer to the options that end a run there: a refusal on standard error
 // and the usage text, for the usage status; --help the usage text, --version the program's name
 // and version (WriteVersion), for status 0. Returns the status to end with, or nothing when the
-// program goes on with its arguments.
+// program goes on with its arguments, after a warning on standard error for each argument that
+// names an option (OptionsAmongArguments), unless a bare -- ended the options.
 std::optional<int> TakeOptionsOrEnd(Arguments& args, OptionSet set, Options& options, Output& out,
                                     const UsageWriter& write_usage);
+
+// The arguments that name an option of the set (valid or not), which come after the positional
+// arguments begin and so are read as arguments.
+std::vector<std::string_view> OptionsAmongArguments(Arguments args, OptionSet set);
 
 // The usage lines that describe the options of a set, after a program's own usage lines.
 std::string_view OptionsUsage(OptionSet set);

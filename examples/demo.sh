@@ -1,6 +1,6 @@
 #!/bin/sh
 # The toolkit's main job, end to end: symbol sequences from the generators become ABC tunes,
-# and, when the ABC tools are installed, MIDI files and sheet music.
+# and, when the ABC tools are installed, MIDI files and sheet music; then a page of them all.
 # Usage: examples/demo.sh <folder of the built programs> <output folder>
 set -eu
 
@@ -26,14 +26,13 @@ render() {
   fi
 }
 
-echo "Walks on a lattice: quadpath | randpick | walks-to-lattice.sh | gridtune"
+echo "Walks on a lattice: quadpath | randpick | gridtune --walks"
 "$bin/quadpath" 4 4 0 0 3 3 8 > "$out/walks.txt"
 echo "  walks:         $out/walks.txt ($(wc -l < "$out/walks.txt") walks)"
 "$bin/randpick" 336 5 < "$out/walks.txt" > "$out/picked.txt"
 echo "  picked:        $out/picked.txt"
-"$examples/walks-to-lattice.sh" 2112 < "$out/picked.txt" > "$out/walks.lat"
-echo "  lattice file:  $out/walks.lat"
-"$bin/gridtune" 0 C 120 "$out/walks.lat" > "$out/walks.abc"
+"$bin/gridtune" --walks --rhythm=2112 --rest=z2 0 C 120 "$examples/grid.lat" \
+  < "$out/picked.txt" > "$out/walks.abc"
 render "$out/walks.abc"
 
 echo "The example files: symtune and gridtune"
@@ -64,6 +63,13 @@ echo "  string file:   $out/ring.str"
 # One long pitch word: barred, four measures a line, so that every ABC tool wraps it.
 "$bin/symtune" --bars --bars-per-line=4 "$out/ring.str" 12 C 160 1/8 > "$out/ring.abc"
 render "$out/ring.abc"
+
+echo "Every tune on one page, drawn and played: tunepage"
+if "$bin/tunepage" --title="The algotunes demo" "$out" "$out"/*.abc > /dev/null; then
+  echo "  page:          $out/index.html (open it in a browser)"
+else
+  echo "  (the page is not complete: see the lines above)"
+fi
 
 missing=""
 command -v abc2midi >/dev/null 2>&1 || missing="$missing abc2midi (package abcmidi)"

@@ -171,11 +171,16 @@ void PlayWalkLines(common::Input& in, const Grid& grid, Player& player, Reports&
   int64_t number = 0;
   bool cut = false;
   bool in_pieces = false;  // the line read is taken piece by piece
+  std::string held;        // the first piece of a long line whose fields it holds
   WalkLine fields;
   while (lines.Next(piece, number, cut)) {
     if (cut && !in_pieces) {
-      const int read = ReadWalkLine(piece, fields);
+      int read = ReadWalkLine(piece, fields);
       if (FieldsFit(read, fields, piece)) {
+        // The fields view the input's block, which passing the rest reads over: they are read
+        // again from a copy.
+        held.assign(piece);
+        read = ReadWalkLine(held, fields);
         fields.text_after = lines.PassRest() || fields.text_after;
         TakeWalkLine(fields, read, number, true, player, reports);
         continue;

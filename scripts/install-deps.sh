@@ -1,30 +1,32 @@
 #!/bin/sh
 # Installs what `make demo` or `make test` needs when it is missing, from Debian's packages:
-#   demo: GMP with gmpxx (the build needs it), abc2midi and abcm2ps (MIDI files, sheet music);
+#   demo: GMP with gmpxx (the build needs it), abc2midi and abcm2ps (MIDI files, sheet music),
+#         fluidsynth, its General MIDI sound font and opusenc (the page's sound), node and npm;
+#         then, with npm, the pinned abcjs that the page draws the tunes with;
 #   test: the same, and GoogleTest, clang with its fuzzer runtime (the fuzz run), man, groff and
-#         mandoc (the manual pages), node and npm, GNU parallel (slices run at once); then, with
-#         npm, the pinned node packages that the tests run (abcjs, abc2svg) into one folder that
-#         every build's tests load them from.
+#         mandoc (the manual pages), GNU parallel (slices run at once), chromium (the page's
+#         browser test); then, with npm, the pinned node packages that the tests run (abcjs,
+#         abc2svg, playwright-core) into one folder that every build loads them from.
 # As root it installs only what is missing, and changes nothing else on the machine: where the
 # newest version of a package would upgrade or remove an installed one, it takes the version of
 # one release that needs no such change (the release the machine came from), or else leaves the
 # package out and says why.
 # Without root it says what is missing and which packages give it, and the build goes on with
 # what is there; the tests that need a missing tool report themselves as skipped, with the reason.
-# Usage: scripts/install-deps.sh demo
-#        scripts/install-deps.sh test NODE_DIR     (the packages go to NODE_DIR/node_modules/)
+# Usage: scripts/install-deps.sh demo|test NODE_DIR     (node packages go to NODE_DIR/node_modules/)
 set -u
 
-usage="usage: install-deps.sh demo | install-deps.sh test NODE_DIR"
+usage="usage: install-deps.sh demo|test NODE_DIR"
 what=${1:?$usage}
+: "${2:?$usage}"
 case $what in
-  demo) ;;
-  test) : "${2:?$usage}" ;;
+  demo | test) ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 
-# The node packages the tests run, each at its pinned version.
-node_packages="abcjs@6.7.2 abc2svg@1.22.1"
+# The node packages, each at its pinned version: the page's abcjs, and what the tests run.
+node_packages="abcjs@6.7.2"
+[ "$what" = test ] && node_packages="$node_packages abc2svg@1.22.1 playwright-core@1.66.1"
 
 has() { command -v "$1" >/dev/null 2>&1; }
 compiles() { printf '#include <%s>\nint main() {}\n' "$1" | ${CXX:-c++} -x c++ -fsyntax-only - 2>/dev/null; }
@@ -47,6 +49,12 @@ needs() {
 needs "compiles gmpxx.h" libgmp-dev "GMP and gmpxx, which the build needs"
 needs "has abc2midi" abcmidi "abc2midi, for the MIDI files"
 needs "has abcm2ps" abcm2ps "abcm2ps, for the sheet music"
+needs "has fluidsynth" fluidsynth "fluidsynth, for the page's sound"
+needs "[ -r /usr/share/sounds/sf2/FluidR3_GM.sf2 ]" fluid-soundfont-gm \
+  "the General MIDI sound font, for the page's sound"
+needs "has opusenc" opus-tools "opusenc, for the page's sound"
+needs "has node" nodejs "node, to install abcjs"
+needs "has npm" npm "npm, to install abcjs"
 if [ "$what" = test ]; then
   needs "compiles gtest/gtest.h" libgtest-dev "GoogleTest, for the test suites"
   needs "has clang++" clang "clang, for the fuzz run"
@@ -54,9 +62,8 @@ if [ "$what" = test ]; then
   needs "has man" man-db "man, for the manual page checks"
   needs "has nroff" groff-base "groff, for the manual page checks"
   needs "has mandoc" mandoc "mandoc, for the manual page checks"
-  needs "has node" nodejs "node, to run abcjs on the tunes"
-  needs "has npm" npm "npm, to install abcjs"
   needs "has parallel" parallel "GNU parallel, for the test of slices run in parallel"
+  needs "has chromium" chromium "chromium, for the browser test of the page"
 fi
 
 # apt_install [-t RELEASE] PACKAGE...: installs them when that upgrades or removes no installed
@@ -100,7 +107,7 @@ install_missing() {
 }
 
 # install_node_packages FOLDER: every package of node_packages at its version in
-# FOLDER/node_modules/, where the tests look (TOOLKIT_ABCJS_DIR): one npm install of the whole
+# FOLDER/node_modules/, where the build and the tests look (TOOLKIT_ABCJS_DIR): one npm install of the whole
 # list when one of them is not there yet (npm keeps only what it is given with --no-save).
 # Without the registry it gives up after the first failed request.
 install_node_packages() {
@@ -120,9 +127,10 @@ install_node_packages() {
   echo "install-deps: installing $node_packages into $folder"
   npm install --prefix "$folder" --no-save --no-audit --no-fund --no-update-notifier --loglevel=error \
       --fetch-retries=0 --fetch-timeout=30000 $node_packages > /dev/null ||
-    echo "install-deps: npm install $node_packages failed; the tests that need them are skipped"
+    echo "install-deps: npm install $node_packages failed; the page and the tests that need them \
+are left out"
 }
 
 [ -n "$missing" ] && install_missing
-[ "$what" = test ] && install_node_packages "$2"
+install_node_packages "$2"
 exit 0

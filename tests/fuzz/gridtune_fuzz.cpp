@@ -125,6 +125,58 @@ int ConvertLattice(common::Input& in, std::string_view file_name,
   return gridtune::Convert(in, file_name, settings, out, complain, tuning);
 }
 
+// --walks: the grid from grid_text, the walks from walks_text, one a line, each played from (0,0)
+// with rhythm 1, once, with the rest z; walk lines after the grid are said once and not played.
+int FuzzWalks(std::string_view grid_text, std::string_view walks_text,
+              const gridtune::Settings& settings) {
+  common::Input probe(grid_text);
+  gridtune::Grid grid;
+  const bool grid_read = !gridtune::ReadGrid(probe, grid);
+  std::string rest;
+  for (int c = probe.Get(); c != common::Input::kEnd; c = probe.Get()) rest += static_cast<char>(c);
+  std::string expected;
+  for (const std::string& line : FileLines(walks_text)) {
+    std::string_view walk = std::string_view(line).substr(0, line.find('\0'));
+    while (!walk.empty() && common::IsSpace(static_cast<unsigned char>(walk.back()))) {
+      walk.remove_suffix(1);
+    }
+    while (!walk.empty() && common::IsSpace(static_cast<unsigned char>(walk.front()))) {
+      walk.remove_prefix(1);
+    }
+    gridtune::WalkLine fields;
+    fields.walk = walk;
+    fields.rhythm = "1";
+    fields.repeats = 1;
+    fields.rest = "z";
+    if (grid_read) expected += PlainTuneLine(fields, grid);
+    if (static_cast<int64_t>(expected.size()) > kMaxOutput) return 0;
+  }
+  const size_t block_bytes = 1 + walks_text.size() % 600;
+  auto convert = [&](common::Input& in, std::string_view file_name, const gridtune::Settings& with,
+                     common::Output& out, const common::Complainer& complain,
+                     const gridtune::Tuning& tuning) {
+    common::Input walks(walks_text, block_bytes);
+    return gridtune::Convert(in, file_name, with, out, complain, tuning, &walks);
+  };
+  fuzzing::Conversion conversion =
+      fuzzing::ConvertTune(convert, grid_text, "fuzz.lat", settings, kMechanisms);
+  const std::string& complaints = conversion.complaints;
+  if (!grid_read) {
+    FUZZ_CHECK(conversion.status == 1 && conversion.tune.empty());
+    FUZZ_CHECK(std::count(complaints.begin(), complaints.end(), '\n') == 1);
+    return 0;
+  }
+  FUZZ_CHECK(conversion.status == 0);
+  FUZZ_CHECK(std::count(complaints.begin(), complaints.end(), '\n') ==
+             (IsWhiteSpaceOnly(rest) ? 0 : 1));
+  const size_t header_end = conversion.tune.find("%%MIDI program");
+  FUZZ_CHECK(header_end != std::string::npos);
+  const std::string_view body =
+      std::string_view(conversion.tune).substr(conversion.tune.find('\n', header_end) + 1);
+  FUZZ_CHECK(body == expected);
+  return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
@@ -132,6 +184,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::string_view inst = fuzzing::TakeLine(data);
   std::string_view key = fuzzing::TakeLine(data);
   std::string_view tempo = fuzzing::TakeLine(data);
+  // An instrument line that begins with w: walks on standard input, after the first form feed.
+  if (inst.starts_with('w')) {
+    gridtune::Settings settings{
+        common::LenientInt(inst.substr(1)), std::string(key), common::LenientInt(tempo), {}};
+    settings.options.walks = true;
+    const size_t feed = data.find('\f');
+    return FuzzWalks(data.substr(0, feed),
+                     feed == std::string_view::npos ? std::string_view() : data.substr(feed + 1),
+                     settings);
+  }
 
   // Read the grid and the walk lines once beside the program, to know what it must do.
   common::Input probe(data);

@@ -24,7 +24,9 @@ struct Conversion {
 template <typename Convert, typename Settings, typename Tuning, size_t N>
 Conversion ConvertTune(Convert convert, std::string_view data, std::string_view file_name,
                        const Settings& settings, bool Tuning::*const (&mechanisms)[N]) {
-  const size_t block_bytes = 1 + data.size() % 97;
+  // Blocks of any size, some larger than a line piece, so that a piece can lie in one block and
+  // be read over by the next.
+  const size_t block_bytes = data.size() % 3 == 0 ? 512 + data.size() % 700 : 1 + data.size() % 97;
   auto run = [&](const Tuning& tuning) {
     Conversion conversion;
     common::Input in(data, block_bytes);

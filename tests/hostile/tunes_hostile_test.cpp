@@ -249,3 +249,62 @@ TEST(HostileTunes, ControlCharactersInHeaderTextsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines that run across the reader's blocks and pieces, however they end and however long:
+// every walk line plays, a long tail after a rest field is said once, a string line of millions
+// of characters is said to be read in pieces, within the bounds of time and memory.
+TEST(HostileTunes, LinesCutByTheirBuffersAreWholeOrSaid) {
+  TempDir dir;
+  // A hundred thousand walk lines ended by carriage returns alone, of lengths that fall across
+  // every block and piece boundary.
+  std::string lattice = "2 1\rC D\r";
+  size_t expected_notes = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const int steps = 1 + i % 37;
+    lattice += "0 0 " + std::string(static_cast<size_t>(steps), 'r') + " 1 1 z" +
+               std::string(static_cast<size_t>(i % 5), ' ') + "\r";
+    expected_notes += static_cast<size_t>(steps) + 1;
+  }
+  RunResult result = RunBounded("gridtune", {"0", "C", "120", dir.Write("cr.lat", lattice)});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const std::string body = result.out.substr(result.out.find("program 0\n") + 10);
+  EXPECT_EQ(static_cast<size_t>(std::count(body.begin(), body.end(), '1')), expected_notes);
+
+  // A tail of 50 MiB after the rest field: the walk plays, the tail is said once.
+  const std::string tail_file = WriteRepeated(dir, {"1 1\nC\n0 0 r 1 1 z ", "x", 50 * kMiB, "\n"});
+  result = RunBounded("gridtune", {"0", "C", "120", tail_file});
+  EXPECT_EQ(result.out.substr(result.out.find("program 0\n") + 10), "C1C1z\n");
+  EXPECT_EQ(result.err, "gridtune: " + tail_file + ":3: text after the rest field ignored\n");
+  EXPECT_EQ(result.status, 0);
+
+  // A string line of 50 MiB: its pieces play, said once for the line.
+  const std::string str_file = WriteRepeated(dir, {"t\nc\nz\n1 C\n", "0", 50 * kMiB, " 1 1\n"});
+  result = RunBounded("symtune", ArgumentsFor("symtune", str_file));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "symtune: " + str_file +
+                            ":5: a line of more than 16383 characters is read in pieces, each a "
+                            "string line of its own\n");
+}
+
+// Tempos past what MIDI holds are refused, as instruments outside it are, before the file is
+// opened.
+TEST(HostileTunes, TemposPastMidiAreRefused) {
+  for (const std::string program : {"symtune", "gridtune"}) {
+    for (const std::string tempo : {"60000001", "2147483647", "99999999999999999999"}) {
+      std::vector<std::string> args = ArgumentsFor(program, "/nonexistent/tune");
+      args[program == "symtune" ? 3 : 2] = tempo;
+      RunResult result = RunBounded(program, args);
+      EXPECT_EQ(result.out, "") << program << " " << tempo;
+      EXPECT_NE(result.err.find("above 60000000: MIDI holds no quarter note shorter than a "
+                                "microsecond\n"),
+                std::string::npos)
+          << result.err;
+      EXPECT_EQ(result.status, 1);
+    }
+  }
+}
+
+}  // namespace

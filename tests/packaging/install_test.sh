@@ -40,18 +40,32 @@ check_installed() {
   "$bin/gridtune" 0 D 160 "$examples/tune.lat" | grep -q '^C1D2E2A1z2$' ||
     fail "$what: gridtune does not play tune.lat"
 
+  # The docs pages the README points to, beside it.
+  for page in "$source"/docs/*.md; do
+    [ -f "$prefix/share/doc/algotunes/docs/$(basename "$page")" ] ||
+      fail "$what: docs/$(basename "$page") not installed"
+  done
+
   # The pipeline the manual pages show, with the installed programs on PATH.
   scratch=$root/run-$what
   mkdir -p "$scratch"
   (cd "$scratch" && PATH="$bin:/usr/bin:/bin" &&
-    quadpath 4 4 0 0 3 3 8 | randpick 336 5 | "$examples/walks-to-lattice.sh" > walks.lat &&
-    gridtune 0 C 120 walks.lat > walks.abc) || fail "$what: the installed pipeline failed"
+    quadpath 4 4 0 0 3 3 8 | randpick 336 5 |
+    gridtune --walks --rest=z2 0 C 120 "$examples/grid.lat" > walks.abc) ||
+    fail "$what: the installed pipeline failed"
   [ "$(grep -c 'z2$' "$scratch/walks.abc")" = 5 ] ||
     fail "$what: the installed pipeline did not play five walks: $(cat "$scratch/walks.abc")"
 
   # The demo, from where it was installed, against the installed programs.
   "$examples/demo.sh" "$bin" "$scratch/demo" > "$scratch/demo.log" 2>&1 ||
     fail "$what: the installed demo failed: $(cat "$scratch/demo.log")"
+  # The page, with the abcjs installed beside the programs, when the build had abcjs to install.
+  if [ -f "$build/share/algotunes/abcjs/abcjs-basic-min.js" ]; then
+    [ -f "$prefix/share/algotunes/abcjs/abcjs-basic-min.js" ] || fail "$what: abcjs not installed"
+    grep -q '<section class="tune"' "$scratch/demo/index.html" 2>/dev/null ||
+      fail "$what: the installed demo wrote no page: $(cat "$scratch/demo.log")"
+    [ -f "$scratch/demo/page/abcjs-basic-min.js" ] || fail "$what: the installed demo's page has no abcjs"
+  fi
   for tune in walks study plain tune words ring; do
     [ -s "$scratch/demo/$tune.abc" ] || fail "$what: the installed demo wrote no $tune.abc"
     if command -v abc2midi >/dev/null 2>&1; then
@@ -108,6 +122,8 @@ else
   skipped="$skipped package check (dpkg or cpack is not installed)"
 fi
 
+[ -f "$build/share/algotunes/abcjs/abcjs-basic-min.js" ] ||
+  skipped="$skipped the installed page (the build had no abcjs: make test installs it)"
 for tool in abc2midi:abcmidi abcm2ps:abcm2ps; do
   if ! command -v "${tool%:*}" >/dev/null 2>&1; then
     skipped="$skipped the demo's ${tool%:*} files (${tool%:*} is not installed: apt-get install ${tool#*:})"

@@ -27,9 +27,9 @@ ln -s "$source/examples" "$top/examples"
 printf '%s\n' "$commands"
 (cd "$top" && sh -eu -c "$commands") || fail "the README's commands failed"
 
-[ "$(grep -c ' 2112 1 z2$' "$top/walks.lat")" = 5 ] ||
-  fail "walks.lat does not hold five walks with the demo's rhythm: $(cat "$top/walks.lat")"
-[ "$(grep -c 'z2$' "$top/walks.abc")" = 5 ] || fail "walks.abc does not play five walks"
+# Five walks, each of nine notes in the demo's rhythm 2112 and the closing rest z.
+[ "$(grep -c -E '^([A-Ga-g]'"'"'?[12]){9}z$' "$top/walks.abc")" = 5 ] ||
+  fail "walks.abc does not play five walks in the rhythm 2112: $(cat "$top/walks.abc")"
 if [ -z "$skipped" ]; then
   [ -s "$top/walks.mid" ] || fail "no walks.mid"
   grep -q '<svg' "$top/walks.svg" 2>/dev/null || fail "no sheet music in walks.svg"
@@ -51,7 +51,7 @@ sample=$(awk '/^    quadpath --sample=/ { print substr($0, 5); exit }' "$source/
 printf '%s\n' "$sample"
 (cd "$top" && PATH="$top/build/bin:$PATH" sh -eu -c "$sample" > sample.abc) ||
   fail "the README's sample pipeline failed"
-[ "$(grep -c 'z2$' "$top/sample.abc")" = 5 ] || fail "the sample pipeline does not play five walks"
+[ "$(grep -c 'z$' "$top/sample.abc")" = 5 ] || fail "the sample pipeline does not play five walks"
 (cd "$top" && PATH="$top/build/bin:$PATH" sh -eu -c "$sample" | cmp -s - sample.abc) ||
   fail "the same seed gave another sample"
 
