@@ -98,11 +98,8 @@ TEST_F(Demo, TheDuetIsTheWalksOverTheLoopedBass) {
   const std::vector<std::string> bass = Measures(voices[1]);
   // Five walks of nine notes and a rest, two measures each.
   ASSERT_EQ(walks.size(), 10u);
-  EXPECT_EQ(
-      walks,
-      Measures(testing_support::VoiceBodies(
-          "V: 1\n" + ReadFile(File("parts/melody.abc"))
-                         .substr(ReadFile(File("parts/melody.abc")).find("program 0\n") + 10))[0]));
+  const std::string melody = ReadFile(File("parts/melody.abc"));
+  EXPECT_EQ(walks, Measures(melody.substr(melody.find("program 0\n") + 10)));
   const std::string own = ReadFile(File("parts/bass.abc"));
   const std::vector<std::string> ring = Measures(own.substr(own.find("program 32\n") + 11));
   ASSERT_EQ(ring.size(), 4u);
