@@ -173,8 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::vector<std::vector<std::string>> own(tunes.size());
   bool all_read = true;
   for (size_t i = 0; i < tunes.size(); ++i) all_read = MeasuresOf(tunes[i], own[i]) && all_read;
-  // What symtune writes is read whole.
-  if (mode & 0x10) FUZZ_CHECK(status == 0);
+  // What symtune writes is read whole, but for a note name past the reader's limit.
+  if (mode & 0x10) {
+    FUZZ_CHECK(status == 0 || complaints.find(": a note of more than ") != std::string::npos);
+  }
   if (status != 0) {
     // One line, naming a file.
     FUZZ_CHECK(status == 1);

@@ -37,6 +37,12 @@ std::string WriteTune(const TempDir& dir, const std::string& name, const std::st
   return path;
 }
 
+// What a lean run may take beyond a run on two measures: the sanitizers' allocator keeps more
+// about each allocation.
+size_t Slack() {
+  return (testing_support::UnderSanitizer() ? 8 : 4) * kMiB;
+}
+
 // The peak memory of a run on two tunes of one measure: the program's own.
 size_t BaseMemory(const TempDir& dir) {
   const std::string one = WriteTune(dir, "one.abc", "C8|", 0, "D8|]\n");
@@ -66,7 +72,7 @@ TEST(VoicetuneHostile, VoicesOfMillionsOfMeasuresStreamThrough) {
   // 12 MB read: a system's measures and the buffers, no more.
   std::printf("peak memory %.1f MiB, %.1f MiB for a run on two measures\n",
               static_cast<double>(result.peak_rss) / kMiB, static_cast<double>(base) / kMiB);
-  EXPECT_LE(result.peak_rss, base + 4 * kMiB);
+  EXPECT_LE(result.peak_rss, base + Slack());
 }
 
 // A looped voice from standard input is held whole, since it cannot be read again: too large
@@ -79,7 +85,7 @@ TEST(VoicetuneHostile, ALoopedVoiceIsHeldOnlyWhenItCannotBeReadAgain) {
   const size_t base = BaseMemory(dir);
   RunResult result = RunBounded("voicetune", {"--bars-per-line=4", "--loop", bass, melody});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_LE(result.peak_rss, base + 4 * kMiB);
+  EXPECT_LE(result.peak_rss, base + Slack());
   if (testing_support::UnderSanitizer()) {
     GTEST_SKIP() << "the address-space limit is off under the sanitizers";
   }
