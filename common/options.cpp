@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/char_class.h"
 
@@ -31,6 +32,16 @@ constexpr char kTuneUsage[] =
     "  --bars             a bar line at every measure; notes that cross one are tied\n"
     "  --meter=N/D        the meter, and the measure of --bars (4/4 when not given)\n"
     "  --bars-per-line=K  with --bars, a line break after every K measures\n"
+    "  --line-on-bar      with --bars, every tune line starts a measure\n"
+    "  --index=N          the tune's number in a tunebook, and a blank line after it\n"
+    "  --title=T          the tune's title, and a blank line after it\n";
+
+constexpr std::string_view kVoicesUsage =
+    "  Options, before the arguments:\n"
+    "  --names=A,B,...    the voices' names in order (when not given, their titles)\n"
+    "  --loop             a voice that ends before the longest starts again\n"
+    "  --bars-per-line=K  K measures a line in every voice (when not given, a line\n"
+    "                     ends where one of the first voice does)\n"
     "  --index=N          the tune's number in a tunebook, and a blank line after it\n"
     "  --title=T          the tune's title, and a blank line after it\n";
 
@@ -89,19 +100,33 @@ Refusal TakeCount(std::string_view option, std::string_view name, std::string_vi
                           std::to_string(most) + ": " + std::string(option));
 }
 
-// N/D: N from 1 to 64 beats, of the note value 1/D, D a power of two up to 64.
-Refusal TakeMeter(std::string_view option, std::string_view value, std::optional<Meter>& meter) {
-  const size_t slash = value.find('/');
-  std::optional<uint64_t> beats = ParseUnsigned(value.substr(0, slash));
+// N beats of the note value 1/D, N from 1 to 64 and D a power of two up to 64; any length.
+std::optional<Meter> ParseFraction(std::string_view text) {
+  const size_t slash = text.find('/');
+  std::optional<uint64_t> beats = ParseUnsigned(text.substr(0, slash));
   std::optional<uint64_t> beat_value =
-      slash == std::string_view::npos ? std::nullopt : ParseUnsigned(value.substr(slash + 1));
-  if (beats && beat_value && *beats >= 1 && *beats <= 64 && *beat_value >= 1 && *beat_value <= 64 &&
-      (*beat_value & (*beat_value - 1)) == 0) {
-    meter = Meter{static_cast<uint32_t>(*beats), static_cast<uint32_t>(*beat_value)};
-    return {};
+      slash == std::string_view::npos ? std::nullopt : ParseUnsigned(text.substr(slash + 1));
+  if (!beats || !beat_value || *beats < 1 || *beats > 64 || *beat_value < 1 || *beat_value > 64 ||
+      (*beat_value & (*beat_value - 1)) != 0) {
+    return std::nullopt;
+  }
+  return Meter{static_cast<uint32_t>(*beats), static_cast<uint32_t>(*beat_value)};
+}
+
+bool TooLong(const Meter& meter) {
+  return meter.beats > kMostMeasureWholes * meter.beat_value;
+}
+
+Refusal TakeMeter(std::string_view option, std::string_view value, std::optional<Meter>& meter) {
+  meter = ParseMeter(value);
+  if (meter) return {};
+  if (std::optional<Meter> fraction = ParseFraction(value); fraction && TooLong(*fraction)) {
+    return Refusal::Because("--meter takes measures of at most " +
+                            std::to_string(kMostMeasureWholes) +
+                            " whole notes, the longest that abcm2ps draws: " + std::string(option));
   }
   return Refusal::Because(
-      "--meter takes N/D, N from 1 to 64 and D one of 1, 2, 4, 8, 16, 32, 64: " +
+      "--meter takes N/D, N from 1 to 64 and D one of 1, 2, 4, 8, 16, 32, 64, or C or C|: " +
       std::string(option));
 }
 
@@ -168,9 +193,42 @@ std::optional<Refusal> TakeWalksOption(std::string_view option, Options& options
   return std::nullopt;
 }
 
+// --index=N and --title=T, which the tune writers and voicetune take; false for another option.
+bool TakeTuneNaming(std::string_view option, Options& options, Refusal& why) {
+  if (std::optional<std::string_view> value = ValueOf(option, "--index")) {
+    why = TakeCount(option, "--index", *value, INT32_MAX, options.index);
+    return true;
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--title")) {
+    options.title = std::string(*value);
+    return true;
+  }
+  return false;
+}
+
+Refusal TakeVoicesOption(std::string_view option, Options& options) {
+  if (option == "--loop") {
+    options.loop = true;
+    return {};
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--names")) {
+    options.names = std::string(*value);
+    return {};
+  }
+  if (std::optional<std::string_view> value = ValueOf(option, "--bars-per-line")) {
+    return TakeCount(option, "--bars-per-line", *value, UINT32_MAX, options.bars_per_line);
+  }
+  if (Refusal why; TakeTuneNaming(option, options, why)) return why;
+  return Refusal::Because("unknown option: " + std::string(option));
+}
+
 Refusal TakeTuneOption(std::string_view option, Options& options) {
   if (option == "--bars") {
     options.bars = true;
+    return {};
+  }
+  if (option == "--line-on-bar") {
+    options.line_on_bar = true;
     return {};
   }
   if (std::optional<std::string_view> value = ValueOf(option, "--meter")) {
@@ -179,13 +237,7 @@ Refusal TakeTuneOption(std::string_view option, Options& options) {
   if (std::optional<std::string_view> value = ValueOf(option, "--bars-per-line")) {
     return TakeCount(option, "--bars-per-line", *value, UINT32_MAX, options.bars_per_line);
   }
-  if (std::optional<std::string_view> value = ValueOf(option, "--index")) {
-    return TakeCount(option, "--index", *value, INT32_MAX, options.index);
-  }
-  if (std::optional<std::string_view> value = ValueOf(option, "--title")) {
-    options.title = std::string(*value);
-    return {};
-  }
+  if (Refusal why; TakeTuneNaming(option, options, why)) return why;
   return Refusal::Because("unknown option: " + std::string(option));
 }
 
@@ -253,6 +305,7 @@ Refusal TakeOption(std::string_view option, OptionSet set, Options& options) {
     options.letters = true;
     return {};
   }
+  if (set == OptionSet::kVoices) return TakeVoicesOption(option, options);
   const bool sampling = set == OptionSet::kSampling;
   if (sampling && option == "--count") {
     options.count = true;
@@ -287,8 +340,11 @@ Refusal TakeOptions(Arguments& args, OptionSet set, Options& options) {
   if (options.count && options.sample) {
     return Refusal::Because("--count and --sample cannot be given together");
   }
-  if (options.bars_per_line && !options.bars) {
+  if (set != OptionSet::kVoices && options.bars_per_line && !options.bars) {
     return Refusal::Because("--bars-per-line is given without --bars");
+  }
+  if (options.line_on_bar && !options.bars) {
+    return Refusal::Because("--line-on-bar is given without --bars");
   }
   if (!options.walks) {
     for (auto [given, name] : {std::pair{options.start.has_value(), "--start"},
@@ -308,12 +364,34 @@ Refusal TakeOptions(Arguments& args, OptionSet set, Options& options) {
   return {};
 }
 
+std::vector<std::string_view> OptionsAmongArguments(Arguments args, OptionSet set) {
+  std::vector<std::string_view> misplaced;
+  for (const char* arg : args) {
+    const std::string_view text = arg;
+    if (text.size() <= 2 || !text.starts_with("--")) continue;
+    Options scratch;
+    const Refusal why = TakeOption(text, set, scratch);
+    if (!why || !why.reason().starts_with("unknown option")) misplaced.push_back(text);
+  }
+  return misplaced;
+}
+
 std::optional<int> TakeOptionsOrEnd(Arguments& args, OptionSet set, Options& options, Output& out,
                                     const UsageWriter& write_usage) {
+  const size_t given = args.size();
   if (Refusal why = TakeOptions(args, set, options)) {
     Complain(why.reason());
     write_usage(out);
     return kUsageStatus;
+  }
+  // After a bare -- every argument is meant as one.
+  const bool dashes = args.size() < given && std::string_view(args.data()[-1]) == "--";
+  if (!dashes && !options.help && !options.version) {
+    for (std::string_view option : OptionsAmongArguments(args, set)) {
+      Complain(std::string(option) +
+               " comes after the arguments, where it is read as an argument: options go before "
+               "the arguments");
+    }
   }
   if (options.help) {
     write_usage(out);
@@ -338,12 +416,34 @@ std::string_view OptionsUsage(OptionSet set) {
       return std::string_view(kGridTuneUsage.data(), kGridTuneUsage.size() - 1);
     case OptionSet::kLetters:
       return kLettersUsage;
+    case OptionSet::kVoices:
+      return kVoicesUsage;
     case OptionSet::kPage:
       return kPageUsage;
     case OptionSet::kStandard:
       break;
   }
   return {};
+}
+
+std::optional<Meter> ParseMeter(std::string_view text) {
+  if (text == "C") return Meter{4, 4, Meter::Sign::kCommonTime};
+  if (text == "C|") return Meter{2, 2, Meter::Sign::kCutTime};
+  std::optional<Meter> meter = ParseFraction(text);
+  if (meter && TooLong(*meter)) return std::nullopt;
+  return meter;
+}
+
+std::string MeterText(const Meter& meter) {
+  switch (meter.sign) {
+    case Meter::Sign::kCommonTime:
+      return "C";
+    case Meter::Sign::kCutTime:
+      return "C|";
+    case Meter::Sign::kFraction:
+      break;
+  }
+  return std::to_string(meter.beats) + "/" + std::to_string(meter.beat_value);
 }
 
 std::optional<uint64_t> ParseUnsigned(std::string_view text) {

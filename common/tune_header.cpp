@@ -80,9 +80,7 @@ void WriteHeader(const TuneHeader& header, Output& out) {
     out.Write(*header.transcription);
   }
   out.Write("M: ");
-  out.WriteInt(header.meter.beats);
-  out.Put('/');
-  out.WriteInt(header.meter.beat_value);
+  out.Write(MeterText(header.meter));
   out.Put('\n');
   out.Write("K: ");
   out.Write(header.key);

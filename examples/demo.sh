@@ -64,6 +64,25 @@ echo "  string file:   $out/ring.str"
 "$bin/symtune" --bars --bars-per-line=4 "$out/ring.str" 12 C 160 1/8 > "$out/ring.abc"
 render "$out/ring.abc"
 
+echo "A duet, the walks over a looped bass: gridtune --walks --bars, ringseq | symtune, voicetune"
+# The parts go in a folder of their own, so that only the duet joins the page.
+mkdir -p "$out/parts"
+{
+  printf 'A ring of fourths\nringseq\n4 symbols, order 2\n'
+  printf '4\nC, F, G, A,\n%s 1 1\n' "$("$bin/ringseq" 4 2 0)"
+} > "$out/parts/bass.str"
+# Every pair of the four notes once, a quarter note each: four measures in a bass clef.
+"$bin/symtune" --bars --bars-per-line=4 "$out/parts/bass.str" 32 "C clef=bass" 120 1/4 \
+  > "$out/parts/bass.abc"
+echo "  bass:          $out/parts/bass.abc"
+"$bin/gridtune" --walks --bars --bars-per-line=4 --rhythm=2112 --rest=z2 --title=Walks \
+  0 C 120 "$examples/grid.lat" < "$out/picked.txt" > "$out/parts/melody.abc"
+echo "  melody:        $out/parts/melody.abc"
+# The bass plays again and again under the ten measures of the walks.
+"$bin/voicetune" --loop --title="Walks over a ring" "$out/parts/melody.abc" "$out/parts/bass.abc" \
+  > "$out/duet.abc"
+render "$out/duet.abc"
+
 echo "Every tune on one page, drawn and played: tunepage"
 if "$bin/tunepage" --title="The algotunes demo" "$out" "$out"/*.abc > /dev/null; then
   echo "  page:          $out/index.html (open it in a browser)"

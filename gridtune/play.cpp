@@ -256,6 +256,7 @@ void PlayWalk(const WalkLine& line, const Grid& grid, common::TuneLineWriter& wr
 }
 
 common::Refusal LayOutBars(const Settings& settings, common::BarLayout& layout) {
+  layout.line_on_bar = settings.options.line_on_bar;
   return common::LayOutBars(settings.options.meter.value_or(common::Meter{}), settings.key, 8, 2,
                             settings.options.bars_per_line.value_or(0), layout);
 }

@@ -24,9 +24,10 @@ case $what in
   *) echo "$usage" >&2; exit 2 ;;
 esac
 
-# The node packages, each at its pinned version: the page's abcjs, and what the tests run.
+# The node packages, each at its pinned version: the page's abcjs, and what the tests run
+# (playwright-core 1.61 is the last that runs on Debian 12's Node.js 18).
 node_packages="abcjs@6.7.2"
-[ "$what" = test ] && node_packages="$node_packages abc2svg@1.22.1 playwright-core@1.66.1"
+[ "$what" = test ] && node_packages="$node_packages abc2svg@1.22.1 playwright-core@1.61.1"
 
 has() { command -v "$1" >/dev/null 2>&1; }
 compiles() { printf '#include <%s>\nint main() {}\n' "$1" | ${CXX:-c++} -x c++ -fsyntax-only - 2>/dev/null; }

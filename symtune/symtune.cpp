@@ -201,6 +201,7 @@ common::Refusal LayOutBars(const Settings& settings, common::BarLayout& layout) 
         "with --bars, the unit must be one of 1/1, 1/2, 1/4, 1/8, 1/16, 1/32, 1/64: " +
         settings.unit);
   }
+  layout.line_on_bar = settings.options.line_on_bar;
   return common::LayOutBars(settings.options.meter.value_or(common::Meter{}), settings.key,
                             *denominator, 1, settings.options.bars_per_line.value_or(0), layout);
 }

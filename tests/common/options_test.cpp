@@ -121,9 +121,9 @@ TEST(ParseUnsigned, DigitsAloneUpToSixtyFourBits) {
 namespace {
 
 TEST(TakeOptions, TheTuneWritersOptions) {
-  std::vector<std::string> words = {"--bars",    "--meter=6/8", "--bars-per-line=3",
-                                    "--index=2", "--title=",    "--title=A tune",
-                                    "file"};
+  std::vector<std::string> words = {
+      "--bars",    "--meter=6/8", "--bars-per-line=3", "--line-on-bar",
+      "--index=2", "--title=",    "--title=A tune",    "file"};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   common::Arguments args(argv);
@@ -135,6 +135,7 @@ TEST(TakeOptions, TheTuneWritersOptions) {
   EXPECT_EQ(options.meter->beats, 6u);
   EXPECT_EQ(options.meter->beat_value, 8u);
   EXPECT_EQ(options.bars_per_line, 3u);
+  EXPECT_TRUE(options.line_on_bar);
   EXPECT_EQ(options.index, 2u);
   EXPECT_EQ(options.title, "A tune");  // the last one given
 
@@ -144,9 +145,22 @@ TEST(TakeOptions, TheTuneWritersOptions) {
   };
   const Refused refused[] = {
       {{"--meter=7/12"},
-       "--meter takes N/D, N from 1 to 64 and D one of 1, 2, 4, 8, 16, 32, 64: --meter=7/12"},
+       "--meter takes N/D, N from 1 to 64 and D one of 1, 2, 4, 8, 16, 32, 64, or C or C|: "
+       "--meter=7/12"},
       {{"--meter=4"},
-       "--meter takes N/D, N from 1 to 64 and D one of 1, 2, 4, 8, 16, 32, 64: --meter=4"},
+       "--meter takes N/D, N from 1 to 64 and D one of 1, 2, 4, 8, 16, 32, 64, or C or C|: "
+       "--meter=4"},
+      {{"--meter=c"},
+       "--meter takes N/D, N from 1 to 64 and D one of 1, 2, 4, 8, 16, 32, 64, or C or C|: "
+       "--meter=c"},
+      // abcm2ps draws no measure longer than 16 whole notes ("Too big meter value").
+      {{"--meter=17/1"},
+       "--meter takes measures of at most 16 whole notes, the longest that abcm2ps draws: "
+       "--meter=17/1"},
+      {{"--meter=33/2"},
+       "--meter takes measures of at most 16 whole notes, the longest that abcm2ps draws: "
+       "--meter=33/2"},
+      {{"--line-on-bar"}, "--line-on-bar is given without --bars"},
       {{"--index=0"}, "--index takes a whole number from 1 to 2147483647: --index=0"},
       {{"--bars", "--bars-per-line=0"},
        "--bars-per-line takes a whole number from 1 to 4294967295: --bars-per-line=0"},
@@ -162,6 +176,40 @@ TEST(TakeOptions, TheTuneWritersOptions) {
     common::Options refused_options;
     EXPECT_EQ(common::TakeOptions(refused_args, common::OptionSet::kTune, refused_options).reason(),
               r.reason);
+  }
+}
+
+TEST(TakeOptions, MetersAsFractionsAndSigns) {
+  using Sign = common::Meter::Sign;
+  struct Case {
+    const char* value;
+    common::Meter meter;
+    const char* text;  // as the M: line shows it
+  };
+  const Case cases[] = {
+      {"6/8", {6, 8}, "6/8"},
+      {"C", {4, 4, Sign::kCommonTime}, "C"},
+      {"C|", {2, 2, Sign::kCutTime}, "C|"},
+      {"16/1", {16, 1}, "16/1"},
+      {"32/2", {32, 2}, "32/2"},
+      {"64/4", {64, 4}, "64/4"},
+      {"1/64", {1, 64}, "1/64"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(common::ParseMeter(c.value), c.meter) << c.value;
+    EXPECT_EQ(common::MeterText(c.meter), c.text) << c.value;
+  }
+  // Of the 448 fractions N/D taken, the 80 of more than 16 whole notes are not.
+  int taken = 0;
+  for (uint32_t beats = 1; beats <= 64; ++beats) {
+    for (uint32_t value = 1; value <= 64; value *= 2) {
+      const std::string text = std::to_string(beats) + "/" + std::to_string(value);
+      taken += common::ParseMeter(text).has_value();
+    }
+  }
+  EXPECT_EQ(taken, 448 - 80);
+  for (const char* value : {"", "C||", "c", "C/", "|", "4/4 ", "0/4", "65/64", "3/3"}) {
+    EXPECT_FALSE(common::ParseMeter(value)) << value;
   }
 }
 

@@ -84,6 +84,39 @@ TEST(StandardOptions, TooFewArgumentsOrAnUnknownOptionStillGiveTheUsageStatus) {
   }
 }
 
+// An option after the first argument is an argument, as before; a warning says so, unless a
+// bare -- ended the options.
+TEST(StandardOptions, OptionsAfterTheArgumentsAreArgumentsWithAWarning) {
+  const std::string examples = std::string(TOOLKIT_SOURCE_DIR) + "/examples/";
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string misplaced;
+  };
+  const Case cases[] = {
+      {"fsmwords", {examples + "example.aut2", "3", "0", "0", "2", "--count"}, "--count"},
+      {"quadpath", {"2", "2", "0", "0", "1", "1", "2", "--sample=1", "--bogus"}, "--sample=1"},
+      {"hexpath", {"2", "2", "0", "0", "1", "1", "2", "--part=1/0"}, "--part=1/0"},
+      {"randpick", {"3", "3", "--seed=7"}, "--seed=7"},
+      {"ringseq", {"2", "3", "0", "--letters"}, "--letters"},
+      {"symtune", {examples + "study.str", "1", "G", "120", "1/8", "--bars"}, "--bars"},
+      {"gridtune", {"0", "D", "160", examples + "tune.lat", "--walks"}, "--walks"},
+  };
+  for (const Case& c : cases) {
+    const RunResult misplaced = RunAs(c.name, c.name, c.args);
+    std::vector<std::string> after_dashes = c.args;
+    after_dashes.insert(after_dashes.begin(), "--");
+    const RunResult meant = RunAs(c.name, c.name, after_dashes);
+    EXPECT_EQ(misplaced.out, meant.out) << c.name;
+    EXPECT_EQ(misplaced.status, meant.status) << c.name;
+    EXPECT_EQ(misplaced.err, c.name + ": " + c.misplaced +
+                                 " comes after the arguments, where it is read as an argument: "
+                                 "options go before the arguments\n" +
+                                 meant.err)
+        << c.name;
+  }
+}
+
 // The tune writers and ringseq take no other option: what the others take is refused there.
 TEST(StandardOptions, RingseqAndTheTuneWritersTakeNoOtherOption) {
   for (const char* name : {"ringseq", "symtune", "gridtune"}) {

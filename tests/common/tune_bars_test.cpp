@@ -18,6 +18,12 @@ BarLayout Layout(common::Meter meter, uint64_t unit_denominator, uint64_t bars_p
   return layout;
 }
 
+// The same layout, with every tune line starting a measure.
+BarLayout OnBar(BarLayout layout) {
+  layout.line_on_bar = true;
+  return layout;
+}
+
 TEST(BarWriter, LengthsAreWrittenInTheFewestNoteValues) {
   struct Case {
     uint64_t unit_denominator;
@@ -94,6 +100,15 @@ TEST(BarWriter, NotesAreTiedAcrossBarLinesAndRestsSplit) {
       {Layout({2, 4}, 8), {{{"^F", 2}, {"F", 4}}}, "^F2=F2-|F2z2|]\n"},
       // Rests and unseen rests take no accidentals and no ties.
       {Layout({2, 4}, 8), {{{"x", 6}, {"C", 2}}}, "x4|x2C2|]\n"},
+      // With line_on_bar every line starts a measure: a rest completes the line's last one.
+      {OnBar(Layout({4, 4}, 8)), {{{"C", 6}}, {{"D", 4}}}, "C6z2|\nD4z4|]\n"},
+      {OnBar(Layout({4, 4}, 8)), {{{"C", 8}}, {}, {{"D", 2}}}, "C8|\nD2z6|]\n"},
+      {OnBar(Layout({2, 4}, 8, 2)), {{{"C", 2}}, {{"D", 6}}}, "C2z2|D4-|\nD2z2|]\n"},
+      // Letters that clients read differently in the key are always written with its accidental.
+      {Layout({4, 4}, 8, 0, "D exp ^f"),
+       {{{"C", 2}, {"F", 2}, {"c", 2}, {"^C", 2}}},
+       "=C2F2=c2^C2|]\n"},
+      {Layout({4, 4}, 8, 0, "HP"), {{{"F", 2}, {"C", 2}, {"D", 2}, {"f", 2}}}, "^F2^C2D2^f2|]\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Barred(c.layout, c.lines), c.barred) << c.barred;
@@ -113,24 +128,87 @@ TEST(BarWriter, OnlySingleNotesAndRestsAreBarred) {
   }
 }
 
-TEST(BarLayout, KeysAreTonicsAndModes) {
+TEST(BarLayout, KeysAreTonicsAndModesWithTheirSettings) {
+  using Setting = common::KeySetting;
   struct Case {
     const char* key;
-    std::array<int8_t, 7> alter;  // C D E F G A B
+    std::array<int8_t, 7> alter;    // C D E F G A B
+    std::array<bool, 7> spelled{};  // C D E F G A B
+    std::vector<Setting> settings{};
   };
   const Case cases[] = {
-      {"C", {0, 0, 0, 0, 0, 0, 0}},         {"G", {0, 0, 0, 1, 0, 0, 0}},
-      {"D minor", {0, 0, 0, 0, 0, 0, -1}},  {"Am", {0, 0, 0, 0, 0, 0, 0}},
-      {"F#m", {1, 0, 0, 1, 1, 0, 0}},       {"Bb", {0, 0, -1, 0, 0, 0, -1}},
-      {"E dorian", {1, 0, 0, 1, 0, 0, 0}},  {"C#", {1, 1, 1, 1, 1, 1, 1}},
-      {"Cb", {-1, -1, -1, -1, -1, -1, -1}}, {"G Mixolydian", {0, 0, 0, 0, 0, 0, 0}},
-      {" D ", {1, 0, 0, 1, 0, 0, 0}},       {"none", {0, 0, 0, 0, 0, 0, 0}},
+      {"C", {0, 0, 0, 0, 0, 0, 0}},
+      {"G", {0, 0, 0, 1, 0, 0, 0}},
+      {"D minor", {0, 0, 0, 0, 0, 0, -1}},
+      {"Am", {0, 0, 0, 0, 0, 0, 0}},
+      {"F#m", {1, 0, 0, 1, 1, 0, 0}},
+      {"Bb", {0, 0, -1, 0, 0, 0, -1}},
+      {"E dorian", {1, 0, 0, 1, 0, 0, 0}},
+      {"C#", {1, 1, 1, 1, 1, 1, 1}},
+      {"Cb", {-1, -1, -1, -1, -1, -1, -1}},
+      {"G Mixolydian", {0, 0, 0, 0, 0, 0, 0}},
+      {" D ", {1, 0, 0, 1, 0, 0, 0}},
+      {"none", {0, 0, 0, 0, 0, 0, 0}},
+      // Settings after the key draw or sound its staff otherwise, and alter no letter.
+      {"C clef=bass", {0, 0, 0, 0, 0, 0, 0}, {}, {Setting::kClef}},
+      {"D minor clef=bass", {0, 0, 0, 0, 0, 0, -1}, {}, {Setting::kClef}},
+      {"Am bass octave=-1", {0, 0, 0, 0, 0, 0, 0}, {}, {Setting::kClef, Setting::kOctave}},
+      {"G transpose=-12 treble+8",
+       {0, 0, 0, 1, 0, 0, 0},
+       {},
+       {Setting::kTranspose, Setting::kClef}},
+      {"C middle=d alto3", {0, 0, 0, 0, 0, 0, 0}, {}, {Setting::kMiddle, Setting::kClef}},
+      // Accidentals change the signature; after exp they are all of it, which abcjs reads as
+      // the tonic's signature and the accidentals, so the letters between are spelt out.
+      {"D =f", {1, 0, 0, 0, 0, 0, 0}},
+      {"D ^f", {1, 0, 0, 1, 0, 0, 0}},
+      {"C _b _e", {0, 0, -1, 0, 0, 0, -1}},
+      {"D exp ^f", {0, 0, 0, 1, 0, 0, 0}, {true, false, false, false, false, false, false}},
+      {"Bb exp _b clef=bass",
+       {0, 0, 0, 0, 0, 0, -1},
+       {false, false, true, false, false, false, false},
+       {Setting::kClef}},
+      // The bagpipe keys sound F and C sharp; HP shows no signature, which abcjs plays.
+      {"HP", {1, 0, 0, 1, 0, 0, 0}, {true, false, false, true, false, false, false}},
+      {"Hp", {1, 0, 0, 1, 0, 0, 0}},
+      {"Hp clef=treble", {1, 0, 0, 1, 0, 0, 0}, {}, {Setting::kClef}},
+      {"C clef=perc", {0, 0, 0, 0, 0, 0, 0}, {}, {Setting::kClef}},
+      {"C clef=none", {0, 0, 0, 0, 0, 0, 0}, {}, {Setting::kClef}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(common::KeyAlterations(c.key), c.alter) << c.key;
+    std::optional<common::KeySignature> signature = common::ReadKeySignature(c.key);
+    ASSERT_TRUE(signature) << c.key;
+    EXPECT_EQ(signature->alter, c.alter) << c.key;
+    EXPECT_EQ(signature->spelled, c.spelled) << c.key;
+    decltype(signature->settings) settings;
+    for (Setting setting : c.settings) settings.set(static_cast<size_t>(setting));
+    EXPECT_EQ(signature->settings, settings) << c.key;
   }
-  for (const char* key : {"", "H", "Hp", "c", "G#", "D minor clef=bass", "D exp ^f", "Cx"}) {
-    EXPECT_FALSE(common::KeyAlterations(key)) << key;
+  EXPECT_EQ(common::ReadKeySignature("Am bass _b octave=-1 transpose=2")->settings_text,
+            " bass octave=-1 transpose=2");
+  for (const char* key : {"",
+                          "H",
+                          "HP m",
+                          "c",
+                          "G#",
+                          "Cx",
+                          "D foo",
+                          "D ^^f",
+                          "D ^h",
+                          "C clef=",
+                          "C =bass",
+                          "C size=3",
+                          "C bass9",
+                          "C exp ^",
+                          "Hpm",
+                          "C perc",
+                          "C clef=xyz",
+                          "C octave=x",
+                          "C transpose=q",
+                          "C middle=zz",
+                          "C octave=",
+                          "C transpose=--1"}) {
+    EXPECT_FALSE(common::ReadKeySignature(key)) << key;
   }
 }
 
@@ -140,8 +218,10 @@ TEST(BarLayout, AMeasureMustBeAWholeNumberOfTicks) {
   EXPECT_EQ(layout.measure_ticks, 3u);
   EXPECT_EQ(common::LayOutBars({3, 16}, "C", 8, 1, 0, layout).reason(),
             "with --bars, a measure of 3/16 is not a whole number of 1/8 notes");
-  EXPECT_EQ(common::LayOutBars({4, 4}, "Hp", 8, 1, 0, layout).reason(),
-            "with --bars, the key must be a tonic and a mode, such as G, F#m or Bb dorian: Hp");
+  EXPECT_EQ(common::LayOutBars({4, 4}, "D ^^f", 8, 1, 0, layout).reason(),
+            "with --bars, the key must be a tonic and a mode, such as G, F#m or Bb dorian, or HP, "
+            "Hp or none, then accidentals (^f, _b, =c, exp), clef names or clef=, octave=, "
+            "transpose=, middle=: D ^^f");
 }
 
 TEST(BarLayout, LengthsAreAbcLengthsOfTheUnit) {

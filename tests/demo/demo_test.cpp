@@ -15,7 +15,7 @@ using testing_support::ReadFile;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-const char* const kTunes[] = {"walks", "study", "plain", "tune", "words", "ring"};
+const char* const kTunes[] = {"walks", "study", "plain", "tune", "words", "ring", "duet"};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -68,6 +68,43 @@ TEST_F(Demo, PickedWalksAreQuadpathLinesInOrder) {
   std::vector<std::string> tune = Lines(ReadFile(File("walks.abc")));
   ASSERT_EQ(tune.size(), 6u + 5u);
   for (size_t i = 6; i < tune.size(); ++i) EXPECT_EQ(tune[i].substr(tune[i].size() - 2), "z2");
+}
+
+// The measures of a tune's lines, or of one voice's lines, in order.
+std::vector<std::string> Measures(const std::string& lines) {
+  std::vector<std::string> measures;
+  std::string measure;
+  for (char c : lines) {
+    if (c == '|') {
+      measures.push_back(measure);
+      measure.clear();
+    } else if (c != '\n' && c != ']') {
+      measure += c;
+    }
+  }
+  return measures;
+}
+
+// The duet is the walks, barred, over the bass in a bass clef, played again to the walks' end.
+TEST_F(Demo, TheDuetIsTheWalksOverTheLoopedBass) {
+  const std::string duet = ReadFile(File("duet.abc"));
+  EXPECT_NE(duet.find("\nV: 1 name=\"Walks\"\n"), std::string::npos) << duet;
+  EXPECT_NE(duet.find("\nV: 2 name=\"A ring of fourths\" clef=bass\nK: C clef=bass\n"),
+            std::string::npos)
+      << duet;
+  const std::vector<std::string> voices = testing_support::VoiceBodies(duet);
+  ASSERT_EQ(voices.size(), 2u);
+  const std::vector<std::string> walks = Measures(voices[0]);
+  const std::vector<std::string> bass = Measures(voices[1]);
+  // Five walks of nine notes and a rest, two measures each.
+  ASSERT_EQ(walks.size(), 10u);
+  const std::string melody = ReadFile(File("parts/melody.abc"));
+  EXPECT_EQ(walks, Measures(melody.substr(melody.find("program 0\n") + 10)));
+  const std::string own = ReadFile(File("parts/bass.abc"));
+  const std::vector<std::string> ring = Measures(own.substr(own.find("program 32\n") + 11));
+  ASSERT_EQ(ring.size(), 4u);
+  ASSERT_EQ(bass.size(), walks.size());
+  for (size_t m = 0; m < bass.size(); ++m) EXPECT_EQ(bass[m], ring[m % ring.size()]) << m;
 }
 
 TEST_F(Demo, ToolsAcceptEveryTuneAndItsMidiFileIsThere) {

@@ -115,7 +115,12 @@ TEST(FsmwordsCount, FailsAsThePlainRun) {
 struct Case {
   std::vector<std::string> args;
   std::string out;
+  std::string err = "";  // standard error
 };
+
+const std::string kLate =
+    "fsmwords: --count comes after the arguments, where it is read as an argument: options go "
+    "before the arguments\n";
 
 TEST(FsmwordsCount, TakesOptionsOnlyBeforeTheArguments) {
   const std::string words = "adbc\naabc\nbcbcbc\nbcdd\nbcda\n";
@@ -126,8 +131,8 @@ TEST(FsmwordsCount, TakesOptionsOnlyBeforeTheArguments) {
       {With({"--"}, args), words},
       {With({"--count", "--"}, args), "5\n"},
       // After the file, "--count" is an argument: a length of 0, or an end state 0.
-      {{kExample, "--count", "0", "0"}, "\n"},
-      {With(args, {"--count"}), words},
+      {{kExample, "--count", "0", "0"}, "\n", kLate},
+      {With(args, {"--count"}), words, kLate},
       {With({"--seed=5"}, args), words},
       {With({"--sample=0", "--seed=1"}, args), ""},
       {With({"--sample=5"}, args), words},
@@ -139,7 +144,7 @@ TEST(FsmwordsCount, TakesOptionsOnlyBeforeTheArguments) {
   for (const Case& c : cases) {
     const RunResult run = Fsmwords(c.args);
     EXPECT_EQ(run.out, c.out) << c.args[0] << " " << c.args[1];
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, 0);
   }
 }

@@ -58,6 +58,7 @@ TEST(Gridtune, UsageNamesTheInvokedProgram) {
             "  --bars             a bar line at every measure; notes that cross one are tied\n"
             "  --meter=N/D        the meter, and the measure of --bars (4/4 when not given)\n"
             "  --bars-per-line=K  with --bars, a line break after every K measures\n"
+            "  --line-on-bar      with --bars, every tune line starts a measure\n"
             "  --index=N          the tune's number in a tunebook, and a blank line after it\n"
             "  --title=T          the tune's title, and a blank line after it\n"
             "  --walks            walk strings on standard input, one a line, each a tune line;\n"
@@ -331,6 +332,42 @@ TEST(GridtuneOptions, BarsWriteMeasuresTheRestFieldARest) {
       "C1D2|E2A1|z2A1-|\nA1G2-|G2E1-|E1D2-|\nD2A1-|A1z2|z2D1-|\nD2F1-|F2F1-|F2E1-|\nE3|z1z2|]\n");
 }
 
+// In 7/8 with the rhythm 322 a walk line of four notes ends inside a measure, and the next one
+// starts there, its notes tied across the bar lines; with --line-on-bar it starts a measure. A
+// key with a clef and a meter sign are taken as given.
+TEST(GridtuneOptions, LineOnBarStartsEveryWalkLineOnAMeasure) {
+  TempDir dir;
+  const std::string file =
+      dir.Write("t.lat", "7 1\nC D E F G A B\n0 0 rrr 322 1 |\n3 0 rrrrr 322 1 |\n");
+  struct Case {
+    std::vector<std::string> options;
+    std::string key;
+    std::string tune;  // from the M: line on
+  };
+  const Case cases[] = {
+      {{"--bars", "--meter=7/8"},
+       "C",
+       "M: 7/8\nK: C\nQ: 1/4=120\nL: 1/8\n%%MIDI program 0\n"
+       "C3D2E2|F3\nF3G1-|G1A2B3C1-|C1D2z4|]\n"},
+      {{"--bars", "--meter=7/8", "--line-on-bar"},
+       "C clef=bass",
+       "M: 7/8\nK: C clef=bass\nQ: 1/4=120\nL: 1/8\n%%MIDI program 0\n"
+       "C3D2E2|F3z4|\nF3G2A2|B3C2D2|]\n"},
+      {{"--bars", "--meter=C", "--line-on-bar", "--bars-per-line=1"},
+       "D exp ^f",
+       "M: C\nK: D exp ^f\nQ: 1/4=120\nL: 1/8\n%%MIDI program 0\n"
+       "=C3D2E2F1-|\nF2z6|\nF3G2A2B1-|\nB2=C2D2z2|]\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"0", c.key, "120", file});
+    RunResult result = RunWith(args);
+    EXPECT_EQ(result.out, "X: 1\nT: gridtune\n" + c.tune) << c.key;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
 TEST(GridtuneOptions, BarsSkipLinesThatCannotBeBarred) {
   TempDir dir;
   std::string file = dir.Write("t.lat",
@@ -365,8 +402,9 @@ TEST(GridtuneOptions, RefusesWhatBarsCannotCount) {
       {{"--bars", "--meter=3/32", "0", "C", "120", "x.lat"},
        "with --bars, a measure of 3/32 is not a whole number of 1/16 notes"},
       {{"--bars", "0", "C dorian minor", "120", "x.lat"},
-       "with --bars, the key must be a tonic and a mode, such as G, F#m or Bb dorian: C dorian "
-       "minor"},
+       "with --bars, the key must be a tonic and a mode, such as G, F#m or Bb dorian, or HP, Hp "
+       "or none, then accidentals (^f, _b, =c, exp), clef names or clef=, octave=, transpose=, "
+       "middle=: C dorian minor"},
   };
   for (const Case& c : cases) {
     RunResult result = RunWith(c.args);

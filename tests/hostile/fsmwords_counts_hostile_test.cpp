@@ -53,7 +53,12 @@ TEST(FsmwordsHostileOptions, RepeatedOrLateOptions) {
   const RunResult as_end = RunBounded("fsmwords", {file, "2", "0", "--seed=-1", "--count"});
   EXPECT_EQ(as_end.out, "aa\nbcbc\n");  // both end states read as 0
   EXPECT_EQ(as_end.status, 0);
-  EXPECT_TRUE(as_length.err.empty() && as_end.err.empty());
+  // Read as arguments as before, each with a warning.
+  const std::string after =
+      " comes after the arguments, where it is read as an argument: options go before the "
+      "arguments\n";
+  EXPECT_EQ(as_length.err, "fsmwords: --sample=99999999999999999999" + after);
+  EXPECT_EQ(as_end.err, "fsmwords: --seed=-1" + after + "fsmwords: --count" + after);
 }
 
 // The longest lengths: rows that repeat end a count at once, whether it is 0, 1 or grows

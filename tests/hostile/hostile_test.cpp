@@ -118,9 +118,13 @@ TEST(HostileSizes, FiftyMebibyteLineStreamsThrough) {
   EXPECT_EQ(result.out.size(), line.size() + 1);
 }
 
-// Each program's worked example, with the arguments and the input file it reads.
-std::vector<std::vector<std::string>> WorkedExamples() {
+// Each program's worked example, with the arguments and the input file it reads; voicetune's
+// two tunes are written in dir.
+std::vector<std::vector<std::string>> WorkedExamples(const TempDir& dir) {
+  const std::string tune =
+      "X: 1\nT: A\nM: 4/4\nK: C\nQ: 1/4=120\nL: 1/8\n%%MIDI program 0\nC8|D8|]\n";
   return {
+      {"voicetune", "--loop", dir.Write("a.abc", tune), dir.Write("b.abc", tune)},
       {"quadpath", "2", "2", "0", "0", "1", "1", "2"},
       {"hexpath", "2", "2", "0", "0", "0", "0", "2"},
       {"quadpath2", "2", "2", "0", "0", "0", "0", "4"},
@@ -141,7 +145,7 @@ TEST(ScarceResources, TinyAddressSpaceGivesSuccessOrOneLine) {
   TempDir dir;
   std::string lines = dir.Write("lines.txt", "one\ntwo\nthree\n");
   for (size_t kib = 5600; kib <= 6000; kib += 50) {
-    for (const auto& run : WorkedExamples()) {
+    for (const auto& run : WorkedExamples(dir)) {
       RunOptions options;
       options.input_file = lines;
       options.argv0 = run[0];
@@ -166,7 +170,7 @@ TEST(ScarceResources, TinyAddressSpaceGivesSuccessOrOneLine) {
 TEST(ScarceResources, SmallStackRunsEveryProgram) {
   TempDir dir;
   std::string lines = dir.Write("lines.txt", "one\ntwo\nthree\n");
-  for (const auto& run : WorkedExamples()) {
+  for (const auto& run : WorkedExamples(dir)) {
     RunOptions options;
     options.input_file = lines;
     options.argv0 = run[0];
@@ -205,7 +209,7 @@ TEST(ScarceResources, SmallStackRunsRingseqsLongLines) {
 TEST(FailingSinks, FullDiskIsReportedByEveryProgram) {
   TempDir dir;
   std::string lines = dir.Write("lines.txt", "one\ntwo\nthree\n");
-  for (const auto& run : WorkedExamples()) {
+  for (const auto& run : WorkedExamples(dir)) {
     RunOptions options;
     options.output_file = "/dev/full";
     options.input_file = lines;

@@ -117,7 +117,12 @@ TEST(HostileOptions, RepeatedOrLateOptions) {
   RunResult as_length = RunBounded("quadpath", {"4", "4", "0", "0", "0", "0", "--seed=-1"});
   EXPECT_EQ(as_length.status, 0);
   EXPECT_EQ(as_length.out, "\n");  // the length, converted leniently to 0
-  EXPECT_TRUE(late.err.empty() && as_length.err.empty());
+  // Read as arguments as before, each with a warning.
+  const std::string after =
+      " comes after the arguments, where it is read as an argument: options go before the "
+      "arguments\n";
+  EXPECT_EQ(late.err, "quadpath2: --sample=99999999999999999999" + after);
+  EXPECT_EQ(as_length.err, "quadpath: --seed=-1" + after);
 }
 
 // The largest tables: 128 steps that may go anywhere within reach, on the largest lattice and

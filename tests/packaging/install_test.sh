@@ -66,7 +66,7 @@ check_installed() {
       fail "$what: the installed demo wrote no page: $(cat "$scratch/demo.log")"
     [ -f "$scratch/demo/page/abcjs-basic-min.js" ] || fail "$what: the installed demo's page has no abcjs"
   fi
-  for tune in walks study plain tune words ring; do
+  for tune in walks study plain tune words ring duet; do
     [ -s "$scratch/demo/$tune.abc" ] || fail "$what: the installed demo wrote no $tune.abc"
     if command -v abc2midi >/dev/null 2>&1; then
       [ -s "$scratch/demo/$tune.mid" ] || fail "$what: the installed demo wrote no $tune.mid"

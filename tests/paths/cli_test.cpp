@@ -95,7 +95,15 @@ struct Case {
   std::vector<std::string> args;
   std::string out;
   int status;
+  std::string err = "";  // standard error
 };
+
+// The warning for an option among the arguments, of a program invoked as renamed.
+std::string Late(const std::string& option) {
+  return "renamed: " + option +
+         " comes after the arguments, where it is read as an argument: options go before the "
+         "arguments\n";
+}
 
 void Check(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
@@ -104,7 +112,7 @@ void Check(const std::vector<Case>& cases) {
     // Invoked under another name: the usage text names its program by a fixed word.
     testing_support::RunResult result = RunProgram(Bin(c.program), c.args, InvokedAs("renamed"));
     EXPECT_EQ(result.out, c.out) << command;
-    EXPECT_EQ(result.err, "") << command;
+    EXPECT_EQ(result.err, c.err) << command;
     EXPECT_EQ(result.status, c.status) << command;
   }
 }
@@ -429,11 +437,12 @@ TEST(PathPrograms, TakeOptionsOnlyBeforeTheArguments) {
       {"quadpath", With({"--"}, args), walks, 0},
       {"quadpath", With({"--count", "--"}, args), "2\n", 0},
       {"quadpath", With({"--count", "--count"}, args), "2\n", 0},
-      // After the first argument, "--count" is an argument: here the ignored eighth, then the
-      // length, which it gives as 0.
-      {"quadpath", With(args, {"--count"}), walks, 0},
-      {"quadpath", {"2", "2", "0", "0", "1", "1", "--count"}, "", 0},
-      {"quadpath", {"2", "2", "0", "0", "0", "0", "--count"}, "\n", 0},
+      // After the first argument, "--count" is an argument, with a warning: here the ignored
+      // eighth, then the length, which it gives as 0.
+      {"quadpath", With(args, {"--count"}), walks, 0, Late("--count")},
+      {"quadpath", {"2", "2", "0", "0", "1", "1", "--count"}, "", 0, Late("--count")},
+      {"quadpath", {"2", "2", "0", "0", "0", "0", "--count"}, "\n", 0, Late("--count")},
+      {"quadpath", With({"--"}, With(args, {"--count"})), walks, 0},
       // A seed alone changes nothing; no walk, or all of them, need no draw at all.
       {"hexpath", With({"--seed=5"}, args), walks, 0},
       {"quadpath", With({"--sample=0", "--seed=1"}, args), "", 0},

@@ -224,6 +224,7 @@ TEST(RandpickCli, TwoRunsInTheSameSecondPickTheSameLines) {
 RunResult Seeded(const std::vector<std::string>& args, const std::string& input) {
   RunOptions options;
   options.input = input;
+  options.argv0 = "randpick";
   return testing_support::Run(Bin("randpick"), args, options);
 }
 
@@ -240,7 +241,7 @@ TEST(RandpickSeed, TheSameSeedPicksTheSameLinesEverywhere) {
       {{"--seed=7", "1000", "5"}, {264, 334, 443, 600, 644}},
       {{"--seed=0", "20", "3"}, {11, 13, 19}},
       {{"--seed=18446744073709551615", "1000", "4"}, {30, 293, 573, 646}},
-      {{"--seed=7", "1000", "5", "--seed=8"}, {264, 334, 443, 600, 644}},  // a late option: ignored
+      {{"--seed=7", "1000", "5", "--seed=8"}, {264, 334, 443, 600, 644}},  // a late option: said
       {{"--", "4", "4"}, {0, 1, 2, 3}},  // a bare -- ends the options
   };
   // clang-format on
@@ -249,7 +250,10 @@ TEST(RandpickSeed, TheSameSeedPicksTheSameLinesEverywhere) {
     std::string expected;
     for (int line : c.picked) expected += Lines(input)[static_cast<size_t>(line)];
     EXPECT_EQ(r.out, expected) << testing::PrintToString(c.args);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.args.back() != "--seed=8"
+                         ? ""
+                         : "randpick: --seed=8 comes after the arguments, where it is read as an "
+                           "argument: options go before the arguments\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(Seeded(c.args, input).out, r.out) << testing::PrintToString(c.args);
   }

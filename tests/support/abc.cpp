@@ -1,7 +1,9 @@
 #include "tests/support/abc.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -166,6 +168,70 @@ std::string Abcm2psSheetComplaints(const std::vector<WrittenTune>& tunes, const 
   return complaints;
 }
 
+namespace {
+
+// Runs a voices script beside this file with node on the tune: "voice I: notes N rests R" lines
+// are the counts, any other line a complaint.
+std::vector<VoiceCount> NodeVoiceCounts(const std::string& client, const std::string& script_name,
+                                        const std::string& package_folder,
+                                        const std::string& abc_text, const std::string& folder,
+                                        std::string* complaints) {
+  std::string script = (std::filesystem::path(__FILE__).parent_path() / script_name).string();
+  std::string abc = folder + "/voices.abc";
+  WriteFile(abc, abc_text);
+  RunOptions options;
+  options.memory_limit = SIZE_MAX;  // node reserves far more address space than it uses
+  RunResult check = Run(
+      "/bin/sh", {"-c", "exec node \"$0\" \"$1\" \"$2\"", script, package_folder, abc}, options);
+  std::vector<VoiceCount> counts;
+  std::istringstream lines(check.out);
+  for (std::string line; std::getline(lines, line);) {
+    VoiceCount count;
+    int index = 0;
+    if (std::sscanf(line.c_str(), "voice %d: notes %zu rests %zu", &index, &count.notes,
+                    &count.rests) >= 2) {
+      counts.push_back(count);
+    } else {
+      *complaints += client + ": " + line + "\n";
+    }
+  }
+  if (check.status != 0 || !check.err.empty()) {
+    *complaints += client + " (status " + std::to_string(check.status) + "): " + check.err;
+  }
+  return counts;
+}
+
+}  // namespace
+
+std::vector<std::string> VoiceBodies(const std::string& abc_text) {
+  std::vector<std::string> bodies;
+  std::istringstream lines(abc_text);
+  size_t voice = 0;  // the voice of the lines that follow, counted from 1; 0 in the header
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("V:", 0) == 0) {
+      voice = std::stoul(line.substr(2));
+      if (bodies.size() < voice) bodies.resize(voice);
+      continue;
+    }
+    bool field =
+        line.size() >= 2 && std::isalpha(static_cast<unsigned char>(line[0])) && line[1] == ':';
+    if (voice == 0 || line.empty() || line[0] == '%' || field) continue;
+    bodies[voice - 1] += line + "\n";
+  }
+  return bodies;
+}
+
+std::vector<VoiceCount> AbcjsVoices(const std::string& abc_text, const std::string& folder,
+                                    std::string* complaints) {
+  return NodeVoiceCounts("abcjs", "abcjs_voices.js", AbcjsFolder(), abc_text, folder, complaints);
+}
+
+std::vector<VoiceCount> Abc2svgVoices(const std::string& abc_text, const std::string& folder,
+                                      std::string* complaints) {
+  return NodeVoiceCounts("abc2svg", "abc2svg_voices.js", Abc2svgFolder(), abc_text, folder,
+                         complaints);
+}
+
 std::string AllClientsComplaints(const std::vector<WrittenTune>& tunes, const std::string& folder,
                                  std::string* missing) {
   std::string complaints;
@@ -197,12 +263,29 @@ std::string AllClientsComplaints(const std::vector<WrittenTune>& tunes, const st
 namespace testing_support {
 
 std::vector<MidiNote> MidiNotes(const std::string& midi_file) {
-  RunResult text = Run("/bin/sh", {"-c", "exec midi2abc -f \"$0\" -mftext", midi_file});
   std::vector<MidiNote> notes;
+  for (const std::vector<MidiNote>& track : MidiTracks(midi_file)) {
+    notes.insert(notes.end(), track.begin(), track.end());
+  }
+  std::stable_sort(notes.begin(), notes.end(),
+                   [](const MidiNote& a, const MidiNote& b) { return a.start < b.start; });
+  return notes;
+}
+
+std::vector<std::vector<MidiNote>> MidiTracks(const std::string& midi_file) {
+  RunResult text = Run("/bin/sh", {"-c", "exec midi2abc -f \"$0\" -mftext", midi_file});
+  std::vector<std::vector<MidiNote>> tracks;
   std::istringstream lines(text.out);
   std::string line;
-  // Lines read "  0.50   Note on   1 62 ( d4)  80" and "  1.50   Note off  1 62  ( d4)   0".
+  // A track begins with "Track 2 contains 251 bytes"; its notes are lines that read
+  // "  0.50   Note on   1 62 ( d4)  80" and "  1.50   Note off  1 62  ( d4)   0".
   while (std::getline(lines, line)) {
+    if (line.rfind("Track ", 0) == 0) {
+      tracks.emplace_back();
+      continue;
+    }
+    if (tracks.empty()) continue;
+    std::vector<MidiNote>& notes = tracks.back();
     std::istringstream words(line);
     double time = 0;
     std::string note, kind;
@@ -219,7 +302,7 @@ std::vector<MidiNote> MidiNotes(const std::string& midi_file) {
       }
     }
   }
-  return notes;
+  return tracks;
 }
 
 }  // namespace testing_support

@@ -73,4 +73,30 @@ struct MidiNote {
 // The notes of a MIDI file in the order they start, read with midi2abc -mftext.
 std::vector<MidiNote> MidiNotes(const std::string& midi_file);
 
+// The notes of each track of a MIDI file, the tracks in order (abc2midi writes a track of tempo
+// and meter first, then one a voice), the notes of each in the order they start.
+std::vector<std::vector<MidiNote>> MidiTracks(const std::string& midi_file);
+
+// A tune of voices (V: lines) taken apart: the tune lines of each voice, in the order of its
+// number, each body the lines of its systems joined by line ends; fields and comments left out.
+std::vector<std::string> VoiceBodies(const std::string& abc_text);
+
+// What a client finds in each voice of a tune, in the order of the voices.
+struct VoiceCount {
+  size_t notes = 0;  // notes (abc2svg: notes it plays, a note tied to the one before not again)
+  size_t rests = 0;  // rests (abcjs only)
+  bool operator==(const VoiceCount&) const = default;
+};
+
+// What abcjs finds in each voice of a tune (tests/support/abcjs_voices.js): its notes and rests;
+// a warning, or a line of music without a staff for every voice, goes into complaints.
+std::vector<VoiceCount> AbcjsVoices(const std::string& abc_text, const std::string& folder,
+                                    std::string* complaints);
+
+// What abc2svg plays of each voice of a tune (tests/support/abc2svg_voices.js): its notes, as its
+// player plays them, a note tied on from the one before not again; a message goes into
+// complaints.
+std::vector<VoiceCount> Abc2svgVoices(const std::string& abc_text, const std::string& folder,
+                                      std::string* complaints);
+
 }  // namespace testing_support

@@ -176,6 +176,53 @@ TEST(SymtuneAbc, TunesWithIndexesConcatenateIntoATunebook) {
   }
 }
 
+// Keys with a clef, an octave, a transposition or accidentals after them, the bagpipe keys, the
+// meter signs and lines that each start a measure: every client reads each tune whole.
+TEST(SymtuneAbc, WithBarsKeysWithSettingsMeterSignsAndLinesOnBarsAreWhole) {
+  const std::string notes = "t\nc\nz\n7\nC F ^F c _B G, A\n0121 2 1\n3456 312 2\n0123456 2 1\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"bass", {"--bars"}, "C clef=bass"},
+      {"octave", {"--bars", "--line-on-bar"}, "Am bass octave=-1"},
+      {"transposed", {"--bars", "--meter=7/8", "--line-on-bar"}, "G transpose=-12 treble"},
+      {"explicit", {"--bars", "--meter=C"}, "D exp ^f"},
+      {"changed", {"--bars", "--meter=C|", "--bars-per-line=2"}, "D =f _b"},
+      {"pipes", {"--bars", "--meter=6/8", "--line-on-bar"}, "Hp"},
+      {"bare-pipes", {"--bars", "--meter=3/4"}, "HP"},
+      {"longest", {"--bars", "--meter=16/1"}, "C"},
+  };
+  std::vector<WrittenTune> tunes;
+  for (const Case& c : cases) {
+    tunes.push_back({c.name, SymtuneOn(c.options, notes, {"1", c.key, "120", "1/8"}), 120});
+  }
+  TempDir dir;
+  std::string missing;
+  EXPECT_EQ(testing_support::AllClientsComplaints(tunes, dir.path(), &missing), "");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+}
+
+// After exp the signature is the accidentals given: C is natural in D exp ^f, F sharp. The bar
+// writer spells out C (abcjs reads the key as D's signature and ^f), and abc2midi plays C.
+TEST(SymtuneAbc, WithBarsAnExplicitSignatureSoundsAsGiven) {
+  std::string missing = testing_support::AbcToolsMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const std::string tune =
+      SymtuneOn({"--bars"}, "t\nc\nz\n3\nC F c\n0120 2 1\n", {"1", "D exp ^f", "120", "1/8"});
+  TempDir dir;
+  std::string midi;
+  EXPECT_EQ(testing_support::AbcToolComplaints(tune, dir.path(), "explicit", &midi), "");
+  std::vector<int> pitches;
+  for (const testing_support::MidiNote& note : testing_support::MidiNotes(midi)) {
+    pitches.push_back(note.pitch);
+  }
+  EXPECT_EQ(pitches, (std::vector<int>{60, 66, 72, 60}));
+  EXPECT_NE(tune.find("=C2F2=c2=C2|]"), std::string::npos) << tune;
+}
+
 // A title with % shows whole on the sheet: the writers escape it.
 TEST(SymtuneAbc, APercentSignInATitleIsShown) {
   if (!testing_support::HaveProgram("abcm2ps")) GTEST_SKIP() << "abcm2ps is not installed";

@@ -26,6 +26,7 @@ const char kOptionsUsage[] =
     "  --bars             a bar line at every measure; notes that cross one are tied\n"
     "  --meter=N/D        the meter, and the measure of --bars (4/4 when not given)\n"
     "  --bars-per-line=K  with --bars, a line break after every K measures\n"
+    "  --line-on-bar      with --bars, every tune line starts a measure\n"
     "  --index=N          the tune's number in a tunebook, and a blank line after it\n"
     "  --title=T          the tune's title, and a blank line after it\n";
 
@@ -335,6 +336,70 @@ TEST(SymtuneOptions, BarsSkipLinesThatCannotBeBarred) {
   EXPECT_EQ(result.status, 1);
 }
 
+// Keys with settings after them and the meter signs go into the header as given; the bar
+// writer reads the key signature from the accidentals given, and spells out the letters that
+// clients read differently in it.
+TEST(SymtuneOptions, BarsTakeKeysWithSettingsAndTheMeterSigns) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string key;
+    std::string meter_line;
+    std::string notes;  // C F ^F F, a quarter each
+  };
+  const Case cases[] = {
+      {{"--bars"}, "C clef=bass", "M: 4/4", "C2F2^F2=F2|]"},
+      {{"--bars"}, "Am bass octave=-1", "M: 4/4", "C2F2^F2=F2|]"},
+      {{"--bars"}, "G transpose=-12 middle=d", "M: 4/4", "C2F2^F2F2|]"},
+      {{"--bars"}, "G =f", "M: 4/4", "C2F2^F2=F2|]"},
+      {{"--bars"}, "D exp ^f", "M: 4/4", "=C2F2^F2F2|]"},
+      {{"--bars"}, "HP", "M: 4/4", "^C2^F2^F2^F2|]"},
+      {{"--bars"}, "Hp", "M: 4/4", "C2F2^F2F2|]"},
+      {{"--bars", "--meter=C"}, "C", "M: C", "C2F2^F2=F2|]"},
+      {{"--bars", "--meter=C|"}, "C", "M: C|", "C2F2^F2=F2|]"},
+      {{"--bars", "--meter=16/1"}, "C", "M: 16/1", "C2F2^F2=F2z48z48z24|]"},
+      {{"--meter=C|"}, "C", "M: C|", "C2F2^F2F2"},
+  };
+  TempDir dir;
+  const std::string file = dir.Write("t.str", "t\nc\nz\n3\nC F ^F\n0121 2 1\n");
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {file, "1", c.key, "120", "1/8"});
+    RunResult result = RunWith(args);
+    EXPECT_EQ(result.out, "X: 1\nT: t\nC: c\nZ: z\n" + c.meter_line + "\nK: " + c.key +
+                              "\nQ: 1/4=120\nL: 1/8\n%%MIDI program 1\n" + c.notes + "\n")
+        << c.key;
+    EXPECT_EQ(result.err, "") << c.key;
+    EXPECT_EQ(result.status, 0) << c.key;
+  }
+}
+
+// With --line-on-bar every string line starts a measure: the one before it ends with a rest, so
+// that 7/8 lines no longer start wherever the last one ended.
+TEST(SymtuneOptions, LineOnBarStartsEveryStringLineOnAMeasure) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {{"--bars", "--meter=7/8"}, "C2D1E2G1A1-|A1\nC4E2-|E2C4E1-|E3\nE4|C4C3-|C1z6|]\n"},
+      {{"--bars", "--meter=7/8", "--line-on-bar"},
+       "C2D1E2G1A1-|A1z6|\nC4E3-|E1C4E2-|E2z4z1|\nE4C3-|C1C4z2|]\n"},
+      // Lines of whole measures are as they were.
+      {{"--bars", "--line-on-bar"}, "C2D1E2G1A2|\nC4E4|C4E4|\nE4C4|C4z4|]\n"},
+      // With --bars-per-line the measures set the line breaks, and each string line still starts
+      // a measure.
+      {{"--bars", "--meter=3/4", "--bars-per-line=2", "--line-on-bar"},
+       "C2D1E2G1|A2z4|\nC4E2-|E2C4|\nE4z2|E4C2-|\nC2C4|]\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {Study(), "1", "G", "120", "1/8"});
+    RunResult result = RunWith(args);
+    EXPECT_EQ(result.out.substr(result.out.find("program 1\n") + 10), c.lines) << c.lines;
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
 // Refused before the file is opened, with one line and nothing on standard output.
 TEST(SymtuneOptions, RefusesWhatBarsCannotCount) {
   struct Case {
@@ -348,8 +413,14 @@ TEST(SymtuneOptions, RefusesWhatBarsCannotCount) {
        "with --bars, the unit must be one of 1/1, 1/2, 1/4, 1/8, 1/16, 1/32, 1/64: eighth"},
       {{"--bars", "--meter=3/16", "x.str", "1", "G", "120", "1/8"},
        "with --bars, a measure of 3/16 is not a whole number of 1/8 notes"},
-      {{"--bars", "x.str", "1", "HP", "120", "1/8"},
-       "with --bars, the key must be a tonic and a mode, such as G, F#m or Bb dorian: HP"},
+      {{"--bars", "x.str", "1", "H", "120", "1/8"},
+       "with --bars, the key must be a tonic and a mode, such as G, F#m or Bb dorian, or HP, Hp "
+       "or none, then accidentals (^f, _b, =c, exp), clef names or clef=, octave=, transpose=, "
+       "middle=: H"},
+      {{"--bars", "x.str", "1", "G size=3", "120", "1/8"},
+       "with --bars, the key must be a tonic and a mode, such as G, F#m or Bb dorian, or HP, Hp "
+       "or none, then accidentals (^f, _b, =c, exp), clef names or clef=, octave=, transpose=, "
+       "middle=: G size=3"},
   };
   for (const Case& c : cases) {
     RunResult result = RunWith(c.args);
@@ -363,7 +434,7 @@ TEST(SymtuneOptions, RefusedOptionsShowTheUsage) {
   for (const std::string option :
        {"--bars=1", "--meter=3", "--meter=0/4", "--meter=3/5", "--meter=65/4", "--meter=3/128",
         "--bars-per-line=0", "--bars-per-line=2", "--index=0", "--index=2147483648", "--seed=1",
-        "--count", "--title"}) {
+        "--count", "--title", "--meter=17/1", "--meter=64/2", "--meter=c", "--line-on-bar"}) {
     RunResult result = RunWith({option, Study(), "1", "G", "120", "1/8"});
     EXPECT_EQ(result.out.substr(0, 9), "\nUsage: s") << option;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << option;
