@@ -288,24 +288,45 @@ void AgainstBefore(const Settings& settings, const std::vector<Workload>& rows,
                    const std::vector<std::string>& processor_counts) {
   std::printf(
       "Against the build before (%s): seconds and peak MiB of ours, ours / before in time and "
-      "in memory (below 1: ours is faster or smaller); the outputs checked equal.\n",
+      "in memory (below 1: ours is faster or smaller); the outputs' lines and bytes checked "
+      "equal.\n",
       settings.before.c_str());
   std::printf("%-60s %-10s | %8s %7s | %8s %8s\n", "workload", "processors", "ours s", "MiB",
               "time", "memory");
   for (const Workload& w : rows) {
     for (const std::string& processors : processor_counts) {
       const std::string cpus = processors == "all" ? "" : Processors(std::stoi(processors));
-      Side ours{On(cpus, Joined({settings.bin + "/fsmwords"}, w.args))};
-      Side before{On(cpus, Joined({settings.before}, w.args))};
-      const bench::Comparison compared = Compare(ours, before);
+      // Lines and bytes checked rather than the output kept: a driver that holds a large output
+      // would be counted into the memory of every program it starts.
+      const std::vector<std::string> ours = On(cpus, Joined({settings.bin + "/fsmwords"}, w.args));
+      const std::vector<std::string> before = On(cpus, Joined({settings.before}, w.args));
+      bench::RunSettings counted;
+      counted.time_bound = kBoundSeconds;
+      counted.count_lines = true;
+      size_t ours_peak = 0;
+      size_t before_peak = 0;
+      bool same = true;
+      auto run = [&](const std::vector<std::string>& argv, size_t& peak, bench::Timing& seen) {
+        const bench::Timing timing = bench::Run(argv, counted);
+        peak = std::max(peak, timing.peak_rss);
+        same = same && timing.finished && timing.status == 0;
+        if (seen.lines == 0 && seen.bytes == 0) seen = timing;
+        same = same && timing.lines == seen.lines && timing.bytes == seen.bytes;
+        return timing.seconds;
+      };
+      bench::Timing seen;
+      const double first = run(ours, ours_peak, seen);
+      run(before, before_peak, seen);
+      const bench::Comparison compared = bench::MedianOfPairs(
+          [&] { return run(ours, ours_peak, seen); },
+          [&] { return run(before, before_peak, seen); }, first < 1 ? kPairs : kLongPairs);
       std::printf("%-60s %-10s", w.name.c_str(), processors.c_str());
-      if (!ours.failure.empty() || !before.failure.empty()) {
-        std::printf(" | fails: %s%s\n", ours.failure.c_str(), before.failure.c_str());
+      if (!same) {
+        std::printf(" | fails or prints otherwise than the build before\n");
         continue;
       }
-      std::printf(" | %8.3f %7.1f | %7.2fx %7.2fx\n", compared.ours, MiB(ours.peak_rss),
-                  compared.ratio,
-                  static_cast<double>(ours.peak_rss) / static_cast<double>(before.peak_rss));
+      std::printf(" | %8.3f %7.1f | %7.2fx %7.2fx\n", compared.ours, MiB(ours_peak), compared.ratio,
+                  static_cast<double>(ours_peak) / static_cast<double>(before_peak));
       std::fflush(stdout);
     }
   }
