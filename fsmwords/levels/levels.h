@@ -57,8 +57,11 @@ struct Level {
   std::vector<int32_t> states;
   CountRow paths;
 
+  // Levels of one size that differ mostly differ in their last state, which is compared first.
   bool operator==(const Level& other) const {
-    return states == other.states && paths == other.paths;
+    return states.size() == other.states.size() &&
+           (states.empty() || states.back() == other.states.back()) && states == other.states &&
+           paths == other.paths;
   }
 };
 
