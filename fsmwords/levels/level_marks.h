@@ -39,11 +39,14 @@ class LevelMarks {
   // held); the marks are cleared. Costs the span of words between the lowest and the highest
   // mark, not the whole table.
   void Collect(std::vector<int32_t>& states) {
-    states.clear();
-    for (size_t word = low_; word <= high_ && word < bits_.words(); ++word) {
+    const size_t end = low_ <= high_ ? high_ + 1 : low_;
+    size_t count = 0;
+    for (size_t word = low_; word < end; ++word) count += __builtin_popcountll(bits_.Word(word));
+    states.resize(count);
+    int32_t* at = states.data();
+    for (size_t word = low_; word < end; ++word) {
       for (uint64_t bits = bits_.Take(word); bits != 0; bits &= bits - 1) {
-        states.push_back(
-            static_cast<int32_t>(word * 64 + static_cast<size_t>(__builtin_ctzll(bits))));
+        *at++ = static_cast<int32_t>(word * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
       }
     }
     low_ = SIZE_MAX;
