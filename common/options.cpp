@@ -14,10 +14,12 @@ namespace {
 constexpr std::string_view kSamplingUsage =
     "  Options, before the arguments:\n"
     "  --count     print only the number of lines that the arguments give\n"
+    "  --series    print that number for every length from 0 to n, as: length count\n"
     "  --sample=M  print M of those lines, chosen uniformly at random\n"
     "  --seed=S    choose repeatably: the same S gives the same lines\n"
     "  --part=I/K  print the I-th of K slices of those lines, 1 <= I <= K\n"
-    "  --from=R    print those lines from the one of rank R on (0: the first)\n";
+    "  --from=R    print those lines from the one of rank R on (0: the first)\n"
+    "  --rank      print the rank of each line of standard input among those lines\n";
 
 constexpr std::string_view kSeedUsage =
     "  Option, before the arguments:\n"
@@ -307,9 +309,13 @@ Refusal TakeOption(std::string_view option, OptionSet set, Options& options) {
   }
   if (set == OptionSet::kVoices) return TakeVoicesOption(option, options);
   const bool sampling = set == OptionSet::kSampling;
-  if (sampling && option == "--count") {
-    options.count = true;
-    return {};
+  for (auto [name, flag] : {std::pair{"--count", &Options::count},
+                            {"--series", &Options::series},
+                            {"--rank", &Options::rank}}) {
+    if (sampling && option == name) {
+      options.*flag = true;
+      return {};
+    }
   }
   if (std::optional<std::string_view> value = ValueOf(option, "--seed");
       (sampling || set == OptionSet::kSeed) && value) {
@@ -360,6 +366,18 @@ Refusal TakeOptions(Arguments& args, OptionSet set, Options& options) {
   }
   if (options.part && options.from) {
     return Refusal::Because("--part and --from cannot be given together");
+  }
+  // A series is every count at once, and ranks answer the lines read: neither is a set of lines
+  // to sample or slice, and --count adds nothing to a series.
+  if (options.series || options.rank) {
+    const std::string name = options.series ? "--series" : "--rank";
+    for (auto [given, other] : {std::pair{options.sample.has_value(), "--sample"},
+                                {options.part.has_value(), "--part"},
+                                {options.from.has_value(), "--from"},
+                                {options.series && options.rank, "--rank"},
+                                {options.rank && options.count, "--count"}}) {
+      if (given) return Refusal::Because(name + " and " + other + " cannot be given together");
+    }
   }
   return {};
 }

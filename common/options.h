@@ -15,7 +15,8 @@ namespace common {
 
 // Which options a program takes; every set also takes --help and --version.
 enum class OptionSet {
-  kSampling,  // --count, --sample=M, --seed=S, --part=I/K, --from=R: the enumerating programs
+  kSampling,  // --count, --series, --sample=M, --seed=S, --part=I/K, --from=R, --rank: the
+              // enumerating programs
   kSeed,      // --seed=S alone: randpick
   kTune,      // --bars, --meter=N/D, --bars-per-line=K, --index=N, --title=T: the tune writers
   kGridTune,  // kTune's, and --walks, --start=C,R, --rhythm=R, --repeats=N, --rest=T: gridtune
@@ -65,11 +66,13 @@ struct Options {
   bool help = false;                // --help: print the usage text, status 0
   bool version = false;             // --version: print the program's name and version, status 0
   bool count = false;               // --count: print the number of lines, not the lines
+  bool series = false;              // --series: the number of lines for every length 0 to n
   std::optional<uint64_t> sample;   // --sample=M: print M lines chosen uniformly at random
   std::optional<uint64_t> seed;     // --seed=S: choose repeatably
   std::optional<Part> part;         // --part=I/K: print one of K slices of the lines
   std::optional<std::string> from;  // --from=R: print the lines from rank R on; R's digits, of
                                     // any size (common/big.h's SliceOf reads them)
+  bool rank = false;                // --rank: the rank of each line of standard input
 
   bool bars = false;                      // --bars: bar lines, and notes tied across them
   std::optional<Meter> meter;             // --meter=N/D, C or C|: as ParseMeter takes it
@@ -99,7 +102,8 @@ struct Options {
 // last value winning. An unknown option, a missing or malformed value (M and S are decimal
 // numbers of 0 to 2^64 - 1, digits only; I and K of --part too, with 1 <= I <= K; R of --from
 // digits of any number), --count with --sample, --part or --from with --sample or with each
-// other, --bars-per-line or --line-on-bar without --bars (but in voicetune's set), and --start,
+// other, --series with --sample, --part, --from or --rank, --rank with --count, --sample, --part
+// or --from, --bars-per-line or --line-on-bar without --bars (but in voicetune's set), and --start,
 // --rhythm, --repeats or --rest without --walks are refused; the caller then prints its usage
 // text and ends with the usage status.
 Refusal TakeOptions(Arguments& args, OptionSet set, Options& options);

@@ -1,12 +1,14 @@
 #include "paths/counts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <type_traits>
 
 #include "common/program.h"
+#include "paths/images.h"
 #include "paths/line_writer.h"
 
 namespace paths {
@@ -32,16 +34,14 @@ void WithRule(StepRule rule, Body body) {
 }
 
 // The limbs that the most walks of `length` steps need: any first step, then at most kMostAfter
-// at each later one. Every count of that level, and every rank below them, fit as well.
+// at each later one. Every count of that level, and every rank below them, fit as well. Taken
+// from the logarithm, with a bit to spare for its rounding, so that long walks cost no powers.
 template <class Rule>
-size_t WidthFor(int32_t length) {
-  mpz_class most = 1;
-  if (length > 0) {
-    mpz_ui_pow_ui(most.get_mpz_t(), Rule::kMostAfter, static_cast<unsigned long>(length - 1));
-    most *= static_cast<unsigned long>(Rule::kSteps.size());
-  }
-  const size_t bits = mpz_sizeinbase(most.get_mpz_t(), 2);
-  return (bits + GMP_NUMB_BITS - 1) / GMP_NUMB_BITS;
+size_t WidthFor(int64_t length) {
+  if (length <= 0) return 1;
+  const double bits = std::log2(static_cast<double>(Rule::kSteps.size())) +
+                      static_cast<double>(length - 1) * std::log2(double{Rule::kMostAfter});
+  return (static_cast<size_t>(bits) + 2 + GMP_NUMB_BITS - 1) / GMP_NUMB_BITS;
 }
 
 // The count of a step that cannot be taken.
@@ -54,16 +54,19 @@ constexpr const mp_limb_t* kNoWalk = kNoWalkCount;
 // in increasing order, so a rank's walk shares the steps of the one before down to the deepest
 // level whose walks still hold it: the descent goes back up only to there, by the difference of
 // the two ranks. Offsets and counts below a level whose counts fit one limb are plain 64-bit
-// numbers; above it, as wide as the total.
+// numbers; above it, as wide as the total. The walk's letters are left in `letters`: walkstr, or
+// for walks longer than it holds a buffer as long (WalkLetters).
 template <class Rule>
 class RankedDescent {
   static constexpr size_t kSteps = Rule::kSteps.size();
 
  public:
   // With records, the narrow levels' steps are read from one record a cell (Transition).
-  RankedDescent(const WalkCounts& counts, const Setting& setting, bool records = true)
+  RankedDescent(const WalkCounts& counts, const Setting& setting, char* letters,
+                bool records = true)
       : counts_(counts),
         setting_(setting),
+        letters_(letters),
         records_(records),
         length_(setting.length),
         width_(counts.Width(setting.length)),
@@ -72,7 +75,7 @@ class RankedDescent {
         transitions_(
             records ? TransitionsOf(counts.lens(), setting.length, first_narrow_, level_begins_)
                     : nullptr),
-        points_(static_cast<size_t>(setting.length + 1)),
+        points_(static_cast<size_t>(setting.length) + 1),
         cells_(points_.size()),
         offsets_(points_.size()),
         sizes_(points_.size()),
@@ -93,15 +96,17 @@ class RankedDescent {
     sizes_[0] = wide_sizes_[0];
   }
 
-  // Leaves in walkstr the walk of rank (width_ limbs, below the total), up to the bottom.
+  // Leaves in the letters the walk of rank (width_ limbs, below the total), up to the bottom.
   void Find(const mp_limb_t* rank) {
     std::copy(rank, rank + width_, WideOffset(0));
     offsets_[0] = rank[0];
     Down(0);
   }
 
-  // Prints the walks of the ranks that ranks hands out.
-  void Print(common::RankSample& ranks, LineWriter& lines) {
+  // Prints the walks of the ranks that ranks hands out, in increasing order: NextLimbs() gives
+  // each as Width() limbs, least significant first, and nullptr after the last.
+  template <class Ranks>
+  void Print(Ranks& ranks, LineWriter& lines) {
     const mp_limb_t* rank = ranks.NextLimbs();
     if (rank == nullptr) return;
     std::vector<mp_limb_t> previous(width_);
@@ -206,7 +211,7 @@ class RankedDescent {
   // a zero where the step cannot be taken, and the cells that the steps lead to.
   void Onward(int32_t steps, const mp_limb_t* (&walks)[kSteps], size_t (&cells)[kSteps]) const {
     const Point at = points_[Index(steps)];
-    const char previous = steps > 0 ? walkstr[steps - 1] : 0;
+    const char previous = steps > 0 ? letters_[steps - 1] : 0;
     const int32_t left = length_ - steps - 1;
     const WalkCounts::LevelCounts& level = levels_[Index(left)];
     Lens::RowCells rows[3];
@@ -222,12 +227,12 @@ class RankedDescent {
 
   // The steps down from `steps` on where every count fits a limb, by the cells' transitions:
   // at each, the step whose walks hold the offset is the one before the first whose running sum
-  // of counts passes it. The walk's letters are gathered here and copied into walkstr at the
-  // end, so that no store of a letter makes the state reload.
+  // of counts passes it. The walk's letters are gathered here a piece at a time and copied into
+  // the letters after each piece, so that no store of a letter makes the state reload.
   void NarrowDown(int32_t steps) {
-    const int32_t first = steps;
-    char letters[kMaxWalk];
-    char previous = steps > 0 ? walkstr[steps - 1] : 0;
+    char piece[kMaxWalk];
+    int32_t piece_begin = steps;
+    char previous = steps > 0 ? letters_[steps - 1] : 0;
     uint32_t cell = cells_[Index(steps)];
     uint64_t offset = offsets_[Index(steps)];
     Point at = points_[Index(steps)];
@@ -244,7 +249,11 @@ class RankedDescent {
         before = past ? sum : before;
       }
       const Step& step = Rule::kSteps[taken];
-      letters[steps] = previous = step.letter;
+      piece[steps - piece_begin] = previous = step.letter;
+      if (steps + 1 - piece_begin == kMaxWalk) {
+        std::copy(piece, piece + kMaxWalk, letters_ + piece_begin);
+        piece_begin = steps + 1;
+      }
       at = Point{at.column + step.dx, at.row + step.dy};
       cell = from.next[taken];
       offset -= before;
@@ -254,7 +263,7 @@ class RankedDescent {
       offsets_[next] = offset;
       sizes_[next] = from.walks[taken];
     }
-    std::copy(letters + first, letters + steps, walkstr + first);
+    std::copy(piece, piece + (steps - piece_begin), letters_ + piece_begin);
   }
 
   // One step down where every count fits a limb, its counts looked up in the table.
@@ -303,7 +312,7 @@ class RankedDescent {
   // Takes step i of the rule after `steps` steps.
   void Take(int32_t steps, size_t i) {
     const Step& step = Rule::kSteps[i];
-    walkstr[steps] = step.letter;
+    letters_[steps] = step.letter;
     const Point at = points_[Index(steps)];
     points_[Index(steps + 1)] = Point{at.column + step.dx, at.row + step.dy};
   }
@@ -367,7 +376,8 @@ class RankedDescent {
 
   const WalkCounts& counts_;
   const Setting& setting_;
-  const bool records_;  // whether narrow steps read the cells' transitions
+  char* const letters_;  // of the walk found last
+  const bool records_;   // whether narrow steps read the cells' transitions
   const int32_t length_;
   const size_t width_;          // limbs of the total, and of every wide offset and size
   const int32_t first_narrow_;  // from this many steps on, offsets and sizes fit one limb
@@ -386,9 +396,45 @@ class RankedDescent {
   std::vector<mp_limb_t> pending_;  // what the wide offsets have still to be moved on by
 };
 
+// The ranks first, first + 1, ... of a slice, `lines` of them, handed out as a sample's are.
+class ConsecutiveRanks {
+ public:
+  ConsecutiveRanks(const mpz_class& first, uint64_t lines, size_t width)
+      : rank_(width, 0), left_(lines) {
+    for (size_t i = 0; i < mpz_size(first.get_mpz_t()) && i < width; ++i) {
+      rank_[i] = mpz_getlimbn(first.get_mpz_t(), static_cast<mp_size_t>(i));
+    }
+  }
+
+  // The next rank as Width() limbs, least significant first; nullptr after the last.
+  const mp_limb_t* NextLimbs() {
+    if (left_ == 0) return nullptr;
+    --left_;
+    if (!first_) mpn_add_1(rank_.data(), rank_.data(), static_cast<mp_size_t>(rank_.size()), 1);
+    first_ = false;
+    return rank_.data();
+  }
+  size_t Width() const { return rank_.size(); }
+
+ private:
+  std::vector<mp_limb_t> rank_;
+  uint64_t left_;
+  bool first_ = true;
+};
+
 }  // namespace
 
 common::Refusal WalkCounts::Build(StepRule rule, const Setting& setting, bool every_level) {
+  return Build(rule, setting, every_level, nullptr);
+}
+
+common::Refusal WalkCounts::BuildSeries(StepRule rule, const Setting& setting,
+                                        const SeriesVisit& each) {
+  return Build(rule, setting, false, &each);
+}
+
+common::Refusal WalkCounts::Build(StepRule rule, const Setting& setting, bool every_level,
+                                  const SeriesVisit* each) {
   rule_ = rule;
   setting_ = setting;
   every_level_ = every_level;
@@ -400,15 +446,19 @@ common::Refusal WalkCounts::Build(StepRule rule, const Setting& setting, bool ev
     level_limbs_.clear();
     most_level_limbs_ = 0;
     size_t limbs = 0;
-    for (int32_t left = 0; left <= setting.length; ++left) {
+    for (int64_t left = 0; left <= setting.length; ++left) {
+      // The descent numbers a level's cells in 32 bits; a level of more could never be held.
+      if (every_level && lens_.LevelSize(static_cast<int32_t>(left)) > UINT32_MAX) {
+        common::OutOfMemory();
+      }
       widths_.push_back(WidthFor<Rule>(left));
-      const size_t level = lens_.LevelSize(left) * kinds_ * widths_.back();
+      const size_t level = lens_.LevelSize(static_cast<int32_t>(left)) * kinds_ * widths_.back();
       level_limbs_.push_back(limbs);
       if (left < setting.length) limbs += level;  // the start's level is never needed
       most_level_limbs_ = std::max(most_level_limbs_, level);
     }
     limbs_.assign(every_level ? limbs : 2 * most_level_limbs_, 0);
-    fits = Fill<Rule>();
+    fits = Fill<Rule>(each);
   });
   if (!fits) return common::Refusal::Because("a count of walks outgrew the width made for it");
   return {};
@@ -431,12 +481,14 @@ const mp_limb_t* WalkCounts::Count(int32_t column, int32_t row, int32_t left,
 }
 
 template <class Rule>
-bool WalkCounts::Fill() {
+bool WalkCounts::Fill(const SeriesVisit* each) {
   bool fits = true;
+  if (each != nullptr && setting_.length >= 0) (*each)(0, TotalAt(0));
   for (int32_t left = 0; left < setting_.length; ++left) {
     lens_.ForEach(left, [&](int32_t column, int32_t row, size_t cell) {
       fits = Sum<Rule>(column, row, left, Entry(left, cell, 0)) && fits;
     });
+    if (each != nullptr) (*each)(left + 1, TotalAt(left + 1));
   }
   return fits;
 }
@@ -483,10 +535,14 @@ bool WalkCounts::Sum(int32_t column, int32_t row, int32_t left, mp_limb_t* count
 }
 
 mpz_class WalkCounts::Total() const {
+  return TotalAt(setting_.length);
+}
+
+mpz_class WalkCounts::TotalAt(int32_t length) const {
   const Setting& s = setting_;
-  if (s.length <= 0) {
+  if (length <= 0) {
     const bool at_target = s.start.column == s.target.column && s.start.row == s.target.row;
-    return s.length == 0 && at_target ? 1 : 0;
+    return length == 0 && at_target ? 1 : 0;
   }
   mpz_class total;
   mpz_class first;
@@ -495,9 +551,9 @@ mpz_class WalkCounts::Total() const {
       const Step& step = Rule::kSteps[j];
       if (!StaysOnLattice(step, s.start.column, s.start.row, s.nc, s.nr)) continue;
       const mp_limb_t* walks =
-          Count(s.start.column + step.dx, s.start.row + step.dy, s.length - 1, j);
+          Count(s.start.column + step.dx, s.start.row + step.dy, length - 1, j);
       if (walks == nullptr) continue;
-      mpz_import(first.get_mpz_t(), Width(s.length - 1), -1, sizeof(mp_limb_t), 0, 0, walks);
+      mpz_import(first.get_mpz_t(), Width(length - 1), -1, sizeof(mp_limb_t), 0, 0, walks);
       total += first;
     }
   });
@@ -507,21 +563,77 @@ mpz_class WalkCounts::Total() const {
 void WalkCounts::PrintRanked(common::RankSample& ranks, common::Output& out,
                              const Tuning& tuning) const {
   if (setting_.length < 0) return;
-  LineWriter lines(out, UINT64_MAX, tuning.piece_copies);
+  const WalkLetters letters(setting_.length);
+  LineWriter lines(out, UINT64_MAX, tuning.piece_copies, letters.data());
   WithRule(rule_, [&]<class Rule>(std::type_identity<Rule>) {
-    RankedDescent<Rule>(*this, setting_, tuning.transitions).Print(ranks, lines);
+    RankedDescent<Rule>(*this, setting_, letters.data(), tuning.transitions).Print(ranks, lines);
+  });
+}
+
+void WalkCounts::PrintRange(const mpz_class& first, uint64_t lines, common::Output& out,
+                            const Tuning& tuning) const {
+  const mpz_class after = Total() - first;  // the walks from first on
+  if (setting_.length < 0 || after <= 0) return;
+  if (common::FitsUnsigned(after)) lines = std::min(lines, common::ToUnsigned(after));
+  ConsecutiveRanks ranks(first, lines, Width(setting_.length));
+  const WalkLetters letters(setting_.length);
+  LineWriter writer(out, UINT64_MAX, tuning.piece_copies, letters.data());
+  WithRule(rule_, [&]<class Rule>(std::type_identity<Rule>) {
+    RankedDescent<Rule>(*this, setting_, letters.data(), tuning.transitions).Print(ranks, writer);
   });
 }
 
 void WalkCounts::Unrank(const mpz_class& rank) const {
   WithRule(rule_, [&]<class Rule>(std::type_identity<Rule>) {
-    RankedDescent<Rule> descent(*this, setting_);
+    RankedDescent<Rule> descent(*this, setting_, walkstr);
     std::vector<mp_limb_t> limbs(Width(setting_.length));
     for (size_t i = 0; i < mpz_size(rank.get_mpz_t()) && i < limbs.size(); ++i) {
       limbs[i] = mpz_getlimbn(rank.get_mpz_t(), static_cast<mp_size_t>(i));
     }
     descent.Find(limbs.data());
   });
+}
+
+std::optional<mpz_class> WalkCounts::Rank(std::string_view walk) const {
+  const Setting& s = setting_;
+  if (s.length < 0 || walk.size() != static_cast<size_t>(s.length)) return std::nullopt;
+  if (s.length == 0) {
+    if (TotalAt(0) == 0) return std::nullopt;
+    return mpz_class(0);
+  }
+  // The walks before this one, as wide as the total.
+  const size_t width = Width(s.length);
+  std::vector<mp_limb_t> before(width, 0);
+  bool walks = true;
+  WithRule(rule_, [&]<class Rule>(std::type_identity<Rule>) {
+    Point at = s.start;
+    char previous = 0;
+    for (size_t steps = 0; steps < walk.size() && walks; ++steps) {
+      const int32_t left = s.length - static_cast<int32_t>(steps) - 1;
+      const mp_size_t below = static_cast<mp_size_t>(Width(left));
+      bool taken = false;
+      for (size_t j = 0; j < Rule::kSteps.size() && !taken; ++j) {
+        const Step& step = Rule::kSteps[j];
+        const mp_limb_t* onward =
+            StaysOnLattice(step, at.column, at.row, s.nc, s.nr) && Rule::Follows(step, previous)
+                ? Count(at.column + step.dx, at.row + step.dy, left, j)
+                : nullptr;
+        if (step.letter == walk[steps]) {
+          walks = onward != nullptr && mpn_zero_p(onward, below) == 0;
+          at = Point{at.column + step.dx, at.row + step.dy};
+          previous = step.letter;
+          taken = true;
+        } else if (onward != nullptr) {
+          mpn_add(before.data(), before.data(), static_cast<mp_size_t>(width), onward, below);
+        }
+      }
+      walks = walks && taken;
+    }
+  });
+  if (!walks) return std::nullopt;
+  mpz_class rank;
+  mpz_import(rank.get_mpz_t(), width, -1, sizeof(mp_limb_t), 0, 0, before.data());
+  return rank;
 }
 
 bool WalkCounts::OK() const {
@@ -539,6 +651,39 @@ bool WalkCounts::OK() const {
     }
   });
   return holds;
+}
+
+namespace {
+
+bool ByImages(StepRule rule, const Setting& setting, const Tuning& tuning, bool series) {
+  return rule == StepRule::kSquare && tuning.formula && ImagesFaster(setting, series);
+}
+
+}  // namespace
+
+common::Refusal CountWalks(StepRule rule, const Setting& setting, const Tuning& tuning,
+                           mpz_class& count) {
+  if (ByImages(rule, setting, tuning, false)) {
+    count = ImageCount(setting).Count(setting.length);
+    return {};
+  }
+  WalkCounts counts;
+  if (common::Refusal refusal = counts.Build(rule, setting, false)) return refusal;
+  count = counts.Total();
+  return {};
+}
+
+common::Refusal CountSeries(StepRule rule, const Setting& setting, const Tuning& tuning,
+                            const WalkCounts::SeriesVisit& each) {
+  if (ByImages(rule, setting, tuning, true)) {
+    const ImageCount images(setting);
+    for (int64_t length = 0; length <= setting.length; ++length) {
+      each(static_cast<int32_t>(length), images.Count(static_cast<int32_t>(length)));
+    }
+    return {};
+  }
+  WalkCounts counts;
+  return counts.BuildSeries(rule, setting, each);
 }
 
 }  // namespace paths

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "common/big.h"
@@ -26,12 +29,23 @@ namespace paths {
 //
 // Counts are arrays of GMP limbs, least significant first, as wide as the counts of their level
 // can need: those with `left` steps left are below kSteps.size() x kMostAfter^(left - 1).
+//
+// The count of a cell is that of every walk of `left` steps from its point to the target: such a
+// walk stays in the lens. So the start's cell with s steps left counts the walks of s steps, and
+// the levels filled one after another give the count of every length up to n.
 class WalkCounts {
  public:
+  // Takes the number of walks of each length, in increasing order.
+  using SeriesVisit = std::function<void(int32_t length, const mpz_class& count)>;
+
   // Fills the table for the walks of the setting under rule: every level when every_level (the
   // walks of chosen ranks need them), else only the last two, all that the total needs. Refuses
   // a table where a sum did not fit its width, which would give wrong counts.
   common::Refusal Build(StepRule rule, const Setting& setting, bool every_level = true);
+
+  // Fills the last two levels as Build does, and hands each the number of walks of every length
+  // from 0 to n, each as soon as its level is filled; none when n is negative.
+  common::Refusal BuildSeries(StepRule rule, const Setting& setting, const SeriesVisit& each);
 
   // The number of walks from the start to the target: what the plain run prints.
   mpz_class Total() const;
@@ -70,9 +84,21 @@ class WalkCounts {
   // the table at every step.
   void PrintRanked(common::RankSample& ranks, common::Output& out, const Tuning& tuning = {}) const;
 
+  // Prints `lines` walks (as many as there are) from the one of rank `first` on, by the same
+  // descent from rank to rank: the slices of walks longer than the recursive walk takes, which
+  // goes one call deeper a step. Every level must be kept.
+  void PrintRange(const mpz_class& first, uint64_t lines, common::Output& out,
+                  const Tuning& tuning = {}) const;
+
   // Leaves in walkstr the walk of the given rank, 0 to Total() - 1, by the same descent. Every
-  // level must be kept.
+  // level must be kept, and the walk must fit walkstr.
   void Unrank(const mpz_class& rank) const;
+
+  // The rank of a walk in the plain run's order: at each step, the walks that begin with the
+  // steps before and go on by an earlier step of the rule's table. Nothing when it is not one of
+  // the walks (a letter that is no step of the rule, a step off the lattice or back where the rule
+  // forbids it, a length other than n, an end other than the target). Every level must be kept.
+  std::optional<mpz_class> Rank(std::string_view walk) const;
 
   // Whether every count is the sum of the counts one step nearer the end that the rule allows,
   // within its width, and the target's own count is 1.
@@ -82,9 +108,14 @@ class WalkCounts {
   mp_limb_t* Entry(int32_t left, size_t cell, size_t kind);
   const mp_limb_t* Entry(int32_t left, size_t cell, size_t kind) const;
 
-  // False if a sum did not fit its width.
+  // False if a sum did not fit its width. Hands each, when given, the count of every length.
   template <class Rule>
-  bool Fill();
+  bool Fill(const SeriesVisit* each);
+  // The walks of `length` steps from the start to the target, from the level before it, which
+  // must be held.
+  mpz_class TotalAt(int32_t length) const;
+  common::Refusal Build(StepRule rule, const Setting& setting, bool every_level,
+                        const SeriesVisit* each);
   // Writes the counts of the kinds of the cell (column, row, left) into counts (kinds_ x
   // Width(left) limbs), from the counts one step nearer the end; false if a sum did not fit.
   template <class Rule>
@@ -100,5 +131,16 @@ class WalkCounts {
   size_t most_level_limbs_ = 0;      // two levels: the limbs of the largest level
   std::vector<mp_limb_t> limbs_;     // the counts, level by level, cell by cell, kind by kind
 };
+
+// The number of walks that the plain run prints (PlainCount's), for --count: from the last two
+// levels of the table, or on the square lattice, with tuning.formula, by the method of images
+// (paths/images.h) where ImagesFaster says so. Refuses a count that outgrew its table.
+common::Refusal CountWalks(StepRule rule, const Setting& setting, const Tuning& tuning,
+                           mpz_class& count);
+
+// The number of walks of every length from 0 to n, in increasing order, for --series: as
+// CountWalks counts them, each handed to each.
+common::Refusal CountSeries(StepRule rule, const Setting& setting, const Tuning& tuning,
+                            const WalkCounts::SeriesVisit& each);
 
 }  // namespace paths

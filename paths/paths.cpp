@@ -4,10 +4,12 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/big.h"
 #include "common/decimal.h"
+#include "common/rank_lines.h"
 #include "paths/counts.h"
 
 namespace paths {
@@ -57,11 +59,23 @@ common::Refusal Invalid(std::string_view name, int32_t value) {
                                   std::to_string(value));
 }
 
+// Whether the options ask for the plain run, whose walks are at most kMaxWalk steps long.
+bool PlainRun(const common::Options& options) {
+  return !options.count && !options.series && !options.sample && !options.part && !options.from &&
+         !options.rank;
+}
+
+void WriteCount(common::Output& out, const mpz_class& count) {
+  common::WriteBig(out, count);
+  out.Put('\n');
+}
+
 // What the options ask of a run whose arguments passed their checks.
 common::Refusal Print(StepRule rule, const Setting& setting, const common::Options& options,
                       common::Output& out, const Tuning& tuning) {
+  if (options.series) return PrintSeries(rule, setting, out, tuning);
   if (options.part || options.from) return PrintSlice(rule, setting, options, out, tuning);
-  if (options.count) return PrintCount(rule, setting, out);
+  if (options.count) return PrintCount(rule, setting, out, tuning);
   if (options.sample) {
     return PrintSample(rule, setting, *options.sample,
                        options.seed ? *options.seed : common::SystemSeed(), out, tuning);
@@ -79,7 +93,8 @@ std::optional<StepRule> RuleOfProgram(std::string_view name) {
   return std::nullopt;
 }
 
-common::Refusal SetArguments(std::span<const std::string_view> args, Setting& setting) {
+common::Refusal SetArguments(std::span<const std::string_view> args, Setting& setting,
+                             int32_t most_length) {
   nc = HighestIndex(common::LenientInt(args[0]));
   nr = HighestIndex(common::LenientInt(args[1]));
   Point start;
@@ -92,45 +107,79 @@ common::Refusal SetArguments(std::span<const std::string_view> args, Setting& se
   b = common::LenientInt(args[5]);
   if (b > nr || b < 0) return Invalid("b", b);
   walklen = common::LenientInt(args[6]);
-  if (walklen > kMaxWalk) return Invalid("pl", walklen);
+  if (walklen > most_length) return Invalid("pl", walklen);
   std::memset(walkstr, 0, sizeof walkstr);
   setting = Setting{nc, nr, start, Point{a, b}, walklen};
   return {};
 }
 
-common::Refusal PrintCount(StepRule rule, const Setting& setting, common::Output& out) {
-  WalkCounts counts;
-  if (common::Refusal refusal = counts.Build(rule, setting, false)) return refusal;
-  common::WriteBig(out, counts.Total());
-  out.Put('\n');
+common::Refusal PrintCount(StepRule rule, const Setting& setting, common::Output& out,
+                           const Tuning& tuning) {
+  mpz_class count;
+  if (common::Refusal refusal = CountWalks(rule, setting, tuning, count)) return refusal;
+  WriteCount(out, count);
   return {};
+}
+
+common::Refusal PrintSeries(StepRule rule, const Setting& setting, common::Output& out,
+                            const Tuning& tuning) {
+  return CountSeries(rule, setting, tuning, [&](int32_t length, const mpz_class& count) {
+    out.WriteInt(length);
+    out.Put(' ');
+    WriteCount(out, count);
+  });
 }
 
 common::Refusal PrintSample(StepRule rule, const Setting& setting, uint64_t m, uint64_t seed,
                             common::Output& out, const Tuning& tuning) {
   WalkCounts counts;
   if (common::Refusal refusal = counts.Build(rule, setting)) return refusal;
+  const mpz_class total = counts.Total();
   common::PrintSampleOf(
-      counts.Total(), m, seed, [&] { Enumerate(rule, setting, out, tuning); },
+      total, m, seed,
+      [&] {
+        if (setting.length <= kMaxWalk) {
+          Enumerate(rule, setting, out, tuning);
+        } else {
+          counts.PrintRange(0, common::LinesToPrint({0, total}), out, tuning);
+        }
+      },
       [&](common::RankSample& ranks) { counts.PrintRanked(ranks, out, tuning); });
   return {};
 }
 
 common::Refusal PrintSlice(StepRule rule, const Setting& setting, const common::Options& options,
                            common::Output& out, const Tuning& tuning) {
-  WalkCounts counts;
-  // The walk of a rank needs every level.
-  if (common::Refusal refusal = counts.Build(rule, setting, !options.count)) return refusal;
-  const common::Slice slice = common::SliceOf(counts.Total(), options);
   if (options.count) {
-    common::WriteBig(out, slice.lines);
-    out.Put('\n');
+    mpz_class count;
+    if (common::Refusal refusal = CountWalks(rule, setting, tuning, count)) return refusal;
+    WriteCount(out, common::SliceOf(count, options).lines);
     return {};
   }
+  WalkCounts counts;
+  // The walk of a rank needs every level.
+  if (common::Refusal refusal = counts.Build(rule, setting)) return refusal;
+  const common::Slice slice = common::SliceOf(counts.Total(), options);
   if (slice.lines == 0) return {};
+  if (setting.length > kMaxWalk) {
+    counts.PrintRange(slice.first, common::LinesToPrint(slice), out, tuning);
+    return {};
+  }
   counts.Unrank(slice.first);
   EnumerateFrom(rule, setting, common::LinesToPrint(slice), out, tuning);
   return {};
+}
+
+int PrintRanks(StepRule rule, const Setting& setting, common::Input& in, common::Output& out) {
+  WalkCounts counts;
+  // A count that outgrew its table would give wrong ranks.
+  if (common::Refusal refusal = counts.Build(rule, setting)) {
+    common::Complain(refusal.reason());
+    return 1;
+  }
+  return common::PrintRanks(
+      in, static_cast<size_t>(std::max(setting.length, 0)), "walks",
+      [&](std::string_view walk) { return counts.Rank(walk); }, out, common::Complain);
 }
 
 int RunCommandLine(StepRule rule, common::Arguments args, common::Output& out,
@@ -150,10 +199,15 @@ int RunCommandLine(StepRule rule, common::Arguments args, common::Output& out,
   std::array<std::string_view, 7> words;
   std::copy(args.begin(), args.begin() + 7, words.begin());
   Setting setting;
-  if (common::Refusal invalid = SetArguments(words, setting)) {
+  if (common::Refusal invalid =
+          SetArguments(words, setting, PlainRun(options) ? kMaxWalk : INT32_MAX)) {
     out.Write(invalid.reason());
     out.Put('\n');
     return -1;
+  }
+  if (options.rank) {
+    const std::unique_ptr<common::Input> in = common::Input::StandardInput();
+    return PrintRanks(rule, setting, *in, out);
   }
   if (common::Refusal refusal = Print(rule, setting, options, out, tuning)) {
     common::Complain(refusal.reason());

@@ -6,9 +6,6 @@ namespace paths {
 
 namespace {
 
-// Cells are numbered in 32 bits: a level holds at most the square of points within n of
-// the target in each coordinate.
-static_assert(uint64_t{kMaxWalk + 1} * (2 * kMaxWalk + 1) * (2 * kMaxWalk + 1) < UINT32_MAX);
 // A cell's arrivals are the bits of one byte.
 static_assert(kSquareSteps.size() <= 8);
 
@@ -54,12 +51,13 @@ void Lens::Build(Metric metric, const Setting& setting) {
   rows_.clear();
   const Point start = setting.start;
   const Point target = setting.target;
-  uint32_t cells = 0;
-  for (int32_t left = 0; left <= setting.length; ++left) {
-    const int64_t from_start = int64_t{setting.length} - left;
-    const int64_t low = std::max({int64_t{0}, start.row - from_start, int64_t{target.row} - left});
-    const int64_t high =
-        std::min({int64_t{setting.nr}, start.row + from_start, int64_t{target.row} + left});
+  uint64_t cells = 0;
+  // One level a number of steps left: the levels' room is taken at once, before any is made.
+  levels_.reserve(static_cast<size_t>(std::max(setting.length, -1)) + 1);
+  for (int64_t left = 0; left <= setting.length; ++left) {
+    const int64_t from_start = setting.length - left;
+    const int64_t low = std::max({int64_t{0}, start.row - from_start, target.row - left});
+    const int64_t high = std::min({int64_t{setting.nr}, start.row + from_start, target.row + left});
     LevelRows level{0, 0, rows_.size()};
     if (low <= high) {
       level.first_row = static_cast<int32_t>(low);
@@ -71,7 +69,7 @@ void Lens::Build(Metric metric, const Setting& setting) {
       int64_t first = std::max({int64_t{0}, near_start.first, near_target.first});
       int64_t last = std::min({int64_t{setting.nc}, near_start.last, near_target.last});
       rows_.push_back({static_cast<int32_t>(std::min(first, int64_t{setting.nc})), cells});
-      if (last >= first) cells += static_cast<uint32_t>(last - first + 1);
+      if (last >= first) cells += static_cast<uint64_t>(last - first + 1);
     }
     levels_.push_back(level);
   }
@@ -81,10 +79,12 @@ void Lens::Build(Metric metric, const Setting& setting) {
 bool Lens::OK() const {
   if (levels_.empty() && rows_.empty()) return true;  // not built
   const Setting& s = setting_;
-  if (levels_.size() != static_cast<size_t>(std::max(s.length + 1, 0))) return false;
+  if (levels_.size() != static_cast<size_t>(std::max(int64_t{s.length} + 1, int64_t{0}))) {
+    return false;
+  }
   if (rows_.empty() || rows_.front().first_cell != 0) return false;
   size_t next_row_record = 0;
-  for (int32_t left = 0; left < static_cast<int32_t>(levels_.size()); ++left) {
+  for (int64_t left = 0; left < static_cast<int64_t>(levels_.size()); ++left) {
     const LevelRows& level = levels_[static_cast<size_t>(left)];
     if (level.first_row_record != next_row_record || level.rows < 0) return false;
     if (level.rows > 0 &&
@@ -105,7 +105,7 @@ bool Lens::OK() const {
       const Row& next = rows_[level.first_row_record + static_cast<size_t>(rank) + 1];
       if (next.first_cell < row.first_cell) return false;
       const int64_t y = int64_t{level.first_row} + rank;
-      const int64_t count = next.first_cell - row.first_cell;
+      const int64_t count = static_cast<int64_t>(next.first_cell - row.first_cell);
       if (count == 0) continue;
       const int64_t last = int64_t{row.first_column} + count - 1;
       if (inside(int64_t{row.first_column} - 1, y) || inside(last + 1, y)) return false;

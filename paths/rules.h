@@ -77,22 +77,25 @@ class Lens {
     if (rank < 0 || rank >= level.rows) return kOutside;
     const size_t at = level.first_row_record + static_cast<size_t>(rank);
     int64_t offset = int64_t{column} - rows_[at].first_column;
-    if (offset < 0 || offset >= int64_t{rows_[at + 1].first_cell} - rows_[at].first_cell) {
+    if (offset < 0 ||
+        offset >= static_cast<int64_t>(rows_[at + 1].first_cell - rows_[at].first_cell)) {
       return kOutside;
     }
-    return rows_[at].first_cell + static_cast<size_t>(offset);
+    return static_cast<size_t>(rows_[at].first_cell) + static_cast<size_t>(offset);
   }
 
-  size_t Size() const { return rows_.empty() ? 0 : rows_.back().first_cell; }
+  size_t Size() const { return rows_.empty() ? 0 : static_cast<size_t>(rows_.back().first_cell); }
 
   // The number of the first cell with `left` steps left, and how many there are at that level.
   size_t LevelBegin(int32_t left) const {
-    return rows_[levels_[static_cast<size_t>(left)].first_row_record].first_cell;
+    return static_cast<size_t>(
+        rows_[levels_[static_cast<size_t>(left)].first_row_record].first_cell);
   }
   size_t LevelSize(int32_t left) const {
     const LevelRows& level = levels_[static_cast<size_t>(left)];
-    return rows_[level.first_row_record + static_cast<size_t>(level.rows)].first_cell -
-           rows_[level.first_row_record].first_cell;
+    return static_cast<size_t>(
+        rows_[level.first_row_record + static_cast<size_t>(level.rows)].first_cell -
+        rows_[level.first_row_record].first_cell);
   }
 
   // The cells of one row at one level: columns first_column to first_column + columns - 1,
@@ -116,8 +119,9 @@ class Lens {
     const int64_t rank = row - level.first_row;
     if (rank < 0 || rank >= level.rows) return {};
     const size_t at = level.first_row_record + static_cast<size_t>(rank);
-    return {rows_[at].first_column, int64_t{rows_[at + 1].first_cell} - rows_[at].first_cell,
-            rows_[at].first_cell};
+    return {rows_[at].first_column,
+            static_cast<int64_t>(rows_[at + 1].first_cell - rows_[at].first_cell),
+            static_cast<size_t>(rows_[at].first_cell)};
   }
 
   // Calls visit(column, row, cell) for each cell with `left` steps left, in the order of their
@@ -128,7 +132,7 @@ class Lens {
     for (int32_t rank = 0; rank < level.rows; ++rank) {
       const size_t at = level.first_row_record + static_cast<size_t>(rank);
       const int32_t row = level.first_row + rank;
-      for (uint32_t cell = rows_[at].first_cell; cell < rows_[at + 1].first_cell; ++cell) {
+      for (uint64_t cell = rows_[at].first_cell; cell < rows_[at + 1].first_cell; ++cell) {
         visit(static_cast<int32_t>(rows_[at].first_column + (cell - rows_[at].first_cell)), row,
               static_cast<size_t>(cell));
       }
@@ -148,7 +152,7 @@ class Lens {
   };
   struct Row {
     int32_t first_column;
-    uint32_t first_cell;  // its cells end where the next row's begin
+    uint64_t first_cell;  // its cells end where the next row's begin
   };
 
   Metric metric_ = Metric::kSquare;

@@ -20,6 +20,7 @@ struct Tuning {
   bool endings = true;       // the last steps of walks replayed from an EndingCache
   bool piece_copies = true;  // letters copied into the output in fixed-size pieces
   bool transitions = true;   // a sample's descent reads each cell's steps from one record
+  bool formula = true;       // quadpath's counts by the method of images where it is faster
   int32_t ending_steps = kReplayedSteps;  // how many: 2 to EndingCache::kMostSteps
 };
 

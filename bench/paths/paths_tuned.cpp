@@ -2,7 +2,7 @@
 // buys:
 //   paths_tuned OFF quadpath|hexpath|quadpath2 [options] nc nr x y a b n
 // OFF names the mechanisms turned off, joined by commas (reach, endings, pieces, transitions,
-// and the output's wide-pipe), or is "none". The options and arguments, the output and the
+// formula, and the output's wide-pipe), or is "none". The options and arguments, the output and the
 // status are those of the program.
 #include <optional>
 
@@ -13,10 +13,9 @@
 namespace {
 
 constexpr bench::Mechanism<paths::Tuning> kMechanisms[] = {
-    {"reach", &paths::Tuning::reach},
-    {"endings", &paths::Tuning::endings},
-    {"pieces", &paths::Tuning::piece_copies},
-    {"transitions", &paths::Tuning::transitions},
+    {"reach", &paths::Tuning::reach},         {"endings", &paths::Tuning::endings},
+    {"pieces", &paths::Tuning::piece_copies}, {"transitions", &paths::Tuning::transitions},
+    {"formula", &paths::Tuning::formula},
 };
 
 int Tuned(common::Arguments args, common::Output& out) {

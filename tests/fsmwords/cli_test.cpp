@@ -29,10 +29,12 @@ std::string Usage(const std::string& name) {
          "  ei = end state i\n"
          "  Options, before the arguments:\n"
          "  --count     print only the number of lines that the arguments give\n"
+         "  --series    print that number for every length from 0 to n, as: length count\n"
          "  --sample=M  print M of those lines, chosen uniformly at random\n"
          "  --seed=S    choose repeatably: the same S gives the same lines\n"
          "  --part=I/K  print the I-th of K slices of those lines, 1 <= I <= K\n"
-         "  --from=R    print those lines from the one of rank R on (0: the first)\n";
+         "  --from=R    print those lines from the one of rank R on (0: the first)\n"
+         "  --rank      print the rank of each line of standard input among those lines\n";
 }
 
 // The system's report of an unreadable file, with the description of the given error code.

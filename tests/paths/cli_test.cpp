@@ -45,10 +45,12 @@ std::string Repeat(const std::string& piece, int times) {
 const std::string kOptionsUsage =
     "  Options, before the arguments:\n"
     "  --count     print only the number of lines that the arguments give\n"
+    "  --series    print that number for every length from 0 to n, as: length count\n"
     "  --sample=M  print M of those lines, chosen uniformly at random\n"
     "  --seed=S    choose repeatably: the same S gives the same lines\n"
     "  --part=I/K  print the I-th of K slices of those lines, 1 <= I <= K\n"
-    "  --from=R    print those lines from the one of rank R on (0: the first)\n";
+    "  --from=R    print those lines from the one of rank R on (0: the first)\n"
+    "  --rank      print the rank of each line of standard input among those lines\n";
 
 const std::string kQuadpathUsage =
     "Usage: quadpath nc nr x y a b n\n"
@@ -417,8 +419,9 @@ TEST(PathPrograms, CountAfterTheSameChecksAsThePlainRun) {
       {"hexpath", {"--count", "3", "3", "1", "1", "1", "1", "-1"}, "0\n", 0},
       {"quadpath", {"--count", "1", "1", "0", "0", "0", "0", "128"}, "0\n", 0},
       {"quadpath", {"--count", "3", "3", "3", "0", "0", "0", "2"}, "Invalid value: x = 3\n", 255},
+      // A seed alone asks for the plain run, which keeps its limit.
       {"hexpath",
-       {"--count", "3", "3", "0", "0", "0", "0", "129"},
+       {"--seed=3", "3", "3", "0", "0", "0", "0", "129"},
        "Invalid value: pl = 129\n",
        255},
       {"quadpath2",
