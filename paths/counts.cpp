@@ -447,10 +447,6 @@ common::Refusal WalkCounts::Build(StepRule rule, const Setting& setting, bool ev
     most_level_limbs_ = 0;
     size_t limbs = 0;
     for (int64_t left = 0; left <= setting.length; ++left) {
-      // The descent numbers a level's cells in 32 bits; a level of more could never be held.
-      if (every_level && lens_.LevelSize(static_cast<int32_t>(left)) > UINT32_MAX) {
-        common::OutOfMemory();
-      }
       widths_.push_back(WidthFor<Rule>(left));
       const size_t level = lens_.LevelSize(static_cast<int32_t>(left)) * kinds_ * widths_.back();
       level_limbs_.push_back(limbs);

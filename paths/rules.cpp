@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/program.h"
+
 namespace paths {
 
 namespace {
@@ -51,29 +53,34 @@ void Lens::Build(Metric metric, const Setting& setting) {
   rows_.clear();
   const Point start = setting.start;
   const Point target = setting.target;
-  uint64_t cells = 0;
+  cells_ = 0;
   // One level a number of steps left: the levels' room is taken at once, before any is made.
   levels_.reserve(static_cast<size_t>(std::max(setting.length, -1)) + 1);
   for (int64_t left = 0; left <= setting.length; ++left) {
     const int64_t from_start = setting.length - left;
     const int64_t low = std::max({int64_t{0}, start.row - from_start, target.row - left});
     const int64_t high = std::min({int64_t{setting.nr}, start.row + from_start, target.row + left});
-    LevelRows level{0, 0, rows_.size()};
+    LevelRows level{0, 0, rows_.size(), cells_};
     if (low <= high) {
       level.first_row = static_cast<int32_t>(low);
       level.rows = static_cast<int32_t>(high - low + 1);
     }
+    uint64_t cells = 0;  // of the level
     for (int64_t row = low; row <= high; ++row) {
       Span near_start = RowSpan(metric, start.column, start.row, from_start, row);
       Span near_target = RowSpan(metric, target.column, target.row, left, row);
       int64_t first = std::max({int64_t{0}, near_start.first, near_target.first});
       int64_t last = std::min({int64_t{setting.nc}, near_start.last, near_target.last});
-      rows_.push_back({static_cast<int32_t>(std::min(first, int64_t{setting.nc})), cells});
+      rows_.push_back({static_cast<int32_t>(std::min(first, int64_t{setting.nc})),
+                       static_cast<uint32_t>(cells)});
       if (last >= first) cells += static_cast<uint64_t>(last - first + 1);
+      // Counts for a level of more cells would need 32 GiB and more.
+      if (cells > UINT32_MAX) common::OutOfMemory();
     }
+    rows_.push_back({0, static_cast<uint32_t>(cells)});
     levels_.push_back(level);
+    cells_ += cells;
   }
-  rows_.push_back({0, cells});
 }
 
 bool Lens::OK() const {
@@ -82,17 +89,20 @@ bool Lens::OK() const {
   if (levels_.size() != static_cast<size_t>(std::max(int64_t{s.length} + 1, int64_t{0}))) {
     return false;
   }
-  if (rows_.empty() || rows_.front().first_cell != 0) return false;
   size_t next_row_record = 0;
+  size_t next_cell = 0;
   for (int64_t left = 0; left < static_cast<int64_t>(levels_.size()); ++left) {
     const LevelRows& level = levels_[static_cast<size_t>(left)];
     if (level.first_row_record != next_row_record || level.rows < 0) return false;
+    if (level.first_cell != next_cell) return false;
     if (level.rows > 0 &&
         (level.first_row < 0 || int64_t{level.first_row} + level.rows - 1 > s.nr)) {
       return false;
     }
-    next_row_record += static_cast<size_t>(level.rows);
-    if (next_row_record >= rows_.size()) return false;
+    next_row_record += static_cast<size_t>(level.rows) + 1;
+    if (next_row_record > rows_.size()) return false;
+    if (rows_[level.first_row_record].first_cell != 0) return false;
+    next_cell += LevelSize(static_cast<int32_t>(left));
     // In each row, the cells are points within both distances, and their neighbours beyond
     // either end are not.
     auto inside = [&](int64_t column, int64_t row) {
@@ -105,7 +115,7 @@ bool Lens::OK() const {
       const Row& next = rows_[level.first_row_record + static_cast<size_t>(rank) + 1];
       if (next.first_cell < row.first_cell) return false;
       const int64_t y = int64_t{level.first_row} + rank;
-      const int64_t count = static_cast<int64_t>(next.first_cell - row.first_cell);
+      const int64_t count = int64_t{next.first_cell} - row.first_cell;
       if (count == 0) continue;
       const int64_t last = int64_t{row.first_column} + count - 1;
       if (inside(int64_t{row.first_column} - 1, y) || inside(last + 1, y)) return false;
@@ -114,7 +124,7 @@ bool Lens::OK() const {
       }
     }
   }
-  return next_row_record + 1 == rows_.size();
+  return next_row_record == rows_.size() && next_cell == cells_;
 }
 
 void NonRetracingReach::Build(const Setting& setting) {

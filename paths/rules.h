@@ -61,7 +61,8 @@ int64_t Distance(Metric metric, int64_t column, int64_t row, int64_t to_column, 
 // steps of the start and within left steps of the target, for left from 0 to n. No other cell is on
 // such a walk, and where the walks are few the lens is small: a straight walk has one cell per
 // level. Cells are numbered level by level from left = 0, each level row by row, each row column by
-// column.
+// column; within a level in 32 bits (a level of more cells could never be held), across levels in
+// 64.
 class Lens {
  public:
   static constexpr size_t kOutside = SIZE_MAX;
@@ -77,25 +78,19 @@ class Lens {
     if (rank < 0 || rank >= level.rows) return kOutside;
     const size_t at = level.first_row_record + static_cast<size_t>(rank);
     int64_t offset = int64_t{column} - rows_[at].first_column;
-    if (offset < 0 ||
-        offset >= static_cast<int64_t>(rows_[at + 1].first_cell - rows_[at].first_cell)) {
+    if (offset < 0 || offset >= int64_t{rows_[at + 1].first_cell} - rows_[at].first_cell) {
       return kOutside;
     }
-    return static_cast<size_t>(rows_[at].first_cell) + static_cast<size_t>(offset);
+    return level.first_cell + rows_[at].first_cell + static_cast<size_t>(offset);
   }
 
-  size_t Size() const { return rows_.empty() ? 0 : static_cast<size_t>(rows_.back().first_cell); }
+  size_t Size() const { return cells_; }
 
   // The number of the first cell with `left` steps left, and how many there are at that level.
-  size_t LevelBegin(int32_t left) const {
-    return static_cast<size_t>(
-        rows_[levels_[static_cast<size_t>(left)].first_row_record].first_cell);
-  }
+  size_t LevelBegin(int32_t left) const { return levels_[static_cast<size_t>(left)].first_cell; }
   size_t LevelSize(int32_t left) const {
     const LevelRows& level = levels_[static_cast<size_t>(left)];
-    return static_cast<size_t>(
-        rows_[level.first_row_record + static_cast<size_t>(level.rows)].first_cell -
-        rows_[level.first_row_record].first_cell);
+    return rows_[level.first_row_record + static_cast<size_t>(level.rows)].first_cell;
   }
 
   // The cells of one row at one level: columns first_column to first_column + columns - 1,
@@ -119,9 +114,8 @@ class Lens {
     const int64_t rank = row - level.first_row;
     if (rank < 0 || rank >= level.rows) return {};
     const size_t at = level.first_row_record + static_cast<size_t>(rank);
-    return {rows_[at].first_column,
-            static_cast<int64_t>(rows_[at + 1].first_cell - rows_[at].first_cell),
-            static_cast<size_t>(rows_[at].first_cell)};
+    return {rows_[at].first_column, int64_t{rows_[at + 1].first_cell} - rows_[at].first_cell,
+            level.first_cell + rows_[at].first_cell};
   }
 
   // Calls visit(column, row, cell) for each cell with `left` steps left, in the order of their
@@ -132,9 +126,9 @@ class Lens {
     for (int32_t rank = 0; rank < level.rows; ++rank) {
       const size_t at = level.first_row_record + static_cast<size_t>(rank);
       const int32_t row = level.first_row + rank;
-      for (uint64_t cell = rows_[at].first_cell; cell < rows_[at + 1].first_cell; ++cell) {
+      for (uint32_t cell = rows_[at].first_cell; cell < rows_[at + 1].first_cell; ++cell) {
         visit(static_cast<int32_t>(rows_[at].first_column + (cell - rows_[at].first_cell)), row,
-              static_cast<size_t>(cell));
+              level.first_cell + cell);
       }
     }
   }
@@ -148,17 +142,19 @@ class Lens {
   struct LevelRows {
     int32_t first_row;
     int32_t rows;
-    size_t first_row_record;  // in rows_
+    size_t first_row_record;  // in rows_: `rows` records, and one where the last row's cells end
+    size_t first_cell;        // the number of the level's first cell
   };
   struct Row {
     int32_t first_column;
-    uint64_t first_cell;  // its cells end where the next row's begin
+    uint32_t first_cell;  // within its level; its cells end where the next record's begin
   };
 
   Metric metric_ = Metric::kSquare;
   Setting setting_;
   std::vector<LevelRows> levels_;
-  std::vector<Row> rows_;  // and one more, where the last row's cells end
+  std::vector<Row> rows_;
+  size_t cells_ = 0;  // in all levels
 };
 
 // For the rule without retracing: which arrivals at each cell of the lens can still reach the
