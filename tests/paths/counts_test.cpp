@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/big.h"
@@ -80,6 +81,35 @@ Ranked PrintedFromRanks(const paths::WalkCounts& counts, uint64_t m, const std::
   return ranked;
 }
 
+// A line's rank is its place in the plain run (every line's where they are few, some 200 spread
+// over them where many); a line that is not there has none; the descent from rank to rank
+// prints the lines from any rank on, as many as asked for.
+void ExpectRanksAndRangesOfTheLines(const paths::WalkCounts& counts, const std::string& want,
+                                    const std::string& command) {
+  std::vector<std::string_view> lines;  // into want, which holds thousands of them
+  for (size_t begin = 0; begin < want.size(); begin = want.find('\n', begin) + 1) {
+    lines.push_back(std::string_view(want).substr(begin, want.find('\n', begin) - begin));
+  }
+  if (lines.empty()) return;
+  for (size_t i = 0; i < lines.size(); i += 1 + lines.size() / 200) {
+    ASSERT_EQ(counts.Rank(lines[i]), mpz_class(common::FromUnsigned(i)))
+        << command << " " << lines[i];
+  }
+  EXPECT_FALSE(counts.Rank(std::string(lines[0]) + "r")) << command;
+  if (!lines[0].empty()) {
+    EXPECT_FALSE(counts.Rank(lines[0].substr(1))) << command;
+  }
+  const size_t first = lines.size() / 3;
+  const size_t most = 300;
+  const std::string from = Printed(
+      [&](common::Output& out) { counts.PrintRange(common::FromUnsigned(first), most, out); });
+  std::string expected;
+  for (size_t i = first; i < lines.size() && i < first + most; ++i) {
+    expected.append(lines[i]).push_back('\n');
+  }
+  ASSERT_EQ(from, expected) << command;
+}
+
 struct Lattice {
   int32_t columns;
   int32_t rows;
@@ -109,6 +139,7 @@ TEST(WalkCounts, CountAndRankEveryWalkOfThePlainSearchOnSmallLattices) {
                 ASSERT_TRUE(counts.OK()) << Command(rule, numbers);
                 const Ranked ranked = PrintedFromRanks(counts, 500, want);
                 ASSERT_EQ(ranked.printed, ranked.expected) << Command(rule, numbers);
+                ExpectRanksAndRangesOfTheLines(counts, want, Command(rule, numbers));
               }
             }
           }

@@ -28,7 +28,7 @@ paths::Setting SetRun(const std::vector<int64_t>& numbers) {
   for (int64_t number : numbers) texts.push_back(std::to_string(number));
   std::vector<std::string_view> args(texts.begin(), texts.end());
   paths::Setting setting;
-  EXPECT_FALSE(paths::SetArguments(args, setting));
+  EXPECT_FALSE(paths::SetArguments(args, setting, INT32_MAX));
   return setting;
 }
 

@@ -17,8 +17,8 @@ namespace paths_testing {
 // The program that runs under a rule.
 const char* ProgramOf(paths::StepRule rule);
 
-// Sets the variables of a run from nc nr x y a b n as the programs do, and returns its setting;
-// the arguments must pass their checks.
+// Sets the variables of a run from nc nr x y a b n as the programs do with an option (any
+// length), and returns its setting; the arguments must pass their checks.
 paths::Setting SetRun(const std::vector<int64_t>& numbers);
 
 // A run of the program of a rule on a command line (after the program's name), in memory: what

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/big.h"
+#include "common/input.h"
 #include "common/options.h"
 #include "common/output.h"
 #include "paths/paths.h"
@@ -133,6 +134,72 @@ TEST(Slices, LateSlicesOfTheLargestSets) {
     part.count = true;
     EXPECT_EQ(Printed(rule, centre, part), mpz_class(total / 1000000).get_str() + "\n");
   }
+}
+
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// The ranks that --rank gives the lines of text.
+std::string RanksOf(StepRule rule, const std::vector<std::string>& numbers,
+                    const std::string& text) {
+  std::vector<int64_t> values;
+  for (const std::string& number : numbers) values.push_back(std::stoll(number));
+  common::Input in(text);
+  std::string ranks;
+  common::Output out(&ranks);
+  EXPECT_EQ(paths::PrintRanks(rule, paths_testing::SetRun(values), in, out), 0);
+  out.Flush();
+  return ranks;
+}
+
+// Past the plain run's 128 steps, slices and samples are walked down the table from rank to rank:
+// the same lines in the same order, of any length.
+TEST(Slices, PastTheLongestWalkOfThePlainRun) {
+  // Around the square one way or the other: two walks.
+  const std::vector<std::string> square = {"2", "2", "0", "0", "0", "0", "400"};
+  const std::string both = Repeat("ruld", 100) + "\n" + Repeat("urdl", 100) + "\n";
+  common::Options from;
+  from.from = "0";
+  EXPECT_EQ(Printed(StepRule::kNonRetracing, square, from), both);
+  common::Options second;
+  second.part = common::Part{2, 2};
+  EXPECT_EQ(Printed(StepRule::kNonRetracing, square, second), Repeat("urdl", 100) + "\n");
+  EXPECT_EQ(paths_testing::RunProgram(StepRule::kNonRetracing,
+                                      {"--sample=5", "2", "2", "0", "0", "0", "0", "400"})
+                .out,
+            both);
+  // A walk longer than the output reserves for a line.
+  from.from = "1";
+  EXPECT_EQ(Printed(StepRule::kNonRetracing, {"2", "2", "0", "0", "0", "0", "5000"}, from),
+            Repeat("urdl", 1250) + "\n");
+
+  // Up and down a column of three points: 2^69 walks of 140 steps from its foot to its top. The
+  // last of 2^60 parts is the 512 walks from rank 2^69 - 512 on, in order, ranked so.
+  const std::vector<std::string> column = {"1", "3", "0", "0", "0", "2", "140"};
+  common::Options last;
+  last.part = common::Part{uint64_t{1} << 60, uint64_t{1} << 60};
+  const std::string part = Printed(StepRule::kSquare, column, last);
+  const mpz_class total = mpz_class(1) << 69;
+  from.from = mpz_class(total - 512).get_str();
+  EXPECT_EQ(Printed(StepRule::kSquare, column, from), part);
+  std::string ranks;
+  for (mpz_class rank = total - 512; rank < total; ++rank) ranks += rank.get_str() + "\n";
+  EXPECT_EQ(RanksOf(StepRule::kSquare, column, part), ranks);
+
+  // A sample of a set far too large to print, in the plain run's order.
+  const std::vector<std::string> centre = {"1000", "1000", "500", "500", "500", "500", "300"};
+  const std::string sample =
+      paths_testing::RunProgram(StepRule::kTriangular, {"--sample=3", "--seed=1", "1000", "1000",
+                                                        "500", "500", "500", "500", "300"})
+          .out;
+  const std::vector<std::string> drawn =
+      testing_support::SplitLines(RanksOf(StepRule::kTriangular, centre, sample));
+  ASSERT_EQ(drawn.size(), 3u);
+  EXPECT_LT(mpz_class(drawn[0]), mpz_class(drawn[1]));
+  EXPECT_LT(mpz_class(drawn[1]), mpz_class(drawn[2]));
 }
 
 // The parts run at once through GNU parallel, in order, as the docs show.
