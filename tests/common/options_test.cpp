@@ -258,3 +258,54 @@ TEST(TakeOptions, SlicesAsPartsOrFromARank) {
 }
 
 }  // namespace
+
+namespace {
+
+// --series and --rank: taken alone, with --count (the series) or --seed, and refused with what
+// would sample or slice the lines, with each other, and --rank with --count.
+TEST(TakeOptions, SeriesAndRanks) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string refusal;
+    bool series = false;
+    bool rank = false;
+  };
+  const Case cases[] = {
+      {{"--series"}, "", true, false},
+      {{"--rank"}, "", false, true},
+      {{"--series", "--count"}, "", true, false},
+      {{"--seed=3", "--rank", "--rank"}, "", false, true},
+      {{"--series", "--sample=3"}, "--series and --sample cannot be given together"},
+      {{"--part=1/2", "--series"}, "--series and --part cannot be given together"},
+      {{"--series", "--from=0"}, "--series and --from cannot be given together"},
+      {{"--rank", "--series"}, "--series and --rank cannot be given together"},
+      {{"--rank", "--sample=3"}, "--rank and --sample cannot be given together"},
+      {{"--rank", "--part=1/2"}, "--rank and --part cannot be given together"},
+      {{"--from=7", "--rank"}, "--rank and --from cannot be given together"},
+      {{"--count", "--rank"}, "--rank and --count cannot be given together"},
+      {{"--series=1"}, "unknown option: --series=1"},
+      {{"--ranks"}, "unknown option: --ranks"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words = c.args;
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    common::Arguments args(argv.data(), argv.size());
+    common::Options options;
+    const common::Refusal why = common::TakeOptions(args, common::OptionSet::kSampling, options);
+    EXPECT_EQ(why.reason(), c.refusal) << c.args[0] << " " << c.args.back();
+    if (why) continue;
+    EXPECT_EQ(options.series, c.series) << c.args[0];
+    EXPECT_EQ(options.rank, c.rank) << c.args[0];
+  }
+  for (const char* option : {"--series", "--rank"}) {
+    std::string word = option;
+    char* argv[] = {word.data()};
+    common::Arguments args(argv, 1);
+    common::Options options;
+    EXPECT_EQ(common::TakeOptions(args, common::OptionSet::kSeed, options).reason(),
+              std::string("unknown option: ") + option);
+  }
+}
+
+}  // namespace

@@ -1,11 +1,13 @@
-// The path programs' options, argument checks, enumeration, counts, samples and slices. The first
-// byte picks the step rule, the number of final steps replayed (2 to 6, so that short walks
-// replay too) and which mechanisms are off; the rest is a command line: options (--count,
-// --sample=M, --seed=S, --part=I/K, --from=R), then the seven arguments (nc nr x y a b n). Sizes
-// are any, but the length is kept small: plain runs to 6 steps, so that every walk can be checked
-// against the plain walk; counts and samples to 32, checked against the plain count (and against
-// the plain walk up to 6). The lens, the reach table and the count table must hold their
-// invariants (the endings cache checks its own where assertions are on), and every point of
+// The path programs' options, argument checks, enumeration, counts, series, samples, slices and
+// ranks. The first byte picks the step rule, the number of final steps replayed (2 to 6, so that
+// short walks replay too) and which mechanisms are off; the rest is a command line: options
+// (--count, --series, --sample=M, --seed=S, --part=I/K, --from=R, --rank), then the seven
+// arguments (nc nr x y a b n), then for --rank the lines to rank besides the plain run's. Sizes
+// are any, but the length is kept small: plain runs and ranks to 6 steps, so that every walk can
+// be checked against the plain walk; counts, series and samples to 32, checked against the plain
+// count (and against the plain walk up to 6), and on lattices of at most 16 points counts and
+// series past the plain run's 128 steps. The lens, the reach table and the count table must hold
+// their invariants (the endings cache checks its own where assertions are on), and every point of
 // every walk must lie in the lens.
 #include <algorithm>
 #include <cstddef>
@@ -18,6 +20,7 @@
 
 #include "common/big.h"
 #include "common/decimal.h"
+#include "common/input.h"
 #include "common/options.h"
 #include "paths/counts.h"
 #include "paths/endings.h"
@@ -34,6 +37,8 @@ using paths_testing::SplitLines;
 
 constexpr int32_t kLongestWalk = 6;      // of a plain run
 constexpr int32_t kLongestCounted = 32;  // of a count or a sample: counts beyond 64 bits
+constexpr int64_t kSmallLattice = 16;    // points, on which counts go past the plain run's length
+constexpr int32_t kLongestPast = 200;    // steps past kMaxWalk, there
 constexpr uint64_t kMostSampled = 1000;  // a larger m is taken modulo kMostSampled + 1
 
 // The run of nc nr x y a b n, which pass their checks.
@@ -62,6 +67,7 @@ int Run(paths::StepRule rule, const std::vector<std::string_view>& args,
         const common::Options& options, const paths::Tuning& tuning, std::string& printed) {
   std::vector<std::string> words;
   if (options.count) words.push_back("--count");
+  if (options.series) words.push_back("--series");
   if (options.sample) words.push_back("--sample=" + std::to_string(*options.sample));
   if (options.seed) words.push_back("--seed=" + std::to_string(*options.seed));
   if (options.part) {
@@ -80,8 +86,9 @@ int Run(paths::StepRule rule, const std::vector<std::string_view>& args,
   return status;
 }
 
-// The message of the first argument that fails its check, or empty when all pass.
-std::string FirstInvalid(const std::vector<int32_t>& v) {
+// The message of the first argument that fails its check, or empty when all pass: the plain run
+// takes at most kMaxWalk steps, the options any.
+std::string FirstInvalid(const std::vector<int32_t>& v, bool plain) {
   int64_t columns = v[0], rows = v[1];
   const char* names[] = {"x", "y", "a", "b"};
   for (int i = 0; i < 4; ++i) {
@@ -90,7 +97,9 @@ std::string FirstInvalid(const std::vector<int32_t>& v) {
       return "Invalid value: " + std::string(names[i]) + " = " + std::to_string(v[2 + i]) + "\n";
     }
   }
-  if (v[6] > paths::kMaxWalk) return "Invalid value: pl = " + std::to_string(v[6]) + "\n";
+  if (plain && v[6] > paths::kMaxWalk) {
+    return "Invalid value: pl = " + std::to_string(v[6]) + "\n";
+  }
   return {};
 }
 
@@ -163,7 +172,7 @@ void CheckCountOrSample(paths::StepRule rule, const std::vector<int32_t>& v,
     }
   }
   paths::Setting setting;
-  FUZZ_CHECK(!paths::SetArguments(args, setting));
+  FUZZ_CHECK(!paths::SetArguments(args, setting, INT32_MAX));
   paths::WalkCounts counts;
   FUZZ_CHECK(!counts.Build(rule, setting));
   FUZZ_CHECK(counts.OK());
@@ -191,6 +200,51 @@ void CheckSlice(paths::StepRule rule, const std::vector<int32_t>& v,
   FUZZ_CHECK(printed == expected);
 }
 
+// --series: a line "s count" for every length s from 0 to n, each the plain count of s steps.
+void CheckSeries(paths::StepRule rule, const std::vector<int32_t>& v,
+                 const std::vector<std::string_view>& args, const common::Options& options,
+                 const paths::Tuning& tuning) {
+  std::string printed;
+  FUZZ_CHECK(Run(rule, args, options, tuning, printed) == 0);
+  std::string expected;
+  std::vector<int32_t> shorter = v;
+  for (shorter[6] = 0; shorter[6] <= v[6]; ++shorter[6]) {
+    expected += std::to_string(shorter[6]) + " " + PlainCountOf(rule, shorter).get_str() + "\n";
+  }
+  FUZZ_CHECK(printed == expected);
+}
+
+// --rank: the plain run's lines, then the lines given, each answered with its place in the plain
+// run, or named as no walk of the arguments; status 1 when one was.
+void CheckRanks(paths::StepRule rule, const std::vector<int32_t>& v,
+                const std::vector<std::string_view>& args, const std::vector<std::string>& lines) {
+  const std::vector<std::string> plain = SplitLines(PlainLines(rule, v));
+  std::string input;
+  for (const std::string& line : plain) input += line + "\n";
+  for (const std::string& line : lines) input += line + "\n";
+  paths::Setting setting;
+  FUZZ_CHECK(!paths::SetArguments(args, setting, INT32_MAX));
+  common::Input in(input, 5);
+  std::string printed;
+  common::Output out(&printed);
+  const int status = paths::PrintRanks(rule, setting, in, out);
+  out.Flush();
+  std::string expected;
+  bool missing = false;
+  for (size_t i = 0; i < plain.size(); ++i) expected += std::to_string(i) + "\n";
+  for (const std::string& line : lines) {
+    const auto found = std::find(plain.begin(), plain.end(), line);
+    FUZZ_CHECK((found != plain.end()) == IsWalk(rule, v, line));
+    if (found == plain.end()) {
+      missing = true;
+    } else {
+      expected += std::to_string(found - plain.begin()) + "\n";
+    }
+  }
+  FUZZ_CHECK(printed == expected);
+  FUZZ_CHECK(status == (missing ? 1 : 0));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
@@ -202,6 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   tuning.ending_steps = 2 + bytes[0] / 3 % 5;
   tuning.piece_copies = bytes[0] / 15 % 2 == 0;
   tuning.transitions = bytes[0] / 30 % 2 == 0;
+  tuning.formula = bytes[0] / 120 % 2 == 0;
   std::istringstream words{std::string(reinterpret_cast<const char*>(bytes) + 1, size - 1)};
   std::vector<std::string> texts;
   std::string word;
@@ -218,21 +273,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (options.sample && *options.sample > kMostSampled) *options.sample %= kMostSampled + 1;
   if (!options.seed) options.seed = 0;  // repeatable: no draw from the system
   const bool sliced = options.part.has_value() || options.from.has_value();
-  const bool counted = options.count || options.sample.has_value();
+  const bool counted = options.count || options.sample.has_value() || options.series;
+  const bool plain = !counted && !sliced && !options.rank;
 
   std::vector<std::string> arguments;
   for (size_t i = 0; i < positional.size() && i < 7; ++i) arguments.push_back(positional[i]);
+  // The lines that --rank reads besides the plain run's: the words after the arguments.
+  std::vector<std::string> to_rank(positional.begin() + std::min<size_t>(positional.size(), 7),
+                                   positional.end());
   std::vector<int32_t> values;
   for (const std::string& text : arguments) values.push_back(common::LenientInt(text));
-  const int32_t longest = counted && !(sliced && !options.count) ? kLongestCounted : kLongestWalk;
-  if (values.size() == 7 && values[6] > longest && values[6] <= paths::kMaxWalk) {
-    values[6] %= longest + 1;  // long walks multiply the output, not the coverage
+  const int32_t longest =
+      counted && !(sliced && !options.count) && !options.rank ? kLongestCounted : kLongestWalk;
+  if (values.size() == 7 && values[6] > longest && (!plain || values[6] <= paths::kMaxWalk)) {
+    // Long walks multiply the output, not the coverage; past 128 steps, counts on a few points.
+    const int64_t points = (int64_t{values[0]} > 0 ? values[0] : 0) * int64_t{values[1]};
+    const bool past = counted && !options.sample && !sliced && values[6] > paths::kMaxWalk &&
+                      values[1] > 0 && points <= kSmallLattice;
+    values[6] = past ? paths::kMaxWalk + 1 + values[6] % kLongestPast : values[6] % (longest + 1);
     arguments[6] = std::to_string(values[6]);
   }
 
   std::vector<std::string_view> args(arguments.begin(), arguments.end());
   std::string printed;
-  if (values.size() < 7 || !FirstInvalid(values).empty()) {
+  if (values.size() < 7 || !FirstInvalid(values, plain).empty()) {
     FUZZ_CHECK(Run(rule, args, options, tuning, printed) == -1);
     if (values.size() < 7) {
       std::string usage;
@@ -240,8 +304,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       FUZZ_CHECK(printed == usage);
       FUZZ_CHECK(usage.find(paths::kUsageArguments) != std::string::npos);
     } else {
-      FUZZ_CHECK(printed == FirstInvalid(values));
+      FUZZ_CHECK(printed == FirstInvalid(values, plain));
     }
+    return 0;
+  }
+  if (options.rank) {
+    CheckRanks(rule, values, args, to_rank);
+    return 0;
+  }
+  if (options.series) {
+    CheckSeries(rule, values, args, options, tuning);
     return 0;
   }
   if (sliced) {
