@@ -40,6 +40,13 @@ inline const std::vector<std::vector<std::string>> kRefusedOptions = {
     {"--sample=1e3"},
     {"--Count"},
     {"--sample=5", "--bogus"},
+    {"--series", "--sample=1"},
+    {"--part=1/2", "--series"},
+    {"--series", "--rank"},
+    {"--rank", "--count"},
+    {"--from=0", "--rank"},
+    {"--series=3"},
+    {"--rank=1"},
 };
 
 inline std::string Described(const std::string& program, const std::vector<std::string>& args) {

@@ -220,6 +220,73 @@ TEST(ScarceResources, SamplesOfTheLongestWalksInASmallStack) {
   }
 }
 
+// Lengths up to the largest the argument takes, for every option that takes them: each run ends
+// with its answer or with the out-of-memory line, within the bounds.
+TEST(HostileSizes, HugeLengthsEndWithTheAnswerOrOutOfMemory) {
+  if (testing_support::UnderSanitizer()) GTEST_SKIP() << "the sanitizers run without the limit";
+  const std::vector<std::vector<std::string>> lattices = {
+      {"1", "1", "0", "0", "0", "0", kMax},
+      {"3", "3", "0", "0", "1", "0", "2147483646"},
+      {kMax, kMax, "0", "0", "5", "5", kMax},
+      {"3", "3", "1", "1", "1", "1", "1000000"},
+  };
+  const std::vector<std::vector<std::string>> options = {
+      {"--count"},  {"--series"}, {"--sample=2", "--seed=1"}, {"--part=3/7"},
+      {"--from=9"}, {"--rank"},   {"--count", "--from=5"}};
+  for (const std::string& program : kPrograms) {
+    for (const std::vector<std::string>& lattice : lattices) {
+      for (const std::vector<std::string>& option : options) {
+        // A count of 10^6 steps on 9 points runs as long as its numbers are wide: not here.
+        if (lattice[6] == "1000000" && (option[0] == "--count" || option[0] == "--series")) {
+          continue;
+        }
+        std::vector<std::string> args = option;
+        args.insert(args.end(), lattice.begin(), lattice.end());
+        RunOptions input;
+        input.input = "rr\n";
+        const RunResult result = RunBounded(program, args, input);
+        EXPECT_FALSE(result.timed_out) << Described(program, args);
+        EXPECT_EQ(result.status, 1) << Described(program, args) << ": " << result.err;
+        EXPECT_EQ(result.err, program + ": out of memory\n") << Described(program, args);
+      }
+    }
+  }
+}
+
+// --rank on input that is not walks of any kind: binary bytes, zero bytes, carriage returns and
+// a line of 400 million characters, more than the address space could hold, which is named
+// without being held; the walks among them are still ranked.
+TEST(HostileRanks, AnyInputIsNamedLineByLineAndTheWalksRanked) {
+  const std::vector<std::string> args = {"--rank", "3", "3", "0", "0", "2", "2", "4"};
+  RunOptions options;
+  options.input = std::string("uurr\n\x01\xff\x80\n\0\0\nruru\r\n\r\n", 20) + "rruu";
+  const RunResult mixed = RunBounded("quadpath", args, options);
+  EXPECT_EQ(mixed.out, "5\n0\n");
+  EXPECT_EQ(Lines(mixed.err), 4u) << mixed.err;
+  EXPECT_EQ(mixed.status, 1);
+  for (const std::string& program : kPrograms) {
+    RunOptions long_line;
+    long_line.timeout_seconds = 60;
+    long_line.memory_limit = hostile_testing::kMemoryLimit;
+    const RunResult result =
+        testing_support::Shell("{ head -c 400000000 /dev/zero; printf '\\nrruu\\n'; } | " +
+                                   Bin(program) + " --rank 3 3 0 0 2 2 4",
+                               long_line);
+    EXPECT_FALSE(result.timed_out) << program;
+    EXPECT_EQ(result.out, "0\n") << program;
+    EXPECT_EQ(result.err, Bin(program) + ": line 1 is not one of the walks: " +
+                              std::string(80, '\0') + "... (400000000 characters)\n")
+        << program;
+    EXPECT_EQ(result.status, 1) << program;
+  }
+  // Standard input that cannot be read: said once, status 1.
+  options.input_file = "/";
+  const RunResult unreadable = RunBounded("hexpath", args, options);
+  EXPECT_EQ(unreadable.out, "");
+  EXPECT_EQ(unreadable.err, "hexpath: standard input: Is a directory\n");
+  EXPECT_EQ(unreadable.status, 1);
+}
+
 // A reader that stops after one byte ends a sample at once and without a word.
 TEST(FailingSinks, ClosedPipeEndsASampleQuietly) {
   for (const std::string& program : kPrograms) {
