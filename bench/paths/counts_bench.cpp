@@ -6,10 +6,14 @@
 //    and `program ARGS | randpick N M`, in interleaved pairs (pipeline/ours);
 //  - against the plain layered count a user would write (paths_plain_count: forwards over the
 //    points live at each level, GMP, one thread, two levels), both on one processor;
+//  - quadpath's count and series by the method of images (paths_image_count) against the table's
+//    layers (paths_tuned formula) and the plain count, and what the program's rule picks, from
+//    the lattice and lengths to 10,000 steps and in boxes small against the length;
 //  - a large sample against the floor of writing its output;
 //  - how the cost grows with the length, with the lattice, and with the size of the sample.
 // Every program writes into a pipe that the harness drains and discards.
-//   counts_bench <folder of the built programs> [<folder of another build's programs>]
+//   counts_bench [--short | --images] <folder of the built programs> [<folder of another build's
+//   programs>]
 #include <unistd.h>
 
 #include <algorithm>
@@ -198,6 +202,108 @@ void AgainstThePlainCount(const std::string& bin) {
   std::printf("\n");
 }
 
+// A row of the images against the layers: quadpath's arguments, --series or --count, and which
+// peers run at all (the layers and the plain count take hours where the images take a second).
+struct ImageRow {
+  std::vector<std::string> args;
+  bool series;
+  bool layers;
+  bool plain;
+};
+
+// The peer's time (ours in the comparison), the images' (theirs) and the ratio: the median of
+// interleaved pairs where the peer is quick, else one run of each.
+bench::Comparison Paired(const std::vector<std::string>& peer,
+                         const std::vector<std::string>& images) {
+  const double once = Seconds(peer);
+  if (once >= 1) {
+    const double images_once = Seconds(images);
+    return {once, images_once, once / images_once};
+  }
+  return bench::MedianOfPairs([&] { return Seconds(peer); }, [&] { return Seconds(images); },
+                              kPairs);
+}
+
+void ImagesAgainstTheLayers(const std::string& bin) {
+  std::printf(
+      "quadpath's count by the method of images (paths_image_count) against the table's layers "
+      "(paths_tuned formula) and the plain count (paths_plain_count): medians of %d interleaved "
+      "pairs, or one run of each where one takes a second or more; layers/images and "
+      "plain/images above 1 where the images are faster; ours, what quadpath takes with its "
+      "rule, over the faster of the two.\n",
+      kPairs);
+  std::printf("%-52s %10s %10s %10s %9s %9s %10s %9s\n", "workload", "images ms", "layers ms",
+              "plain ms", "lay/img", "plain/img", "ours ms", "ours/best");
+  const std::vector<std::string> centre = {"1000", "1000", "500", "500", "500", "500"};
+  auto at = [](std::vector<std::string> lattice, int n) {
+    lattice.push_back(std::to_string(n));
+    return lattice;
+  };
+  auto box = [](int side, int n) {
+    const std::string s = std::to_string(side);
+    const std::string middle = std::to_string(side / 2);
+    return std::vector<std::string>{s, s, middle, middle, middle, middle, std::to_string(n)};
+  };
+  const std::vector<ImageRow> rows = {
+      {at(centre, 128), false, true, true},
+      {at(centre, 300), false, true, true},
+      {at(centre, 1000), false, true, false},
+      {at(centre, 2000), false, false, false},
+      {at(centre, 10000), false, false, false},
+      {box(4, 1000), false, true, false},
+      {box(12, 1000), false, true, false},
+      {box(32, 1000), false, true, false},
+      {{"2", "1000", "1", "500", "1", "500", "1000"}, false, true, false},
+      {box(24, 10000), false, true, false},
+      {box(64, 10000), false, true, false},
+      {at(centre, 300), true, true, false},
+      {box(20, 1000), true, true, false},
+      {box(30, 1000), true, true, false},
+      {box(50, 1000), true, true, false},
+  };
+  for (const ImageRow& row : rows) {
+    const std::string option = row.series ? "--series" : "--count";
+    std::vector<std::string> images = {bin + "/paths_image_count"};
+    if (row.series) images.push_back("--series");
+    images.insert(images.end(), row.args.begin(), row.args.end());
+    std::vector<std::string> layers = {bin + "/paths_tuned", "formula", "quadpath", option};
+    layers.insert(layers.end(), row.args.begin(), row.args.end());
+    std::vector<std::string> plain = {bin + "/paths_plain_count", "quadpath"};
+    plain.insert(plain.end(), row.args.begin(), row.args.end());
+    std::vector<std::string> ours = {bin + "/quadpath", option};
+    ours.insert(ours.end(), row.args.begin(), row.args.end());
+    const std::string label = Joined({"quadpath", option}) + " " + Joined(row.args);
+    std::printf("%-52s", label.c_str());
+    double images_seconds = Seconds(images);
+    double layers_seconds = 0;
+    if (row.layers) {
+      const bench::Comparison pair = Paired(layers, images);
+      images_seconds = pair.theirs;
+      layers_seconds = pair.ours;
+      std::printf(" %10.2f %10.2f", images_seconds * 1e3, layers_seconds * 1e3);
+    } else {
+      std::printf(" %10.2f %10s", images_seconds * 1e3, "-");
+    }
+    if (row.plain) {
+      const bench::Comparison pair = Paired(plain, images);
+      std::printf(" %10.2f", pair.ours * 1e3);
+      std::printf(" %9.2f %9.2f", row.layers ? layers_seconds / images_seconds : 0.0, pair.ratio);
+    } else {
+      std::printf(" %10s", "-");
+      if (row.layers) {
+        std::printf(" %9.2f %9s", layers_seconds / images_seconds, "-");
+      } else {
+        std::printf(" %9s %9s", "-", "-");
+      }
+    }
+    const double best = row.layers ? std::min(images_seconds, layers_seconds) : images_seconds;
+    const double ours_seconds = Measure(ours, best < 1 ? kRuns : 1).seconds;
+    std::printf(" %10.2f %9.2f\n", ours_seconds * 1e3, ours_seconds / best);
+    std::fflush(stdout);
+  }
+  std::printf("\n");
+}
+
 void SampleAgainstTheFloor(const std::string& bin) {
   std::printf(
       "A large sample against writing its output (bench_floor): medians of %d interleaved pairs, "
@@ -281,13 +387,20 @@ void GrowthWithSample(const std::string& bin) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool short_run = bench::TakeFlag(argc, argv, "--short");  // the targets alone
+  const bool short_run = bench::TakeFlag(argc, argv, "--short");     // the targets alone
+  const bool images_only = bench::TakeFlag(argc, argv, "--images");  // the images and the layers
   if (argc < 2) {
-    std::fputs("usage: counts_bench <folder of the built programs> [<folder of another build>]\n",
-               stderr);
+    std::fputs(
+        "usage: counts_bench [--short | --images] <folder of the built programs> [<folder of "
+        "another build>]\n",
+        stderr);
     return 2;
   }
   const std::string bin = argv[1];
+  if (images_only) {
+    ImagesAgainstTheLayers(bin);
+    return 0;
+  }
   if (argc > 2) {
     AgainstBefore(bin, argv[2],
                   {Centred("quadpath", 1000, 126),
@@ -319,6 +432,7 @@ int main(int argc, char** argv) {
       lattices.push_back(Centred(program, side, 128));
     }
   }
+  ImagesAgainstTheLayers(bin);
   CountsAndSamples(bin, "Growth with the length n, from the middle of the lattice back to it.",
                    lengths);
   CountsAndSamples(bin, "Growth with the lattice, n = 128 from its middle back to it.", lattices);

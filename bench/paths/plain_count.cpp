@@ -1,7 +1,7 @@
 // The count a user would write, the path programs' plain count (paths/plain.h), kept to measure
 // --count against:
 //   paths_plain_count quadpath|hexpath|quadpath2 nc nr x y a b n
-// The arguments must pass the programs' checks.
+// The arguments must pass the programs' checks; any length is taken.
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   const paths::StepRule rule = paths::RuleOfProgram(argv[1]).value_or(paths::StepRule::kSquare);
   const std::vector<std::string_view> numbers(argv + 2, argv + 9);
   paths::Setting setting;
-  if (paths::SetArguments(numbers, setting)) return 2;
+  if (paths::SetArguments(numbers, setting, INT32_MAX)) return 2;
   common::Output out(STDOUT_FILENO);
   common::WriteBig(out, paths::PlainCount(rule, setting));
   out.Put('\n');
