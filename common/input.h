@@ -137,6 +137,10 @@ class Input {
   // the end of input, and when the store is full.
   bool ReadToken(TokenStore& store);
 
+  // Whether bytes already read from the source wait in the block: when none do, the next read
+  // waits for the source (a user at a terminal, the writer of a pipe).
+  bool HasBuffered() const { return next_ != end_; }
+
   // Line feeds read so far: the number of the current line, counted from 1, minus one.
   int64_t LinesRead() const { return newlines_; }
 

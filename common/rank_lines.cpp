@@ -30,7 +30,12 @@ int PrintRanks(Input& in, size_t most_chars, std::string_view what, const RankOf
   // A piece of one character more than a line of the program can have (or than a message
   // shows): its line feed, or the first character too many.
   const size_t room = std::max(std::min(most_chars, SIZE_MAX - 1), kShownChars) + 1;
-  for (int64_t number = 1; in.ReadLinePiece(line, room); ++number) {
+  // The ranks go out before the input is waited for, so that a user who types walks or a program
+  // that writes them a few at a time sees each answered, and before a line is named on standard
+  // error, so that the two keep their order where they meet.
+  for (int64_t number = 1;; ++number) {
+    if (!in.HasBuffered()) out.Flush();
+    if (!in.ReadLinePiece(line, room)) break;
     const bool ended = line.back() == '\n';
     if (ended) line.pop_back();
     std::optional<mpz_class> rank;
@@ -46,6 +51,7 @@ int PrintRanks(Input& in, size_t most_chars, std::string_view what, const RankOf
       out.Put('\n');
       continue;
     }
+    out.Flush();
     complain(NotFound(number, what, line, length));
     status = 1;
   }

@@ -193,6 +193,23 @@ TEST(Rank, LinesThatAreNotWalksAreNamedAndTheOthersRanked) {
   }
 }
 
+// Each walk is answered before the next is read: a user who types walks, or a program that
+// writes one and waits for its rank, sees it at once.
+TEST(Rank, AnswersEachLineBeforeWaitingForTheNext) {
+  testing_support::TempDir dir;
+  testing_support::RunOptions options;
+  options.timeout_seconds = 20;
+  const testing_support::RunResult result = testing_support::Shell(
+      "cd '" + dir.path() + "' && mkfifo walks answers && { " + Bin("quadpath") +
+          " --rank 3 3 0 0 2 2 4 < walks > answers & } && exec 3> walks 4< answers && "
+          "echo uurr >&3 && read first <&4 && echo \"$first\" && "
+          "echo ruru >&3 && exec 3>&- && read second <&4 && echo \"$second\" && wait",
+      options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.out, "5\n1\n");
+  EXPECT_EQ(result.status, 0);
+}
+
 // The arguments are checked as in the plain run, and any length is taken.
 TEST(Rank, ArgumentsCheckedAsInThePlainRun) {
   testing_support::RunOptions options;
