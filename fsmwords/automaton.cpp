@@ -5,13 +5,12 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "common/char_class.h"
 #include "common/decimal.h"
 
 namespace fsmwords {
-
-Automaton aut;
 
 namespace {
 
@@ -44,7 +43,7 @@ std::optional<std::string_view> ReadField(common::Input& in, char stop, char (&f
 }
 
 // One pair "(target,label)", its "(" already read, appended to the transition tables.
-bool ReadPair(common::Input& in) {
+bool ReadPair(common::Input& in, Automaton& aut) {
   char field[kFieldMax];
   std::optional<std::string_view> target = ReadField(in, ',', field);
   if (!target) return false;
@@ -71,7 +70,7 @@ bool ReadTail(common::Input& in) {
 
 // The rest of a state line after its number, its line end included: pairs, with only space before
 // each, then any text without "(". Every "(" stands for one pair.
-bool ReadPairs(common::Input& in) {
+bool ReadPairs(common::Input& in, Automaton& aut) {
   for (;;) {
     int c = in.Peek();
     if (c == kEnd) return true;
@@ -81,7 +80,7 @@ bool ReadPairs(common::Input& in) {
     }
     if (c == '(') {
       in.Get();
-      if (!ReadPair(in)) return false;
+      if (!ReadPair(in, aut)) return false;
     } else if (common::IsSpace(static_cast<unsigned char>(c))) {
       in.Get();
     } else {
@@ -96,29 +95,29 @@ void WarnOutOfOrder(int32_t number, common::Output& out) {
   out.Put('\n');
 }
 
-// A refused file: errno tells a failed read apart from refused text.
-int32_t Refuse(const common::Input& in) {
-  errno = in.ReadError();
-  return 0;
+// A file that cannot be read, for the reason of the system's error code: a failed open or read,
+// or 0 for text that was refused.
+common::Refusal Unreadable(int reason) {
+  return common::Refusal::Because(std::strerror(reason));
 }
 
 }  // namespace
 
-int32_t ReadAutomaton(const char* path, common::Output& out, common::Output* warnings,
-                      bool remapped_growth) {
+common::Refusal ReadAutomaton(const char* path, common::Output& out, common::Output& warnings,
+                              Automaton& aut, bool remapped_growth) {
   std::unique_ptr<common::Input> in = common::Input::Open(path);
   if (in == nullptr) {
-    int reason = errno;
+    const int reason = errno;
     out.Write("Error: cannot open ");
     out.Write(path);
     out.Put('\n');
-    errno = reason;
-    return 0;
+    return Unreadable(reason);
   }
-  return ReadAutomaton(*in, warnings != nullptr ? *warnings : out, remapped_growth);
+  return ReadAutomaton(*in, warnings, aut, remapped_growth);
 }
 
-int32_t ReadAutomaton(common::Input& in, common::Output& out, bool remapped_growth) {
+common::Refusal ReadAutomaton(common::Input& in, common::Output& out, Automaton& aut,
+                              bool remapped_growth) {
   aut = Automaton{};
   aut.first = PageArray<uint32_t>(remapped_growth);
   aut.transition = PageArray<Transition>(remapped_growth);
@@ -126,20 +125,20 @@ int32_t ReadAutomaton(common::Input& in, common::Output& out, bool remapped_grow
   aut.first.push_back(0);
   aut.transition.push_back(Transition{0, 0});
   std::optional<int32_t> count = in.ReadInt();
-  if (!count) return Refuse(in);
+  if (!count) return Unreadable(in.ReadError());
   in.SkipSpace();
   aut.ns = *count;
   for (int32_t i = 0; i < aut.ns; ++i) {
     std::optional<int32_t> number = in.ReadInt();
-    if (!number) return Refuse(in);
+    if (!number) return Unreadable(in.ReadError());
     if (*number != i) WarnOutOfOrder(*number, out);
-    if (!ReadPairs(in)) return Refuse(in);
+    if (!ReadPairs(in, aut)) return Unreadable(in.ReadError());
     aut.first.push_back(Index(aut.transitions()));
   }
   // A read that failed may have cut the last line short.
-  if (in.ReadError() != 0) return Refuse(in);
+  if (in.ReadError() != 0) return Unreadable(in.ReadError());
   aut.text.Reserve(aut.text.size() + kLabelReach);
-  return 1;
+  return {};
 }
 
 }  // namespace fsmwords

@@ -7,6 +7,7 @@
 
 #include "common/input.h"
 #include "common/output.h"
+#include "common/refusal.h"
 #include "fsmwords/page_array.h"
 
 namespace fsmwords {
@@ -56,24 +57,19 @@ struct Automaton {
   }
 };
 
-// The automaton being walked: filled by ReadAutomaton, only read afterwards.
-extern Automaton aut;
+// Reads the automaton file at path into aut, its tables grown by remapping their pages
+// unless remapped_growth is false. Prints "Error: cannot open <path>" to out when the file cannot
+// be opened, and an out-of-order warning to warnings for each state line whose number is not its
+// position. Refuses a file that cannot be read whole: the reason is the system's description of
+// why the open or a read failed, or of no failure at all when the text itself was refused (the
+// system error reporter's words, as the program reports them).
+common::Refusal ReadAutomaton(const char* path, common::Output& out, common::Output& warnings,
+                              Automaton& aut, bool remapped_growth = true);
 
-inline bool InTable(int32_t state) {
-  return aut.InTable(state);
-}
-
-// Reads the automaton file at path into aut, its tables grown by remapping their pages unless
-// remapped_growth is false. The warnings go to warnings when given, else to out. Prints "Error:
-// cannot open <path>" when the file cannot be opened, and an out-of-order warning for each state
-// line whose number is not its position. Returns 1 when all state lines were read, 0 otherwise;
-// after 0, errno holds the reason the open or a read failed, or 0 when the text itself was refused.
-int32_t ReadAutomaton(const char* path, common::Output& out, common::Output* warnings = nullptr,
-                      bool remapped_growth = true);
-
-// The same on an input already open (a file or text in memory). aut is cleared first. The tables
-// grow as state lines arrive, so a claimed count costs nothing until its lines exist; a state line
-// is parsed as it is read, never held whole.
-int32_t ReadAutomaton(common::Input& in, common::Output& out, bool remapped_growth = true);
+// The same on an input already open (a file or text in memory), the warnings to out. aut is
+// cleared first. The tables grow as state lines arrive, so a claimed count costs nothing until
+// its lines exist; a state line is parsed as it is read, never held whole.
+common::Refusal ReadAutomaton(common::Input& in, common::Output& out, Automaton& aut,
+                              bool remapped_growth = true);
 
 }  // namespace fsmwords

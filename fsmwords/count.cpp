@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "fsmwords/levels.h"
+#include "fsmwords/levels/levels.h"
 
 namespace fsmwords {
 
@@ -44,11 +44,11 @@ mpz_class Meet(const Level& reaching, const Level& finishing) {
 }
 
 // The paths of the last level, each times its transitions into an end state.
-mpz_class LastTransitions(const Automaton& automaton, const EndStates& ends, const Level& level) {
+mpz_class LastTransitions(const Words& words, const Level& level) {
   const size_t width = level.paths.width();
   std::vector<mp_limb_t> sum(width + 2, 0);
   for (size_t i = 0; i < level.states.size(); ++i) {
-    const uint32_t into = ends.Into(automaton, level.states[i]);
+    const uint32_t into = words.endstate.Into(words.aut, level.states[i]);
     if (into == 0) continue;
     const mp_limb_t carry =
         mpn_addmul_1(sum.data(), level.paths.Count(i), static_cast<mp_size_t>(width), into);
@@ -64,8 +64,8 @@ mpz_class LastTransitions(const Automaton& automaton, const EndStates& ends, con
 // level a look at every state, which a short count from the start never pays for.
 class Finishing {
  public:
-  Finishing(const Automaton& automaton, const EndStates& ends, LevelScratch& scratch)
-      : backward_(automaton), front_(backward_, FinishingLevel(automaton, ends, scratch), 1) {}
+  Finishing(const Words& words, LevelScratch& scratch)
+      : backward_(words.aut), front_(backward_, FinishingLevel(words, scratch), 1) {}
   Front<Backward>& front() { return front_; }
 
  private:
@@ -75,11 +75,12 @@ class Finishing {
 
 }  // namespace
 
-WordCount CountWords(const Automaton& automaton, const EndStates& ends, int32_t start,
-                     int64_t length, const Tuning& tuning, Progress& progress) {
-  if (length < 0) return {};
-  if (length == 0) return {ends.Contains(start) ? 1 : 0, 0};
-  if (!automaton.InTable(start)) return {};
+mpz_class CountWords(const Words& words, int32_t start, const Tuning& tuning, Progress& progress) {
+  const Automaton& automaton = words.aut;
+  const int64_t length = words.nstep;
+  if (length < 0) return 0;
+  if (length == 0) return words.endstate.Contains(start) ? 1 : 0;
+  if (!automaton.InTable(start)) return 0;
   const Forward forward(automaton);
   LevelScratch scratch(automaton.states(), tuning);
   Level first;
@@ -94,16 +95,14 @@ WordCount CountWords(const Automaton& automaton, const EndStates& ends, int32_t 
       static_cast<int64_t>(automaton.states() + automaton.transitions());
   std::unique_ptr<Finishing> finishing;
   auto finished = [&] { return finishing != nullptr ? finishing->front().index() : 1; };
-  WordCount count;
   while (reaching.index() + finished() < length) {
     progress.Level(reaching.index() + finished(), length);
     if (finishing == nullptr && tuning.meet_in_middle && reaching.work() >= finishing_after) {
-      finishing = std::make_unique<Finishing>(automaton, ends, scratch);
+      finishing = std::make_unique<Finishing>(words, scratch);
     }
     if (reaching.here().states.empty() ||
         (finishing != nullptr && finishing->front().here().states.empty())) {
-      count.shared_levels = reaching.shared() + (finishing ? finishing->front().shared() : 0);
-      return count;
+      return 0;
     }
     if (reaching.period() != 0 || (finishing != nullptr && finishing->front().period() != 0)) {
       break;
@@ -117,23 +116,19 @@ WordCount CountWords(const Automaton& automaton, const EndStates& ends, int32_t 
   // A direction whose levels repeat stands for every length beyond: it goes on to the level that
   // the other leaves, within one period.
   if (reaching.period() != 0) {
-    count.period = reaching.period();
     const int64_t wanted = length - finished();
-    for (int64_t more = (wanted - reaching.index()) % count.period; more > 0; --more) {
+    for (int64_t more = (wanted - reaching.index()) % reaching.period(); more > 0; --more) {
       reaching.Extend(scratch);
     }
   } else if (finishing != nullptr && finishing->front().period() != 0) {
     Front<Backward>& front = finishing->front();
-    count.period = front.period();
     const int64_t wanted = length - reaching.index();
-    for (int64_t more = (wanted - front.index()) % count.period; more > 0; --more) {
+    for (int64_t more = (wanted - front.index()) % front.period(); more > 0; --more) {
       front.Extend(scratch);
     }
   }
-  count.lines = finishing != nullptr ? Meet(reaching.here(), finishing->front().here())
-                                     : LastTransitions(automaton, ends, reaching.here());
-  count.shared_levels = reaching.shared() + (finishing ? finishing->front().shared() : 0);
-  return count;
+  return finishing != nullptr ? Meet(reaching.here(), finishing->front().here())
+                              : LastTransitions(words, reaching.here());
 }
 
 }  // namespace fsmwords

@@ -5,26 +5,19 @@
 
 #include <cstdint>
 
-#include "fsmwords/automaton.h"
-#include "fsmwords/end_states.h"
 #include "fsmwords/progress.h"
 #include "fsmwords/tuning.h"
+#include "fsmwords/words.h"
 
 namespace fsmwords {
 
-struct WordCount {
-  mpz_class lines;            // the accepted paths of the given length
-  int64_t period = 0;         // when the levels came to repeat: their period, else 0
-  int64_t shared_levels = 0;  // levels whose sums were shared out among threads
-};
-
-// The accepted paths of exactly `length` transitions from start, counted without walking: level
+// The lines that the walk from start prints (PlainCount's number), counted without walking: level
 // d of the paths from the start holds the states that some path of d transitions reaches, each
 // with the number of those paths; level r of the paths to the end states holds the states from
 // which some path of r transitions ends on an end state, each with the number of those. Each
 // level follows from the one before alone. The levels from the start come first; once they have
 // cost as much as a pass over the automaton, both directions are taken a level at a time, the
-// one that has cost less so far first, until d + r = length; the count is then the sum over the
+// one that has cost less so far first, until d + r = nstep; the count is then the sum over the
 // states of both levels of the products of their paths. Each direction keeps its current level,
 // and, while its counts fit a limb, a level kept to see the levels repeat: then every length
 // beyond is known at once.
@@ -32,7 +25,6 @@ struct WordCount {
 // The work is the transitions of the states of each level times the width of their counts, as
 // in a plain programme over the levels from the start, but the counts of each direction are
 // about half as wide, and a large level's sums are shared out among the processors allowed.
-WordCount CountWords(const Automaton& automaton, const EndStates& ends, int32_t start,
-                     int64_t length, const Tuning& tuning, Progress& progress);
+mpz_class CountWords(const Words& words, int32_t start, const Tuning& tuning, Progress& progress);
 
 }  // namespace fsmwords

@@ -5,10 +5,10 @@
 namespace fsmwords {
 
 EndStates::EndStates(const Automaton& automaton, const std::vector<int32_t>& ends)
-    : table_states_(automaton.states()), in_table_((automaton.states() + 63) / 64) {
+    : table_states_(automaton.states()), in_table_(automaton.states()) {
   for (int32_t end : ends) {
     if (end >= 0 && static_cast<size_t>(end) < table_states_) {
-      in_table_[static_cast<uint32_t>(end) / 64] |= uint64_t{1} << (end % 64);
+      in_table_.Add(end);
     } else {
       outside_.push_back(end);
     }

@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "fsmwords/automaton.h"
+#include "fsmwords/state_bits.h"
 
 namespace fsmwords {
 
 class EndStates {
  public:
+  // The states of ends, given in any order and any number of times, for paths of automaton.
   EndStates(const Automaton& automaton, const std::vector<int32_t>& ends);
 
   bool Contains(int32_t state) const {
-    if (state >= 0 && static_cast<size_t>(state) < table_states_) {
-      return (in_table_[static_cast<uint32_t>(state) / 64] >> (state % 64)) & 1;
-    }
+    if (state >= 0 && static_cast<size_t>(state) < table_states_) return in_table_.Contains(state);
     return ContainsOutside(state);
   }
 
@@ -28,8 +28,8 @@ class EndStates {
   bool ContainsOutside(int32_t state) const;
 
   size_t table_states_;
-  std::vector<uint64_t> in_table_;  // a bit per state of the table
-  std::vector<int32_t> outside_;    // the end states outside the table, sorted
+  StateBits in_table_;            // the end states of the table
+  std::vector<int32_t> outside_;  // the end states outside the table, sorted
 };
 
 }  // namespace fsmwords

@@ -6,7 +6,7 @@
 namespace {
 
 int Fsmwords(common::Arguments args, common::Output& out) {
-  return fsmwords::Run(args, out);
+  return fsmwords::RunCommandLine(args, out);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // feed. Every way of printing lines (the walk, its stored blocks, the samples) writes them here.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
 #include "common/output.h"
+#include "fsmwords/automaton.h"
+#include "fsmwords/page_array.h"
 
 namespace fsmwords {
 
@@ -59,5 +62,35 @@ inline void WriteLine(common::Output& out, std::string_view word, bool pieces = 
   char* at = out.Reserve(size);
   out.Commit(PutLine(at, word, tail, pieces));
 }
+
+// The word of a path: its labels joined. Room behind the word lets a label be appended, and the
+// word be copied out, in blocks of fixed size.
+class WordBuffer {
+ public:
+  // Bytes behind the word, always there: Append's fixed-size copy of a label writes into them,
+  // and a copy of the word in pieces (at most kLabelReach bytes) reads them.
+  static constexpr size_t kRoom = 2 * kLabelReach;
+
+  const char* data() const { return text_.data(); }
+  size_t size() const { return size_; }
+  std::string_view View() const { return std::string_view(text_.data(), size_); }
+  void Clear() { size_ = 0; }
+  void Truncate(size_t size) { size_ = size; }
+  // label must be one of the automaton's labels, which may be read for kLabelReach bytes from
+  // their start.
+  void Append(std::string_view label) {
+    assert(label.size() <= kFieldMax);
+    if (size_ + kRoom > text_.capacity()) text_.Reserve(size_ + kRoom);
+    std::memcpy(text_.data() + size_, label.data(), kLabelReach);
+    size_ += label.size();
+  }
+  // Whether the room behind the word is there.
+  bool OK() const { return size_ == 0 || size_ + kRoom <= text_.capacity(); }
+
+ private:
+  static_assert(kRoom >= kLabelReach, "Append's copy must stay within the room");
+  PageArray<char> text_;  // used as room only; grown on the first Append
+  size_t size_ = 0;
+};
 
 }  // namespace fsmwords

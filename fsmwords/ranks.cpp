@@ -13,20 +13,19 @@ size_t Bytes(const Level& level) {
 
 }  // namespace
 
-RankTable::RankTable(const Automaton& automaton, const EndStates& ends, int32_t start,
-                     int64_t length, const Tuning& tuning, Progress& progress, uint64_t budget)
-    : automaton_(automaton),
-      ends_(ends),
+RankTable::RankTable(const Words& words, int32_t start, const Tuning& tuning, Progress& progress,
+                     uint64_t budget)
+    : words_(words),
       start_(start),
-      length_(length),
-      backward_(automaton),
-      scratch_(automaton.states(), tuning),
-      levels_(static_cast<size_t>(length)),
-      held_(static_cast<size_t>(length), false) {
-  checkpoint_every_ =
-      std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::sqrt(static_cast<double>(length)))));
+      length_(words.nstep),
+      backward_(words.aut),
+      scratch_(words.aut.states(), tuning),
+      levels_(static_cast<size_t>(length_)),
+      held_(static_cast<size_t>(length_), false) {
+  checkpoint_every_ = std::max<int64_t>(
+      1, static_cast<int64_t>(std::ceil(std::sqrt(static_cast<double>(length_)))));
   if (length_ < 2) return;
-  Front<Backward> finishing(backward_, FinishingLevel(automaton, ends, scratch_), 1);
+  Front<Backward> finishing(backward_, FinishingLevel(words, scratch_), 1);
   uint64_t bytes = 0;
   for (int64_t r = 1;; ++r) {
     progress.Level(r, length_);
@@ -73,7 +72,7 @@ const Level& RankTable::LevelAt(int64_t r) {
 }
 
 mpz_srcptr RankTable::PathsFrom(int32_t state, int64_t left, const Level* level, mpz_t view) const {
-  if (left == 0) return mpz_roinit_n(view, &one_, ends_.Contains(state) ? 1 : 0);
+  if (left == 0) return mpz_roinit_n(view, &one_, words_.endstate.Contains(state) ? 1 : 0);
   const auto found = std::lower_bound(level->states.begin(), level->states.end(), state);
   if (found == level->states.end() || *found != state) return mpz_roinit_n(view, &one_, 0);
   const size_t i = static_cast<size_t>(found - level->states.begin());
@@ -89,12 +88,12 @@ void RankTable::Unrank(std::span<mpz_class> ranks, std::vector<uint32_t>& paths)
     const Level* level = left > 0 ? &LevelAt(left) : nullptr;
     for (size_t i = 0; i < count; ++i) {
       const int32_t here = state[i];
-      for (uint32_t t = automaton_.Begin(here); t < automaton_.End(here); ++t) {
+      for (uint32_t t = words_.aut.Begin(here); t < words_.aut.End(here); ++t) {
         mpz_t view;
-        mpz_srcptr below = PathsFrom(automaton_.target(t), left, level, view);
+        mpz_srcptr below = PathsFrom(words_.aut.target(t), left, level, view);
         if (mpz_cmp(ranks[i].get_mpz_t(), below) < 0) {
           paths[i * static_cast<size_t>(length_) + static_cast<size_t>(depth)] = t;
-          state[i] = automaton_.target(t);
+          state[i] = words_.aut.target(t);
           break;
         }
         mpz_sub(ranks[i].get_mpz_t(), ranks[i].get_mpz_t(), below);
@@ -114,9 +113,9 @@ bool RankTable::OK() const {
     for (size_t i = 0; i < level.states.size(); ++i) {
       mpz_class sum = 0;
       const int32_t state = level.states[i];
-      for (uint32_t t = automaton_.Begin(state); t < automaton_.End(state); ++t) {
+      for (uint32_t t = words_.aut.Begin(state); t < words_.aut.End(state); ++t) {
         mpz_t view;
-        sum += mpz_class(PathsFrom(automaton_.target(t), static_cast<int64_t>(r), &below, view));
+        sum += mpz_class(PathsFrom(words_.aut.target(t), static_cast<int64_t>(r), &below, view));
       }
       mpz_t view;
       if (sum == 0 || sum != mpz_class(mpz_roinit_n(view, level.paths.Count(i),

@@ -7,35 +7,33 @@
 #include <span>
 #include <vector>
 
-#include "fsmwords/automaton.h"
-#include "fsmwords/crew.h"
-#include "fsmwords/end_states.h"
-#include "fsmwords/levels.h"
+#include "fsmwords/levels/levels.h"
 #include "fsmwords/progress.h"
 #include "fsmwords/tuning.h"
+#include "fsmwords/words.h"
 
 namespace fsmwords {
 
-// For every r from 1 to length - 1, the states from which paths of r transitions lead to an end
+// For every r from 1 to nstep - 1, the states from which paths of r transitions lead to an end
 // state, each with the number of those paths: the levels of the backward count, one after
 // another. With them, the path of any rank is found from the start down, a transition at a time:
 // among a state's transitions in line order, the first whose paths reach past the rank is taken,
 // the rank less the paths of those before it.
 //
 // The levels are all kept while they fit the budget; beyond it only every K-th (K about the
-// square root of the length), and the levels between two of them are found again when a descent
+// square root of nstep), and the levels between two of them are found again when a descent
 // reaches them: one count more for each descent, and 2 K levels held at most.
 class RankTable {
  public:
   static constexpr uint64_t kBudget = uint64_t{64} << 20;
 
-  // For paths of `length` >= 1 transitions from start.
-  RankTable(const Automaton& automaton, const EndStates& ends, int32_t start, int64_t length,
-            const Tuning& tuning, Progress& progress, uint64_t budget = kBudget);
+  // For paths of words.nstep >= 1 transitions from start.
+  RankTable(const Words& words, int32_t start, const Tuning& tuning, Progress& progress,
+            uint64_t budget = kBudget);
 
   bool holds_all() const { return holds_all_; }
 
-  // The paths of the given ranks, increasing and each below the number of paths: `length`
+  // The paths of the given ranks, increasing and each below the number of paths: nstep
   // transitions each, one path after another, into paths. The ranks are used up.
   void Unrank(std::span<mpz_class> ranks, std::vector<uint32_t>& paths);
 
@@ -49,8 +47,7 @@ class RankTable {
   mpz_srcptr PathsFrom(int32_t state, int64_t left, const Level* level, mpz_t view) const;
   bool Keeps(int64_t r) const { return holds_all_ || (r - 1) % checkpoint_every_ == 0; }
 
-  const Automaton& automaton_;
-  const EndStates& ends_;
+  const Words& words_;
   const int32_t start_;
   const int64_t length_;
   const Backward backward_;

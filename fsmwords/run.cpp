@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -16,10 +14,10 @@
 #include "common/options.h"
 #include "fsmwords/automaton.h"
 #include "fsmwords/count.h"
-#include "fsmwords/end_states.h"
 #include "fsmwords/line_writer.h"
 #include "fsmwords/progress.h"
 #include "fsmwords/ranks.h"
+#include "fsmwords/walk.h"
 #include "fsmwords/words.h"
 
 namespace fsmwords {
@@ -44,25 +42,27 @@ void WriteUsageText(common::Output& out) {
   out.Write(common::OptionsUsage(common::OptionSet::kSampling));
 }
 
-// The system's own report: the text, ": " and the reason errno gives, on standard error. What
-// the reader printed goes out first, so a terminal shows the two in order; when that write
-// fails, the report still comes, before the write error.
-void ReportUnreadableFile(common::Output& out) {
-  int reason = errno;
+// The system error reporter's report: the text, ": " and the system's description of the error,
+// on standard error. What the reader printed goes out first, so a terminal shows the two in
+// order; when that write fails, the report still comes, before the write error.
+void ReportUnreadableFile(const common::Refusal& refusal, common::Output& out) {
   const int write_error = out.FlushOrError();
-  errno = reason;
-  std::perror("Error reading automaton file.\n");
+  common::Output errors(STDERR_FILENO);
+  errors.Write("Error reading automaton file.\n: ");
+  errors.Write(refusal.reason());
+  errors.Put('\n');
+  errors.Flush();
   if (write_error != 0) common::EndOnWriteError(write_error);
 }
 
-mpz_class CountLines(int32_t start, const Tuning& tuning) {
-  const EndStates ends(aut, endstate);
+mpz_class CountLines(const Words& words, int32_t start, const Tuning& tuning) {
   Progress progress("fsmwords: counting", STDERR_FILENO);
-  return CountWords(aut, ends, start, nstep, tuning, progress).lines;
+  return CountWords(words, start, tuning, progress);
 }
 
 // The word of a path, given by its transitions from the start.
-void PrintPath(std::span<const uint32_t> path, common::Output& out, const Tuning& tuning) {
+void PrintPath(const Automaton& aut, std::span<const uint32_t> path, WordBuffer& aout,
+               common::Output& out, const Tuning& tuning) {
   aout.Clear();
   for (uint32_t t : path) aout.Append(aut.label(t));
   WriteLine(out, aout.View(), tuning.piece_copies);
@@ -70,26 +70,25 @@ void PrintPath(std::span<const uint32_t> path, common::Output& out, const Tuning
 
 // The lines of the ranks that a sample hands out, in increasing order: each found and printed
 // in turn while the table is held whole, else found a group at a time.
-void PrintRanked(int32_t start, common::RankSample& sample, common::Output& out,
+void PrintRanked(const Words& words, int32_t start, common::RankSample& sample, common::Output& out,
                  const Tuning& tuning) {
-  const EndStates ends(aut, endstate);
   Progress progress("fsmwords: sampling", STDERR_FILENO);
-  RankTable table(aut, ends, start, nstep, tuning, progress);
+  RankTable table(words, start, tuning, progress);
   progress.Clear();
-  const size_t path_bytes = static_cast<size_t>(nstep) * sizeof(uint32_t);
+  const size_t nstep = static_cast<size_t>(words.nstep);
+  const size_t path_bytes = nstep * sizeof(uint32_t);
   const size_t group =
       table.holds_all() ? 1 : std::max<size_t>(1, kGroupBytes / std::max<size_t>(path_bytes, 1));
   std::vector<mpz_class> ranks;
   std::vector<uint32_t> paths;
+  WordBuffer aout;
   for (bool more = true; more;) {
     ranks.clear();
     mpz_class rank;
     while (ranks.size() < group && (more = sample.Next(rank))) ranks.push_back(rank);
     table.Unrank(ranks, paths);
     for (size_t i = 0; i < ranks.size(); ++i) {
-      PrintPath(
-          std::span(paths).subspan(i * static_cast<size_t>(nstep), static_cast<size_t>(nstep)), out,
-          tuning);
+      PrintPath(words.aut, std::span(paths).subspan(i * nstep, nstep), aout, out, tuning);
     }
   }
 }
@@ -106,44 +105,42 @@ bool StartsTheRun(const common::Options& options) {
 
 }  // namespace
 
-void PrintCount(int32_t start, const common::Options& options, common::Output& out,
-                const Tuning& tuning) {
-  common::WriteBig(out, common::SliceOf(CountLines(start, tuning), options).lines);
+void PrintCount(const Words& words, int32_t start, const common::Options& options,
+                common::Output& out, const Tuning& tuning) {
+  common::WriteBig(out, common::SliceOf(CountLines(words, start, tuning), options).lines);
   out.Put('\n');
 }
 
-void PrintSlice(int32_t start, const common::Options& options, common::Output& out,
-                const Tuning& tuning) {
-  const common::Slice slice = common::SliceOf(CountLines(start, tuning), options);
-  const WalkBounds bounds{
-      .lines = static_cast<int64_t>(std::min<uint64_t>(common::LinesToPrint(slice), INT64_MAX))};
+void PrintSlice(const Words& words, int32_t start, const common::Options& options,
+                common::Output& out, const Tuning& tuning) {
+  const common::Slice slice = common::SliceOf(CountLines(words, start, tuning), options);
   if (slice.lines == 0) return;
+  const uint64_t lines = common::LinesToPrint(slice);
   if (slice.first == 0) {
-    step(start, 0, out, tuning, bounds);
+    Walk(words, start, out, tuning, lines);
     return;
   }
   // A slice that starts later begins at its first line's path, found from the table of ranks,
   // and walks on from there as the plain run does.
-  const EndStates ends(aut, endstate);
   Progress progress("fsmwords: finding the first line", STDERR_FILENO);
-  RankTable table(aut, ends, start, nstep, tuning, progress);
+  RankTable table(words, start, tuning, progress);
   progress.Clear();
   std::vector<mpz_class> first = {slice.first};
   std::vector<uint32_t> path;
   table.Unrank(first, path);
-  StepFrom(start, path, out, tuning, bounds);
+  WalkFrom(words, start, path, out, tuning, lines);
 }
 
-void PrintSample(int32_t start, uint64_t m, uint64_t seed, common::Output& out,
+void PrintSample(const Words& words, int32_t start, uint64_t m, uint64_t seed, common::Output& out,
                  const Tuning& tuning) {
   if (m == 0) return;
-  const mpz_class total = CountLines(start, tuning);
+  const mpz_class total = CountLines(words, start, tuning);
   common::PrintSampleOf(
-      total, m, seed, [&] { step(start, 0, out, tuning); },
-      [&](common::RankSample& ranks) { PrintRanked(start, ranks, out, tuning); });
+      total, m, seed, [&] { Walk(words, start, out, tuning); },
+      [&](common::RankSample& ranks) { PrintRanked(words, start, ranks, out, tuning); });
 }
 
-int Run(common::Arguments args, common::Output& out, const Tuning& tuning) {
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning) {
   common::Options options;
   if (std::optional<int> status = common::TakeOptionsOrEnd(args, common::OptionSet::kSampling,
                                                            options, out, WriteUsageText)) {
@@ -157,27 +154,28 @@ int Run(common::Arguments args, common::Output& out, const Tuning& tuning) {
   // or a slice after the first puts them on standard error, so that what it prints is only the
   // number or the words, and the slices of a run put together are the run.
   common::Output errors(STDERR_FILENO);
-  const int32_t read = ReadAutomaton(args[0], out, StartsTheRun(options) ? nullptr : &errors,
-                                     tuning.remapped_growth);
+  Automaton aut;
+  const common::Refusal unreadable = ReadAutomaton(
+      args[0], out, StartsTheRun(options) ? out : errors, aut, tuning.remapped_growth);
   errors.Flush();
-  if (read == 0) {
-    ReportUnreadableFile(out);
+  if (unreadable) {
+    ReportUnreadableFile(unreadable, out);
     return -1;
   }
-  const int32_t length = common::LenientInt(args[1]);
+  const int32_t nstep = common::LenientInt(args[1]);
   const int32_t start = common::LenientInt(args[2]);
-  std::vector<int32_t> ends;
-  for (size_t i = 3; i < args.size(); ++i) ends.push_back(common::LenientInt(args[i]));
-  SetWords(length, std::move(ends));
+  std::vector<int32_t> endstate;
+  for (size_t i = 3; i < args.size(); ++i) endstate.push_back(common::LenientInt(args[i]));
+  const Words words(aut, nstep, endstate);
   if (options.count) {
-    PrintCount(start, options, out, tuning);
+    PrintCount(words, start, options, out, tuning);
   } else if (options.part || options.from) {
-    PrintSlice(start, options, out, tuning);
+    PrintSlice(words, start, options, out, tuning);
   } else if (options.sample) {
-    PrintSample(start, *options.sample, options.seed ? *options.seed : common::SystemSeed(), out,
-                tuning);
+    PrintSample(words, start, *options.sample, options.seed ? *options.seed : common::SystemSeed(),
+                out, tuning);
   } else {
-    step(start, 0, out, tuning);
+    Walk(words, start, out, tuning);
   }
   return 0;
 }

@@ -8,31 +8,33 @@
 #include "common/output.h"
 #include "common/program.h"
 #include "fsmwords/tuning.h"
+#include "fsmwords/words.h"
 
 namespace fsmwords {
 
-// Runs fsmwords on its arguments (options, then file.aut2 n s e1 [e2 ...]) and returns the exit
-// status: the usage text and -1 for too few arguments or a refused option, -1 for a file that
-// cannot be read, else 0.
-int Run(common::Arguments args, common::Output& out, const Tuning& tuning = {});
+// The whole run of fsmwords on its command line after the program's name (options, then
+// file.aut2 n s e1 [e2 ...]): returns the exit status, the usage text and -1 for too few
+// arguments or a refused option (reported on standard error first), -1 for a file that cannot be
+// read, else 0. The tuning switches the speed mechanisms (all on in the program).
+int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning = {});
 
-// Prints the number of lines that the plain walk from start prints for nstep and endstate, or,
-// with --part or --from, of the slice of them the options ask for, in decimal, and a line end.
-void PrintCount(int32_t start, const common::Options& options, common::Output& out,
-                const Tuning& tuning = {});
+// Prints the number of lines that the plain walk from start prints, or, with --part or --from,
+// of the slice of them the options ask for, in decimal, and a line end.
+void PrintCount(const Words& words, int32_t start, const common::Options& options,
+                common::Output& out, const Tuning& tuning = {});
 
 // Prints the slice of the plain walk's lines that --part or --from asks for: exactly those lines,
 // so that the slices of a run, put together in order, are the run. A slice that starts later
 // than the first line costs one count and the finding of its first line's path; from there it
 // walks on as the plain walk does.
-void PrintSlice(int32_t start, const common::Options& options, common::Output& out,
-                const Tuning& tuning = {});
+void PrintSlice(const Words& words, int32_t start, const common::Options& options,
+                common::Output& out, const Tuning& tuning = {});
 
 // Prints m of the lines that the plain walk prints, every subset of m equally likely, in the
 // plain walk's order, each as soon as it is found; all of them, by the plain walk, when m is at
 // least their number. The lines are a function of the automaton, the arguments, m and seed
 // alone.
-void PrintSample(int32_t start, uint64_t m, uint64_t seed, common::Output& out,
+void PrintSample(const Words& words, int32_t start, uint64_t m, uint64_t seed, common::Output& out,
                  const Tuning& tuning = {});
 
 }  // namespace fsmwords

@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "common/program.h"
-#include "paths/lines.h"
+#include "paths/line_writer.h"
 
 namespace paths {
 
@@ -101,7 +101,7 @@ class RankedDescent {
   }
 
   // Prints the walks of the ranks that ranks hands out.
-  void Print(common::RankSample& ranks, WalkLines& lines) {
+  void Print(common::RankSample& ranks, LineWriter& lines) {
     const mp_limb_t* rank = ranks.NextLimbs();
     if (rank == nullptr) return;
     std::vector<mp_limb_t> previous(width_);
@@ -169,8 +169,8 @@ class RankedDescent {
     }
   }
 
-  static std::vector<WalkCounts::Level> LevelsOf(const WalkCounts& counts, int32_t length) {
-    std::vector<WalkCounts::Level> levels;
+  static std::vector<WalkCounts::LevelCounts> LevelsOf(const WalkCounts& counts, int32_t length) {
+    std::vector<WalkCounts::LevelCounts> levels;
     for (int32_t left = 0; left < length; ++left) levels.push_back(counts.CountsAt(left));
     return levels;
   }
@@ -208,7 +208,7 @@ class RankedDescent {
     const Point at = points_[Index(steps)];
     const char previous = steps > 0 ? walkstr[steps - 1] : 0;
     const int32_t left = length_ - steps - 1;
-    const WalkCounts::Level& level = levels_[Index(left)];
+    const WalkCounts::LevelCounts& level = levels_[Index(left)];
     Lens::RowCells rows[3];
     counts_.lens().CellsAround(at.row, left, rows);
     for (size_t i = 0; i < kSteps; ++i) {
@@ -371,8 +371,8 @@ class RankedDescent {
   const int32_t length_;
   const size_t width_;          // limbs of the total, and of every wide offset and size
   const int32_t first_narrow_;  // from this many steps on, offsets and sizes fit one limb
-  const std::vector<WalkCounts::Level> levels_;  // the table's, by steps left
-  std::vector<size_t> level_begins_;             // of the transitions, by steps left
+  const std::vector<WalkCounts::LevelCounts> levels_;  // the table's, by steps left
+  std::vector<size_t> level_begins_;                   // of the transitions, by steps left
   Transitions transitions_;
   // By the number of steps taken, along the walk of the last rank: the point reached, and the
   // rank's offset among the walks that go on from there and their number.
@@ -388,11 +388,11 @@ class RankedDescent {
 
 }  // namespace
 
-void WalkCounts::Build(StepRule rule, const Setting& setting, bool every_level) {
+common::Refusal WalkCounts::Build(StepRule rule, const Setting& setting, bool every_level) {
   rule_ = rule;
   setting_ = setting;
   every_level_ = every_level;
-  fits_ = true;
+  bool fits = true;
   WithRule(rule, [&]<class Rule>(std::type_identity<Rule>) {
     kinds_ = Rule::kKinds;
     lens_.Build(Rule::kMetric, setting);
@@ -408,8 +408,10 @@ void WalkCounts::Build(StepRule rule, const Setting& setting, bool every_level) 
       most_level_limbs_ = std::max(most_level_limbs_, level);
     }
     limbs_.assign(every_level ? limbs : 2 * most_level_limbs_, 0);
-    Fill<Rule>();
+    fits = Fill<Rule>();
   });
+  if (!fits) return common::Refusal::Because("a count of walks outgrew the width made for it");
+  return {};
 }
 
 mp_limb_t* WalkCounts::Entry(int32_t left, size_t cell, size_t kind) {
@@ -429,12 +431,14 @@ const mp_limb_t* WalkCounts::Count(int32_t column, int32_t row, int32_t left,
 }
 
 template <class Rule>
-void WalkCounts::Fill() {
+bool WalkCounts::Fill() {
+  bool fits = true;
   for (int32_t left = 0; left < setting_.length; ++left) {
     lens_.ForEach(left, [&](int32_t column, int32_t row, size_t cell) {
-      fits_ = Sum<Rule>(column, row, left, Entry(left, cell, 0)) && fits_;
+      fits = Sum<Rule>(column, row, left, Entry(left, cell, 0)) && fits;
     });
   }
+  return fits;
 }
 
 template <class Rule>
@@ -446,7 +450,7 @@ bool WalkCounts::Sum(int32_t column, int32_t row, int32_t left, mp_limb_t* count
     for (size_t kind = 0; kind < kinds_; ++kind) counts[kind * width] = at_target ? 1 : 0;
     return true;
   }
-  const Level level = CountsAt(left - 1);
+  const LevelCounts level = CountsAt(left - 1);
   Lens::RowCells rows[3];
   lens_.CellsAround(row, left - 1, rows);
   const mp_limb_t* onward[Rule::kSteps.size()];  // the counts after each step, or nullptr
@@ -503,7 +507,7 @@ mpz_class WalkCounts::Total() const {
 void WalkCounts::PrintRanked(common::RankSample& ranks, common::Output& out,
                              const Tuning& tuning) const {
   if (setting_.length < 0) return;
-  WalkLines lines(out, UINT64_MAX, tuning.piece_copies);
+  LineWriter lines(out, UINT64_MAX, tuning.piece_copies);
   WithRule(rule_, [&]<class Rule>(std::type_identity<Rule>) {
     RankedDescent<Rule>(*this, setting_, tuning.transitions).Print(ranks, lines);
   });
@@ -521,7 +525,7 @@ void WalkCounts::Unrank(const mpz_class& rank) const {
 }
 
 bool WalkCounts::OK() const {
-  if (!fits_ || !lens_.OK()) return false;
+  if (!lens_.OK()) return false;
   if (!every_level_ || setting_.length <= 0) return true;
   bool holds = true;
   WithRule(rule_, [&]<class Rule>(std::type_identity<Rule>) {

@@ -9,6 +9,7 @@
 
 #include "common/big.h"
 #include "common/output.h"
+#include "common/refusal.h"
 #include "paths/lattice.h"
 #include "paths/rules.h"
 #include "paths/walk.h"
@@ -28,8 +29,9 @@ namespace paths {
 class WalkCounts {
  public:
   // Fills the table for the walks of the setting under rule: every level when every_level (the
-  // walks of chosen ranks need them), else only the last two, all that the total needs.
-  void Build(StepRule rule, const Setting& setting, bool every_level = true);
+  // walks of chosen ranks need them), else only the last two, all that the total needs. Refuses
+  // a table where a sum did not fit its width, which would give wrong counts.
+  common::Refusal Build(StepRule rule, const Setting& setting, bool every_level = true);
 
   // The number of walks from the start to the target: what the plain run prints.
   mpz_class Total() const;
@@ -45,7 +47,7 @@ class WalkCounts {
 
   // The counts of one level, for a walk down the table: those of a cell of the level at
   // At(cell, kind). Every level must be kept.
-  struct Level {
+  struct LevelCounts {
     const mp_limb_t* counts;
     size_t first_cell;
     size_t kinds;
@@ -54,7 +56,7 @@ class WalkCounts {
       return counts + ((cell - first_cell) * kinds + kind) * width;
     }
   };
-  Level CountsAt(int32_t left) const {
+  LevelCounts CountsAt(int32_t left) const {
     return {Entry(left, lens_.LevelBegin(left), 0), lens_.LevelBegin(left), kinds_, Width(left)};
   }
 
@@ -73,15 +75,16 @@ class WalkCounts {
   void Unrank(const mpz_class& rank) const;
 
   // Whether every count is the sum of the counts one step nearer the end that the rule allows,
-  // the target's own count is 1, and no sum overflowed its width.
+  // within its width, and the target's own count is 1.
   bool OK() const;
 
  private:
   mp_limb_t* Entry(int32_t left, size_t cell, size_t kind);
   const mp_limb_t* Entry(int32_t left, size_t cell, size_t kind) const;
 
+  // False if a sum did not fit its width.
   template <class Rule>
-  void Fill();
+  bool Fill();
   // Writes the counts of the kinds of the cell (column, row, left) into counts (kinds_ x
   // Width(left) limbs), from the counts one step nearer the end; false if a sum did not fit.
   template <class Rule>
@@ -96,7 +99,6 @@ class WalkCounts {
   std::vector<size_t> level_limbs_;  // every level: where each level's counts begin in limbs_
   size_t most_level_limbs_ = 0;      // two levels: the limbs of the largest level
   std::vector<mp_limb_t> limbs_;     // the counts, level by level, cell by cell, kind by kind
-  bool fits_ = true;                 // whether every sum fitted its width
 };
 
 }  // namespace paths

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "paths/lattice.h"
-#include "paths/lines.h"
+#include "paths/line_writer.h"
 #include "paths/rules.h"
 
 namespace paths {
@@ -26,8 +27,8 @@ namespace paths {
 // length.
 class EndingCache {
  public:
-  static constexpr int32_t kMostSteps = WalkLines::kEndingSlot;  // an ending fills one slot
-  using Ending = std::array<char, kMostSteps>;                   // its letters, then zeros
+  static constexpr int32_t kMostSteps = LineWriter::kEndingSlot;  // an ending fills one slot
+  using Ending = std::array<char, kMostSteps>;                    // its letters, then zeros
 
   struct Entry {
     uint32_t begin = 0;  // its first ending
@@ -80,17 +81,15 @@ class EndingCache {
 template <class Rule>
 class Endings {
  public:
-  // Replays the last `steps` steps of every walk of the setting, from `given` (kept there for
-  // the tests to check) or a cache of its own; nothing where steps is 0, outside 2 to
-  // EndingCache::kMostSteps, or not shorter than the walks.
-  Endings(const Rule& rule, WalkLines& lines, const Setting& setting, int32_t steps,
-          EndingCache* given)
+  // Replays the last `steps` steps of every walk of the setting; nothing where steps is 0,
+  // outside 2 to EndingCache::kMostSteps, or not shorter than the walks.
+  Endings(const Rule& rule, LineWriter& lines, const Setting& setting, int32_t steps)
       : rule_(rule), lines_(lines) {
     if (steps < 2 || steps > EndingCache::kMostSteps || setting.length <= steps) return;
-    cache_ = given != nullptr ? given : &own_;
-    cache_->Reset(steps, Rule::kKinds, setting);
+    cache_.Reset(steps, Rule::kKinds, setting);
     replay_from_ = walklen - steps;
   }
+  ~Endings() { assert(cache_.OK()); }
   Endings(const Endings&) = delete;
   Endings& operator=(const Endings&) = delete;
 
@@ -102,7 +101,7 @@ class Endings {
     std::span<const EndingCache::Ending> endings;
     if (!Of(column, row, walkstr[steps - 1], endings)) return false;
     size_t first = 0;
-    const size_t length = static_cast<size_t>(cache_->Steps());
+    const size_t length = static_cast<size_t>(cache_.Steps());
     while (from != nullptr && first < endings.size() &&
            std::memcmp(endings[first].data(), from, length) != 0) {
       ++first;
@@ -112,34 +111,29 @@ class Endings {
   }
 
   // The endings below (column, row), entered after the letter previous, into endings: searched
-  // and kept on the first visit. False for a point off the cache's square, which no walk of the
-  // run reaches at that level.
+  // and kept on the first visit. False for a point off the cache's square, which has none (and
+  // which a pruned walk never reaches at that level).
   bool Of(int32_t column, int32_t row, char previous,
           std::span<const EndingCache::Ending>& endings) {
     // The kind of arrival; free rules have one.
     const size_t kind = Rule::kKinds == 1 ? 0 : Rule::KindOf(IndexOf<Rule>(previous));
-    EndingCache::Entry* entry = cache_->Find(column, row, kind);
+    EndingCache::Entry* entry = cache_.Find(column, row, kind);
     if (entry == nullptr) return false;
     if (!entry->known) {
-      cache_->Open(*entry);
+      cache_.Open(*entry);
       Search(column, row, 0, previous);
-      cache_->Close(*entry);
+      cache_.Close(*entry);
     }
-    endings = cache_->Endings(*entry);
+    endings = cache_.Endings(*entry);
     return true;
   }
 
-  // The calls of the searches that filled the cache.
-  uint64_t Calls() const { return calls_; }
-
  private:
   // The walks of the remaining steps from (column, row), `depth` of them taken, into the cache.
-  // Its first call is at the walk's own point, counted there.
   void Search(int32_t column, int32_t row, int32_t depth, char previous) {
-    if (depth > 0) ++calls_;
-    const int32_t steps = cache_->Steps();
+    const int32_t steps = cache_.Steps();
     if (depth == steps) {
-      if (column == a && row == b) cache_->Record(ending_);
+      if (column == a && row == b) cache_.Record(ending_);
       return;
     }
     ForEachStep(rule_, column, row, previous, steps - depth - 1,
@@ -151,12 +145,10 @@ class Endings {
   }
 
   const Rule& rule_;
-  WalkLines& lines_;
-  EndingCache own_;               // the endings, where no cache is given
-  EndingCache* cache_ = nullptr;  // the endings replayed, or nullptr when none are
+  LineWriter& lines_;
+  EndingCache cache_;
   int32_t replay_from_ = -1;  // the number of steps taken at which endings are replayed; -1: never
   char ending_[EndingCache::kMostSteps] = {};  // the ending being searched
-  uint64_t calls_ = 0;
 };
 
 }  // namespace paths

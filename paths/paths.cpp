@@ -4,125 +4,162 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <optional>
+#include <string>
 
 #include "common/big.h"
 #include "common/decimal.h"
-#include "common/program.h"
 #include "paths/counts.h"
 
 namespace paths {
 
 namespace {
 
+// What sets the three programs apart: their names, their own usage lines after the first, and
+// their step rules.
+struct Program {
+  std::string_view name;
+  std::string_view description;
+  StepRule rule;
+};
+
+constexpr Program kPrograms[] = {
+    {"quadpath", "  Generates paths in a finite square lattice from (x,y) to (a,b).\n",
+     StepRule::kSquare},
+    {"hexpath", "  Generates paths in a finite triangular lattice from (x,y) to (a,b).\n",
+     StepRule::kTriangular},
+    {"quadpath2",
+     "  Generates paths in a finite square lattice from (x,y) to (a,b).\n"
+     "  quadpath2 does not allow the previous step to be retraced.\n",
+     StepRule::kNonRetracing},
+};
+
+const Program& ProgramOf(StepRule rule) {
+  return *std::find_if(std::begin(kPrograms), std::end(kPrograms),
+                       [rule](const Program& program) { return program.rule == rule; });
+}
+
+// The usage text: "Usage: ", the program's name and the argument names, then its own description
+// lines, kUsageArguments and the lines of the options.
+void WriteUsageText(const Program& program, common::Output& out) {
+  common::WriteUsage(out, program.name, " nc nr x y a b n\n");
+  out.Write(program.description);
+  out.Write(kUsageArguments);
+  out.Write(common::OptionsUsage(common::OptionSet::kSampling));
+}
+
 // A count of 0 or less leaves no index at all; -1 says so without overflowing at INT32_MIN.
 int32_t HighestIndex(int32_t count) {
   return count > 0 ? count - 1 : -1;
 }
 
-bool Refuse(std::string_view name, int32_t value, common::Output& out) {
-  out.Write("Invalid value: ");
-  out.Write(name);
-  out.Write(" = ");
-  out.WriteInt(value);
-  out.Put('\n');
-  return false;
+common::Refusal Invalid(std::string_view name, int32_t value) {
+  return common::Refusal::Because("Invalid value: " + std::string(name) + " = " +
+                                  std::to_string(value));
+}
+
+// What the options ask of a run whose arguments passed their checks.
+common::Refusal Print(StepRule rule, const Setting& setting, const common::Options& options,
+                      common::Output& out, const Tuning& tuning) {
+  if (options.part || options.from) return PrintSlice(rule, setting, options, out, tuning);
+  if (options.count) return PrintCount(rule, setting, out);
+  if (options.sample) {
+    return PrintSample(rule, setting, *options.sample,
+                       options.seed ? *options.seed : common::SystemSeed(), out, tuning);
+  }
+  Enumerate(rule, setting, out, tuning);
+  return {};
 }
 
 }  // namespace
 
-bool SetArguments(std::span<const std::string_view> args, Setting& setting, common::Output& out) {
+std::optional<StepRule> RuleOfProgram(std::string_view name) {
+  for (const Program& program : kPrograms) {
+    if (program.name == name) return program.rule;
+  }
+  return std::nullopt;
+}
+
+common::Refusal SetArguments(std::span<const std::string_view> args, Setting& setting) {
   nc = HighestIndex(common::LenientInt(args[0]));
   nr = HighestIndex(common::LenientInt(args[1]));
   Point start;
   start.column = common::LenientInt(args[2]);
-  if (start.column > nc || start.column < 0) return Refuse("x", start.column, out);
+  if (start.column > nc || start.column < 0) return Invalid("x", start.column);
   start.row = common::LenientInt(args[3]);
-  if (start.row > nr || start.row < 0) return Refuse("y", start.row, out);
+  if (start.row > nr || start.row < 0) return Invalid("y", start.row);
   a = common::LenientInt(args[4]);
-  if (a > nc || a < 0) return Refuse("a", a, out);
+  if (a > nc || a < 0) return Invalid("a", a);
   b = common::LenientInt(args[5]);
-  if (b > nr || b < 0) return Refuse("b", b, out);
+  if (b > nr || b < 0) return Invalid("b", b);
   walklen = common::LenientInt(args[6]);
-  if (walklen > kMaxWalk) return Refuse("pl", walklen, out);
+  if (walklen > kMaxWalk) return Invalid("pl", walklen);
   std::memset(walkstr, 0, sizeof walkstr);
   setting = Setting{nc, nr, start, Point{a, b}, walklen};
-  return true;
+  return {};
 }
 
-void PrintCount(StepRule rule, const Setting& setting, common::Output& out) {
+common::Refusal PrintCount(StepRule rule, const Setting& setting, common::Output& out) {
   WalkCounts counts;
-  counts.Build(rule, setting, false);
+  if (common::Refusal refusal = counts.Build(rule, setting, false)) return refusal;
   common::WriteBig(out, counts.Total());
   out.Put('\n');
+  return {};
 }
 
-void PrintSample(StepRule rule, const Setting& setting, uint64_t m, uint64_t seed,
-                 common::Output& out, const Tuning& tuning) {
+common::Refusal PrintSample(StepRule rule, const Setting& setting, uint64_t m, uint64_t seed,
+                            common::Output& out, const Tuning& tuning) {
   WalkCounts counts;
-  counts.Build(rule, setting);
+  if (common::Refusal refusal = counts.Build(rule, setting)) return refusal;
   common::PrintSampleOf(
       counts.Total(), m, seed, [&] { Enumerate(rule, setting, out, tuning); },
       [&](common::RankSample& ranks) { counts.PrintRanked(ranks, out, tuning); });
+  return {};
 }
 
-void PrintSlice(StepRule rule, const Setting& setting, const common::Options& options,
-                common::Output& out, const Tuning& tuning) {
+common::Refusal PrintSlice(StepRule rule, const Setting& setting, const common::Options& options,
+                           common::Output& out, const Tuning& tuning) {
   WalkCounts counts;
-  counts.Build(rule, setting, !options.count);  // the walk of a rank needs every level
+  // The walk of a rank needs every level.
+  if (common::Refusal refusal = counts.Build(rule, setting, !options.count)) return refusal;
   const common::Slice slice = common::SliceOf(counts.Total(), options);
   if (options.count) {
     common::WriteBig(out, slice.lines);
     out.Put('\n');
-    return;
+    return {};
   }
-  if (slice.lines == 0) return;
+  if (slice.lines == 0) return {};
   counts.Unrank(slice.first);
   EnumerateFrom(rule, setting, common::LinesToPrint(slice), out, tuning);
+  return {};
 }
 
-void WriteUsageText(std::string_view name, std::string_view description, common::Output& out) {
-  common::WriteUsage(out, name, " nc nr x y a b n\n");
-  out.Write(description);
-  out.Write(kUsageArguments);
-  out.Write(common::OptionsUsage(common::OptionSet::kSampling));
-}
-
-int Run(std::string_view name, std::string_view description, StepRule rule,
-        std::span<const std::string_view> args, const common::Options& options, common::Output& out,
-        const Tuning& tuning) {
-  if (args.size() < 7) {
-    WriteUsageText(name, description, out);
-    return common::kUsageStatus;
-  }
-  Setting setting;
-  if (!SetArguments(args, setting, out)) return -1;
-  if (options.part || options.from) {
-    PrintSlice(rule, setting, options, out, tuning);
-  } else if (options.count) {
-    PrintCount(rule, setting, out);
-  } else if (options.sample) {
-    PrintSample(rule, setting, *options.sample, options.seed ? *options.seed : common::SystemSeed(),
-                out, tuning);
-  } else {
-    Enumerate(rule, setting, out, tuning);
-  }
-  return 0;
-}
-
-int RunCommandLine(std::string_view name, std::string_view description, StepRule rule,
-                   common::Arguments args, common::Output& out) {
+int RunCommandLine(StepRule rule, common::Arguments args, common::Output& out,
+                   const Tuning& tuning) {
+  const Program& program = ProgramOf(rule);
   common::Options options;
-  if (std::optional<int> status = common::TakeOptionsOrEnd(
-          args, common::OptionSet::kSampling, options, out,
-          [&](common::Output& o) { WriteUsageText(name, description, o); })) {
+  if (std::optional<int> status =
+          common::TakeOptionsOrEnd(args, common::OptionSet::kSampling, options, out,
+                                   [&](common::Output& o) { WriteUsageText(program, o); })) {
     return *status;
+  }
+  if (args.size() < 7) {
+    WriteUsageText(program, out);
+    return common::kUsageStatus;
   }
   // Only the first seven arguments count; the rest are ignored.
   std::array<std::string_view, 7> words;
-  const size_t count = std::min(args.size(), words.size());
-  for (size_t i = 0; i < count; ++i) words[i] = args[i];
-  return Run(name, description, rule, std::span(words.data(), count), options, out);
+  std::copy(args.begin(), args.begin() + 7, words.begin());
+  Setting setting;
+  if (common::Refusal invalid = SetArguments(words, setting)) {
+    out.Write(invalid.reason());
+    out.Put('\n');
+    return -1;
+  }
+  if (common::Refusal refusal = Print(rule, setting, options, out, tuning)) {
+    common::Complain(refusal.reason());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace paths

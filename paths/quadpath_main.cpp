@@ -1,17 +1,11 @@
 // quadpath: every walk of n steps between two points of a finite square lattice.
-#include <string_view>
-
 #include "common/program.h"
 #include "paths/paths.h"
 
 namespace {
 
-// The program's own lines of the usage text, after the line with its name.
-constexpr std::string_view kDescription =
-    "  Generates paths in a finite square lattice from (x,y) to (a,b).\n";
-
 int Quadpath(common::Arguments args, common::Output& out) {
-  return paths::RunCommandLine("quadpath", kDescription, paths::StepRule::kSquare, args, out);
+  return paths::RunCommandLine(paths::StepRule::kSquare, args, out);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ void Lens::Build(Metric metric, const Setting& setting) {
     const int64_t low = std::max({int64_t{0}, start.row - from_start, int64_t{target.row} - left});
     const int64_t high =
         std::min({int64_t{setting.nr}, start.row + from_start, int64_t{target.row} + left});
-    Level level{0, 0, rows_.size()};
+    LevelRows level{0, 0, rows_.size()};
     if (low <= high) {
       level.first_row = static_cast<int32_t>(low);
       level.rows = static_cast<int32_t>(high - low + 1);
@@ -85,7 +85,7 @@ bool Lens::OK() const {
   if (rows_.empty() || rows_.front().first_cell != 0) return false;
   size_t next_row_record = 0;
   for (int32_t left = 0; left < static_cast<int32_t>(levels_.size()); ++left) {
-    const Level& level = levels_[static_cast<size_t>(left)];
+    const LevelRows& level = levels_[static_cast<size_t>(left)];
     if (level.first_row_record != next_row_record || level.rows < 0) return false;
     if (level.rows > 0 &&
         (level.first_row < 0 || int64_t{level.first_row} + level.rows - 1 > s.nr)) {

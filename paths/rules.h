@@ -72,7 +72,7 @@ class Lens {
   // The number of the cell, or kOutside when the point is not in the lens at that level.
   size_t Index(int32_t column, int32_t row, int32_t left) const {
     if (left < 0 || static_cast<size_t>(left) >= levels_.size()) return kOutside;
-    const Level& level = levels_[static_cast<size_t>(left)];
+    const LevelRows& level = levels_[static_cast<size_t>(left)];
     int64_t rank = int64_t{row} - level.first_row;
     if (rank < 0 || rank >= level.rows) return kOutside;
     const size_t at = level.first_row_record + static_cast<size_t>(rank);
@@ -90,7 +90,7 @@ class Lens {
     return rows_[levels_[static_cast<size_t>(left)].first_row_record].first_cell;
   }
   size_t LevelSize(int32_t left) const {
-    const Level& level = levels_[static_cast<size_t>(left)];
+    const LevelRows& level = levels_[static_cast<size_t>(left)];
     return rows_[level.first_row_record + static_cast<size_t>(level.rows)].first_cell -
            rows_[level.first_row_record].first_cell;
   }
@@ -112,7 +112,7 @@ class Lens {
   }
   RowCells CellsOf(int64_t row, int32_t left) const {
     if (left < 0 || static_cast<size_t>(left) >= levels_.size()) return {};
-    const Level& level = levels_[static_cast<size_t>(left)];
+    const LevelRows& level = levels_[static_cast<size_t>(left)];
     const int64_t rank = row - level.first_row;
     if (rank < 0 || rank >= level.rows) return {};
     const size_t at = level.first_row_record + static_cast<size_t>(rank);
@@ -124,7 +124,7 @@ class Lens {
   // numbers.
   template <class Visit>
   void ForEach(int32_t left, Visit visit) const {
-    const Level& level = levels_[static_cast<size_t>(left)];
+    const LevelRows& level = levels_[static_cast<size_t>(left)];
     for (int32_t rank = 0; rank < level.rows; ++rank) {
       const size_t at = level.first_row_record + static_cast<size_t>(rank);
       const int32_t row = level.first_row + rank;
@@ -140,7 +140,8 @@ class Lens {
   bool OK() const;
 
  private:
-  struct Level {
+  // The rows of the lens at one number of steps left.
+  struct LevelRows {
     int32_t first_row;
     int32_t rows;
     size_t first_row_record;  // in rows_
@@ -152,7 +153,7 @@ class Lens {
 
   Metric metric_ = Metric::kSquare;
   Setting setting_;
-  std::vector<Level> levels_;
+  std::vector<LevelRows> levels_;
   std::vector<Row> rows_;  // and one more, where the last row's cells end
 };
 
@@ -259,6 +260,20 @@ class NonRetracingRule {
 
  private:
   NonRetracingReach reach_;
+};
+
+// A step rule without its test of reach: every step that stays on the lattice and may follow the
+// one before is taken, as the plain walk takes it.
+template <class Rule>
+struct Unpruned {
+  static constexpr const auto& kSteps = Rule::kSteps;
+  static constexpr Metric kMetric = Rule::kMetric;
+  static constexpr size_t kKinds = Rule::kKinds;
+  static constexpr size_t kMostAfter = Rule::kMostAfter;
+  explicit Unpruned(const Rule&) {}
+  static bool Follows(const Step& step, char previous) { return Rule::Follows(step, previous); }
+  static size_t KindOf(size_t arrival) { return Rule::KindOf(arrival); }
+  static bool Reaches(int32_t, int32_t, size_t, int32_t) { return true; }
 };
 
 // The index in kSteps of the step with the given letter, which is one of them.

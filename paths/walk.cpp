@@ -1,11 +1,12 @@
 // The plain core of the path programs: the recursive walk, its step rule (paths/rules.h) and
-// the one line writer (paths/lines.h). It reads as the definition of what is printed. The speed
-// sits behind what it calls: the endings replayed from memory answer one question at each point
+// the one line writer (paths/line_writer.h). It reads as the definition of what is printed. The
+// speed sits behind what it calls: the step rule enters no step after which the target is out of
+// reach, the endings replayed from memory answer one question at each point
 // (Endings::Replayed), and the line writer copies letters in fixed-size pieces.
 #include "paths/walk.h"
 
 #include "paths/endings.h"
-#include "paths/lines.h"
+#include "paths/line_writer.h"
 #include "paths/rules.h"
 
 namespace paths {
@@ -17,23 +18,15 @@ namespace {
 template <class Rule, bool kBounded>
 class Walker {
  public:
-  Walker(const Rule& rule, WalkLines& lines, const Setting& setting, int32_t replayed_steps,
-         EndingCache* cache)
-      : rule_(rule), lines_(lines), endings_(rule, lines, setting, replayed_steps, cache) {}
+  Walker(const Rule& rule, LineWriter& lines, const Setting& setting, int32_t replayed_steps)
+      : rule_(rule), lines_(lines), endings_(rule, lines, setting, replayed_steps) {}
 
-  void Start(Point start) { walk(start.column, start.row, 0); }
-  void Resume(Point start) { resume(start.column, start.row, 0); }
-  uint64_t Calls() const { return calls_ + endings_.Calls(); }
-
- private:
   // At (column, row) after `steps` steps, walkstr holding them: prints the walks that go on
-  // from here, depth first over the rule's steps in table order. The rule enters only steps
-  // after which the target can be reached in exactly the steps left, so every call lies on a
-  // printed walk (but the first when nothing is printed): without replaying, the calls are the
-  // first one and one per distinct beginning of a printed walk.
+  // from here, depth first over the rule's steps in table order. Pruned, the rule enters only
+  // steps after which the target can be reached in exactly the steps left, so every call lies
+  // on a printed walk (but the first when nothing is printed).
   void walk(int32_t column, int32_t row, int32_t steps) {
-    ++calls_;
-    if (steps == walklen) {  // at the target, unless walklen is 0
+    if (steps == walklen) {  // at the target, unless walklen is 0 or nothing is pruned
       if (column == a && row == b) lines_.Write();
       return;
     }
@@ -50,7 +43,6 @@ class Walker {
   // As walk, but walkstr holds from index `steps` on the rest of the first walk to print: goes
   // down along it, and past it goes on as walk.
   void resume(int32_t column, int32_t row, int32_t steps) {
-    ++calls_;
     if (steps == walklen) {
       lines_.Write();
       return;
@@ -72,20 +64,26 @@ class Walker {
                 });
   }
 
+ private:
   const Rule& rule_;
-  WalkLines& lines_;
+  LineWriter& lines_;
   Endings<Rule> endings_;
-  uint64_t calls_ = 0;  // `walk` and `resume` calls so far
 };
 
-// Calls body(walker) with a walker of the rule's class for the setting.
+// Calls body(walker) with a walker of the rule's class for the setting, pruned or not.
 template <bool kBounded, class Body>
-void WithWalker(StepRule rule, const Setting& setting, WalkLines& lines, const Tuning& tuning,
-                EndingCache* given, Body body) {
+void WithWalker(StepRule rule, const Setting& setting, LineWriter& lines, const Tuning& tuning,
+                Body body) {
   const int32_t replayed_steps = tuning.endings ? tuning.ending_steps : 0;
   auto run = [&]<class Rule>(const Rule& step_rule) {
-    Walker<Rule, kBounded> walker(step_rule, lines, setting, replayed_steps, given);
-    body(walker);
+    if (tuning.reach) {
+      Walker<Rule, kBounded> walker(step_rule, lines, setting, replayed_steps);
+      body(walker);
+    } else {
+      const Unpruned<Rule> unpruned(step_rule);
+      Walker<Unpruned<Rule>, kBounded> walker(unpruned, lines, setting, replayed_steps);
+      body(walker);
+    }
   };
   switch (rule) {
     case StepRule::kSquare:
@@ -102,23 +100,19 @@ void WithWalker(StepRule rule, const Setting& setting, WalkLines& lines, const T
 
 }  // namespace
 
-uint64_t Enumerate(StepRule rule, const Setting& setting, common::Output& out, const Tuning& tuning,
-                   EndingCache* cache) {
-  WalkLines lines(out, UINT64_MAX, tuning.piece_copies);
-  uint64_t calls = 0;
-  WithWalker<false>(rule, setting, lines, tuning, cache, [&](auto& walker) {
-    walker.Start(setting.start);
-    calls = walker.Calls();
-  });
-  return calls;
+void Enumerate(StepRule rule, const Setting& setting, common::Output& out, const Tuning& tuning) {
+  LineWriter lines(out, UINT64_MAX, tuning.piece_copies);
+  WithWalker<false>(rule, setting, lines, tuning,
+                    [&](auto& walker) { walker.walk(setting.start.column, setting.start.row, 0); });
 }
 
 void EnumerateFrom(StepRule rule, const Setting& setting, uint64_t most, common::Output& out,
                    const Tuning& tuning) {
   if (most == 0 || setting.length < 0) return;
-  WalkLines lines(out, most, tuning.piece_copies);
-  WithWalker<true>(rule, setting, lines, tuning, nullptr,
-                   [&](auto& walker) { walker.Resume(setting.start); });
+  LineWriter lines(out, most, tuning.piece_copies);
+  WithWalker<true>(rule, setting, lines, tuning, [&](auto& walker) {
+    walker.resume(setting.start.column, setting.start.row, 0);
+  });
 }
 
 }  // namespace paths

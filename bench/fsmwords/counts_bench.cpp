@@ -10,8 +10,11 @@
 // with for a mechanism. Every program writes into a pipe that the harness drains. A run that
 // fails or outlasts its bound is reported as failing, never folded into a ratio. The automata
 // come from make_count_automata.py, seeded, into the work folder; --short keeps the rows that
-// take a few seconds.
+// take a few seconds. --before puts another build's fsmwords beside ours on the counts and
+// samples (an older one, for figures before and after); --only runs the tables whose name
+// (plain, samples, pipelines, mechanisms, before) it gives, joined by commas.
 //   fsmwords_counts_bench <bin folder> <make_count_automata.py> <work folder> [--short]
+//                         [--before PATH] [--only TABLES]
 #include <sched.h>
 
 #include <algorithm>
@@ -45,6 +48,12 @@ struct Settings {
   std::string script;
   std::string work;
   bool short_run = false;
+  std::string before;  // another build's fsmwords, or empty
+  std::string only;    // the tables to run, or empty for all
+
+  bool Runs(const std::string& table) const {
+    return only.empty() || ("," + only + ",").find("," + table + ",") != std::string::npos;
+  }
 };
 
 struct Workload {
@@ -256,7 +265,7 @@ void Mechanisms(const Settings& settings, const std::vector<Workload>& rows,
               "without", "ratio");
   for (const Workload& w : rows) {
     for (const auto& [mechanism, processors] : mechanisms) {
-      const std::string cpus = processors == "2" ? Processors(2) : Processors(1);
+      const std::string cpus = processors == "all" ? "" : Processors(std::stoi(processors));
       Side with{On(cpus, Joined({settings.bin + "/fsmwords_tuned", "none", "--count"}, w.args))};
       Side without{
           On(cpus, Joined({settings.bin + "/fsmwords_tuned", mechanism, "--count"}, w.args))};
@@ -267,6 +276,57 @@ void Mechanisms(const Settings& settings, const std::vector<Workload>& rows,
         continue;
       }
       std::printf(" | %8.3f %8.3f %6.2fx\n", compared.theirs, compared.ours, compared.ratio);
+      std::fflush(stdout);
+    }
+  }
+  std::printf("\n");
+}
+
+// Our fsmwords against the build before, on the same rows: seconds and peak memory, on the
+// given processors.
+void AgainstBefore(const Settings& settings, const std::vector<Workload>& rows,
+                   const std::vector<std::string>& processor_counts) {
+  std::printf(
+      "Against the build before (%s): seconds and peak MiB of ours, ours / before in time and "
+      "in memory (below 1: ours is faster or smaller); the outputs' lines and bytes checked "
+      "equal.\n",
+      settings.before.c_str());
+  std::printf("%-60s %-10s | %8s %7s | %8s %8s\n", "workload", "processors", "ours s", "MiB",
+              "time", "memory");
+  for (const Workload& w : rows) {
+    for (const std::string& processors : processor_counts) {
+      const std::string cpus = processors == "all" ? "" : Processors(std::stoi(processors));
+      // Lines and bytes checked rather than the output kept: a driver that holds a large output
+      // would be counted into the memory of every program it starts.
+      const std::vector<std::string> ours = On(cpus, Joined({settings.bin + "/fsmwords"}, w.args));
+      const std::vector<std::string> before = On(cpus, Joined({settings.before}, w.args));
+      bench::RunSettings counted;
+      counted.time_bound = kBoundSeconds;
+      counted.count_lines = true;
+      size_t ours_peak = 0;
+      size_t before_peak = 0;
+      bool same = true;
+      auto run = [&](const std::vector<std::string>& argv, size_t& peak, bench::Timing& seen) {
+        const bench::Timing timing = bench::Run(argv, counted);
+        peak = std::max(peak, timing.peak_rss);
+        same = same && timing.finished && timing.status == 0;
+        if (seen.lines == 0 && seen.bytes == 0) seen = timing;
+        same = same && timing.lines == seen.lines && timing.bytes == seen.bytes;
+        return timing.seconds;
+      };
+      bench::Timing seen;
+      const double first = run(ours, ours_peak, seen);
+      run(before, before_peak, seen);
+      const bench::Comparison compared = bench::MedianOfPairs(
+          [&] { return run(ours, ours_peak, seen); },
+          [&] { return run(before, before_peak, seen); }, first < 1 ? kPairs : kLongPairs);
+      std::printf("%-60s %-10s", w.name.c_str(), processors.c_str());
+      if (!same) {
+        std::printf(" | fails or prints otherwise than the build before\n");
+        continue;
+      }
+      std::printf(" | %8.3f %7.1f | %7.2fx %7.2fx\n", compared.ours, MiB(ours_peak), compared.ratio,
+                  static_cast<double>(ours_peak) / static_cast<double>(before_peak));
       std::fflush(stdout);
     }
   }
@@ -299,8 +359,27 @@ Workload Random(const Settings& settings, const std::string& states, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) Fail("usage: fsmwords_counts_bench BIN make_count_automata.py WORK [--short]");
-  Settings settings{argv[1], argv[2], argv[3], argc > 4 && std::string(argv[4]) == "--short"};
+  if (argc < 4) {
+    Fail(
+        "usage: fsmwords_counts_bench BIN make_count_automata.py WORK [--short] [--before PATH]"
+        " [--only TABLES]");
+  }
+  Settings settings;
+  settings.bin = argv[1];
+  settings.script = argv[2];
+  settings.work = argv[3];
+  for (int i = 4; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (flag == "--short") {
+      settings.short_run = true;
+    } else if (flag == "--before" && i + 1 < argc) {
+      settings.before = argv[++i];
+    } else if (flag == "--only" && i + 1 < argc) {
+      settings.only = argv[++i];
+    } else {
+      Fail("unknown option " + flag);
+    }
+  }
   std::filesystem::create_directories(settings.work);
   const std::string example =
       (std::filesystem::path(settings.script).parent_path() / "../../examples/example.aut2")
@@ -321,7 +400,7 @@ int main(int argc, char** argv) {
     plain_rows.push_back(Random(settings, "100000", "1000000", "1000"));
     plain_rows.push_back(Random(settings, "1000000", "10000000", "100"));
   }
-  AgainstPlain(settings, plain_rows);
+  if (settings.Runs("plain")) AgainstPlain(settings, plain_rows);
 
   std::vector<Workload> samples = {
       {"example.aut2 n=2662, --sample=20000",
@@ -334,7 +413,7 @@ int main(int argc, char** argv) {
     samples.push_back({"random 100000/1000000 n=1000, --sample=100",
                        Joined({"--sample=100", "--seed=1"}, large.args)});
   }
-  Samples(settings, samples);
+  if (settings.Runs("samples")) Samples(settings, samples);
 
   std::vector<Workload> pipelines = {Random(settings, "100", "300", "14"),
                                      Random(settings, "1000", "10000", "8")};
@@ -342,16 +421,27 @@ int main(int argc, char** argv) {
     pipelines.push_back(Random(settings, "100", "300", "16"));
     pipelines.push_back(Random(settings, "1000", "10000", "9"));
   }
-  AgainstPipelines(settings, pipelines);
+  if (settings.Runs("pipelines")) AgainstPipelines(settings, pipelines);
 
-  if (settings.short_run) return 0;  // the mechanisms in the full run only
+  if (!settings.before.empty() && settings.Runs("before")) {
+    std::vector<Workload> counts;
+    for (const Workload& w : plain_rows) counts.push_back({w.name, Joined({"--count"}, w.args)});
+    AgainstBefore(settings, counts, {"1", "all"});
+    AgainstBefore(settings, samples, {"all"});
+  }
+
+  if (settings.short_run || !settings.Runs("mechanisms")) return 0;  // in the full run only
   const std::vector<Workload> mechanism_rows = {Random(settings, "10000", "100000", "1000"),
                                                 Random(settings, "100000", "1000000", "1000")};
+  // The threads on as many processors as a user might give the count, each against none.
   Mechanisms(settings, mechanism_rows,
              {{"meet-in-middle", "1"},
               {"same-sources", "1"},
               {"prefetch", "1"},
               {"huge-pages", "1"},
-              {"threads", "2"}});
+              {"threads", "2"},
+              {"threads", "4"},
+              {"threads", "8"},
+              {"threads", "all"}});
   return 0;
 }

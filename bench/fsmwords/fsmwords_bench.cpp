@@ -5,11 +5,12 @@
 // in turn (fsmwords_tuned). Every run writes into a pipe that the driver drains; each figure is
 // the median of interleaved pairs, and every ratio reads as ours over theirs.
 //
-//   fsmwords_bench BIN_DIR make_automata.py [--program PATH] [--only TEXT] [--no-switches]
+//   fsmwords_bench BIN_DIR make_automata.py [--program PATH] [--before PATH] [--only TEXT]
+//                  [--no-switches]
 //
-// --program measures another build of fsmwords in place of BIN_DIR/fsmwords (an older one, for
-// figures before and after); its output must be the same. --only keeps the workloads whose
-// description holds TEXT.
+// --program measures another build of fsmwords in place of BIN_DIR/fsmwords; --before puts
+// another build beside it, in interleaved pairs (an older one, for figures before and after);
+// the output of either must be the same. --only keeps the workloads whose description holds TEXT.
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,9 +29,9 @@ namespace {
 
 // The mechanisms of the walk, its reader and its output that fsmwords_tuned can turn off
 // (fsmwords/tuning.h, common/output.h).
-const char* const kMechanisms[] = {"suffix-blocks", "swept-levels", "dead-ends-where-met-twice",
-                                   "forward-reach", "piece-copies", "remapped-growth",
-                                   "wide-pipe"};
+const char* const kMechanisms[] = {
+    "dead-ends",    "dead-ends-where-met-twice", "suffix-blocks", "forward-reach",
+    "piece-copies", "remapped-growth",           "wide-pipe"};
 
 constexpr double kPlainBound = 20;     // seconds given to a plain walk that cannot finish sooner
 constexpr double kSwitchedBound = 60;  // seconds given to a run without one mechanism
@@ -141,6 +142,7 @@ struct Options {
   std::string bin;
   std::string script;
   std::string program;
+  std::string before;
   std::string only;
   bool switches = true;
 };
@@ -149,14 +151,16 @@ Options ParseOptions(int argc, char** argv) {
   const bool short_run = bench::TakeFlag(argc, argv, "--short");  // without the switched runs
   if (argc < 3) {
     Fail(
-        "usage: fsmwords_bench BIN_DIR make_automata.py [--program PATH] [--only TEXT]"
-        " [--no-switches]");
+        "usage: fsmwords_bench BIN_DIR make_automata.py [--program PATH] [--before PATH]"
+        " [--only TEXT] [--no-switches]");
   }
-  Options options{argv[1], argv[2], std::string(argv[1]) + "/fsmwords", "", !short_run};
+  Options options{argv[1], argv[2], std::string(argv[1]) + "/fsmwords", "", "", !short_run};
   for (int i = 3; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--program" && i + 1 < argc) {
       options.program = argv[++i];
+    } else if (flag == "--before" && i + 1 < argc) {
+      options.before = argv[++i];
     } else if (flag == "--only" && i + 1 < argc) {
       options.only = argv[++i];
     } else if (flag == "--no-switches") {
@@ -197,6 +201,16 @@ void Measure(const Options& options, const Workload& work) {
   std::printf("%s: %llu lines, %.1f MB; %d pairs\n", work.what.c_str(),
               static_cast<unsigned long long>(first.lines), first.bytes / 1e6, pairs);
 
+  if (!options.before.empty()) {
+    Side again(ours);
+    Side before(Command(options.before, work));
+    const bench::Comparison built = Compare(again, before, first, pairs);
+    std::printf(
+        "  fsmwords %9.4f s  peak %7.1f MiB | before %9.4f s  peak %7.1f MiB | "
+        "fsmwords / before %.2fx time, %.2fx memory\n",
+        built.ours, Mib(again.peak_rss), built.theirs, Mib(before.peak_rss), built.ratio,
+        static_cast<double>(again.peak_rss) / static_cast<double>(before.peak_rss));
+  }
   Side fsmwords(ours);
   Side plain(Command(options.bin + "/fsmwords_reference", work));
   if (!work.plain_feasible && !options.switches) {

@@ -11,9 +11,9 @@
 namespace {
 
 constexpr bench::Mechanism<fsmwords::Tuning> kMechanisms[] = {
-    {"suffix-blocks", &fsmwords::Tuning::suffix_blocks},
+    {"dead-ends", &fsmwords::Tuning::dead_ends},
     {"dead-ends-where-met-twice", &fsmwords::Tuning::dead_ends_where_met_twice},
-    {"swept-levels", &fsmwords::Tuning::swept_levels},
+    {"suffix-blocks", &fsmwords::Tuning::suffix_blocks},
     {"forward-reach", &fsmwords::Tuning::forward_reach},
     {"piece-copies", &fsmwords::Tuning::piece_copies},
     {"meet-in-middle", &fsmwords::Tuning::meet_in_middle},
@@ -31,7 +31,7 @@ int Tuned(common::Arguments args, common::Output& out) {
         "usage: fsmwords_tuned none|MECHANISM[,MECHANISM]... [options] file.aut2 n s e1 ...\n");
     return 2;
   }
-  return fsmwords::Run(args.subspan(1), out, tuning);
+  return fsmwords::RunCommandLine(args.subspan(1), out, tuning);
 }
 
 }  // namespace

@@ -169,11 +169,29 @@ def huge_length(folder):
     return [("2 states, no word of length 2^31 - 1", path, 2147483647, 0, "0", "-")]
 
 
+def dead_loops(folder):
+    """A path of 100 states that ends in a loop on its last, the end state, and from each of its
+    states a way into 1000 states that lead only among themselves, two ways each: the one word
+    of each length stands beside 2^n paths that never finish, met again and again."""
+    rng = random.Random(SEED + 1)  # of its own, so that the automata above stay as they were
+    chain, dead = 100, 1000
+    lines = [str(chain + dead)]
+    for s in range(chain):
+        target = s + 1 if s + 1 < chain else s
+        lines.append("%d (%d,a) (%d,b)" % (s, target, chain + rng.randrange(dead)))
+    for s in range(chain, chain + dead):
+        lines.append("%d (%d,c) (%d,d)" % (s, chain + rng.randrange(dead),
+                                           chain + rng.randrange(dead)))
+    path = write(folder, "dead-loops.aut2", lines)
+    return [("a path beside 1000 states that never finish, one word, n = 200", path, 200, 0,
+             str(chain - 1), "-")]
+
+
 def main():
     folder = sys.argv[1]
     rng = random.Random(SEED)
     workloads = small(rng, folder) + chain(folder) + prime_cycles(folder) + ring(folder)
-    workloads += large(rng, folder) + huge_length(folder)
+    workloads += large(rng, folder) + huge_length(folder) + dead_loops(folder)
     with open(os.path.join(folder, "workloads.tsv"), "w") as out:
         for work in workloads:
             out.write("\t".join(map(str, work)) + "\n")

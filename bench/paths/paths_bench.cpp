@@ -1,10 +1,10 @@
 // Times the path programs side by side, in interleaved pairs, and prints medians and the median
 // of the pairs' ratios:
 //  - against the floor (bench_floor writing the same number of bytes), where output dominates;
-//  - against the plain unpruned enumerator (paths_reference), where dead ends dominate. A run
-//    of it that would take too long is stopped at a time bound; it reports the calls made by
-//    then, and its whole time is estimated from its rate and the number of calls the unpruned
-//    search makes (counted here, walk by walk length);
+//  - against the plain walk (paths_reference), where dead ends dominate. A run of it that would
+//    take too long is stopped at a time bound, and its whole time is estimated from the number
+//    of calls the unpruned search makes (counted here, walk by walk length) at the time a call
+//    takes in a run of the same program that finishes;
 //  - against a build given as a second folder (before/ours), when one is;
 //  - against themselves with each speed mechanism turned off (paths_tuned): off/on is what the
 //    mechanism buys.
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,27 @@ std::vector<std::string> Numbers(const Workload& w) {
   return numbers;
 }
 
+std::vector<std::string> ReferenceCommand(const std::string& bin, const Workload& w) {
+  std::vector<std::string> reference = {bin + "/paths_reference", w.program};
+  for (const std::string& number : Numbers(w)) reference.push_back(number);
+  return reference;
+}
+
+double PlainCalls(const Workload& w) {
+  return UnprunedCalls(w.program, w.args[0], w.args[1], w.args[2], w.args[3], w.args[6]);
+}
+
+// The seconds a call of the plain walk takes, for each program: a run of a few tenths of a second
+// on a small lattice, timed three times (the median).
+double SecondsPerCall(const std::string& bin, const std::string& program) {
+  const Workload w = program == "hexpath"     ? Workload{program, {5, 5, 0, 0, 4, 4, 12}}
+                     : program == "quadpath2" ? Workload{program, {6, 6, 0, 0, 5, 5, 20}}
+                                              : Workload{program, {5, 5, 0, 0, 4, 4, 16}};
+  std::vector<double> seconds;
+  for (int run = 0; run < 3; ++run) seconds.push_back(bench::Run(ReferenceCommand(bin, w)).seconds);
+  return bench::Median(seconds) / PlainCalls(w);
+}
+
 // What a run does, by what it printed: mostly output, a few walks among many dead ends, or none.
 const char* Kind(const bench::Timing& counted) {
   if (counted.lines == 0) return "no walk";
@@ -130,13 +152,12 @@ int main(int argc, char** argv) {
   std::printf(" %11s %9s\n", "ref ms", "ref/ours");
 
   std::vector<bench::Timing> counts;
+  std::vector<bool> plain_finishes;        // by workload: the plain walk ends within the bound
+  std::map<std::string, double> per_call;  // seconds per call of the plain walk, by program
   for (const Workload& w : workloads) {
     std::vector<std::string> ours = {bin + "/" + w.program};
-    std::vector<std::string> reference = {bin + "/paths_reference", w.program};
-    for (const std::string& number : Numbers(w)) {
-      ours.push_back(number);
-      reference.push_back(number);
-    }
+    for (const std::string& number : Numbers(w)) ours.push_back(number);
+    const std::vector<std::string> reference = ReferenceCommand(bin, w);
     bench::RunSettings counting;
     counting.count_lines = true;
     const bench::Timing counted = bench::Run(ours, counting);
@@ -147,9 +168,8 @@ int main(int argc, char** argv) {
         [&] { return Seconds(ours, bytes); }, [&] { return Seconds(floor, bytes); }, kPairs);
     std::printf("%-9s %-34s %9llu %10llu %9.2g %8.1f %8.1f %7.2f", Kind(counted),
                 Command(w).c_str(), static_cast<unsigned long long>(counted.lines),
-                static_cast<unsigned long long>(bytes),
-                UnprunedCalls(w.program, w.args[0], w.args[1], w.args[2], w.args[3], w.args[6]),
-                to_floor.ours * 1e3, to_floor.theirs * 1e3, to_floor.ratio);
+                static_cast<unsigned long long>(bytes), PlainCalls(w), to_floor.ours * 1e3,
+                to_floor.theirs * 1e3, to_floor.ratio);
     if (!before.empty()) {
       std::vector<std::string> theirs = ours;
       theirs[0] = before + "/" + w.program;
@@ -161,6 +181,7 @@ int main(int argc, char** argv) {
     bench::RunSettings bounded;
     bounded.time_bound = kReferenceBound;
     const bench::Timing first = bench::Run(reference, bounded);
+    plain_finishes.push_back(first.finished);
     double reference_seconds = first.seconds;
     double ratio = first.seconds / to_floor.ours;
     if (first.finished && first.seconds < 2) {
@@ -170,10 +191,8 @@ int main(int argc, char** argv) {
       ratio = to_reference.ratio;
     }
     if (!first.finished) {
-      const double calls_made = std::strtod(first.err.c_str(), nullptr);
-      const double plain_calls =
-          UnprunedCalls(w.program, w.args[0], w.args[1], w.args[2], w.args[3], w.args[6]);
-      reference_seconds = calls_made > 0 ? first.seconds * plain_calls / calls_made : 0;
+      if (per_call.count(w.program) == 0) per_call[w.program] = SecondsPerCall(bin, w.program);
+      reference_seconds = per_call[w.program] * PlainCalls(w);
       ratio = reference_seconds / to_floor.ours;
     }
     const char* mark = first.finished ? "" : "~";
@@ -211,6 +230,17 @@ int main(int argc, char** argv) {
         return bench::Run(argv, null_sink).seconds;
       },
       bin + "/paths_tuned", {"endings", "pieces"}, rows, kMechanismPairs);
+  // Without reach nothing is pruned: only where the plain walk ends within its bound.
+  std::vector<bench::BuysRow> feasible;
+  for (size_t i = 0; i < workloads.size(); ++i) {
+    if (plain_finishes[i]) feasible.push_back(rows[i]);
+  }
+  std::printf(
+      "\nreach, no step entered after which the target is out of reach, on the workloads whose "
+      "plain walk ends within %.0f s:",
+      kReferenceBound);
+  bench::PrintBuys([](const std::vector<std::string>& argv) { return bench::Run(argv).seconds; },
+                   bin + "/paths_tuned", {"reach"}, feasible, kMechanismPairs);
   std::printf("A mechanism stays where it buys at least 1.2 on a workload a user would run.\n");
   return 0;
 }

@@ -1,19 +1,19 @@
 // A path program with some of its speed mechanisms turned off, for bench/paths to show what each
 // buys:
 //   paths_tuned OFF quadpath|hexpath|quadpath2 [options] nc nr x y a b n
-// OFF names the mechanisms turned off, joined by commas (endings, pieces, transitions, and
-// the output's wide-pipe), or is
-// "none". The options and arguments, the output and the status are those of the program.
-#include <string_view>
+// OFF names the mechanisms turned off, joined by commas (reach, endings, pieces, transitions,
+// and the output's wide-pipe), or is "none". The options and arguments, the output and the
+// status are those of the program.
+#include <optional>
 
 #include "bench/support/mechanisms.h"
-#include "common/options.h"
 #include "common/program.h"
 #include "paths/paths.h"
 
 namespace {
 
 constexpr bench::Mechanism<paths::Tuning> kMechanisms[] = {
+    {"reach", &paths::Tuning::reach},
     {"endings", &paths::Tuning::endings},
     {"pieces", &paths::Tuning::piece_copies},
     {"transitions", &paths::Tuning::transitions},
@@ -21,25 +21,15 @@ constexpr bench::Mechanism<paths::Tuning> kMechanisms[] = {
 
 int Tuned(common::Arguments args, common::Output& out) {
   paths::Tuning tuning;
-  if (args.size() < 2 || !bench::TurnOff(args[0], kMechanisms, tuning, out)) {
+  const std::optional<paths::StepRule> rule =
+      args.size() < 2 ? std::nullopt : paths::RuleOfProgram(args[1]);
+  if (!rule || !bench::TurnOff(args[0], kMechanisms, tuning, out)) {
     out.Write(
         "usage: paths_tuned none|MECHANISM[,MECHANISM]... quadpath|hexpath|quadpath2 "
         "[options] nc nr x y a b n\n");
     return 2;
   }
-  const std::string_view program = args[1];
-  const paths::StepRule rule = program == "hexpath"     ? paths::StepRule::kTriangular
-                               : program == "quadpath2" ? paths::StepRule::kNonRetracing
-                                                        : paths::StepRule::kSquare;
-  common::Arguments rest = args.subspan(2);
-  common::Options options;
-  if (common::Refusal why = common::TakeOptions(rest, common::OptionSet::kSampling, options)) {
-    common::Complain(why.reason());
-    return 2;
-  }
-  std::vector<std::string_view> numbers(rest.begin(), rest.end());
-  if (numbers.size() > 7) numbers.resize(7);
-  return paths::Run(program, "", rule, numbers, options, out, tuning);
+  return paths::RunCommandLine(*rule, args.subspan(2), out, tuning);
 }
 
 }  // namespace

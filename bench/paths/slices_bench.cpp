@@ -4,13 +4,15 @@
 //    to print its first line;
 //  - the cost of starting a slice at a rank of the largest sets (n = 127 on a 1000 x 1000
 //    lattice: the table of counts and one descent), against --count of the same walks.
+//  - against a build given as a second folder (ours/before): the parts and the late slices.
 // Medians of interleaved pairs. The files go to a temporary folder that is removed at the end.
-//   slices_bench <folder of the built programs>
+//   slices_bench <folder of the built programs> [<folder of another build's programs>]
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/support/harness.h"
@@ -41,10 +43,12 @@ std::string Parts(const std::string& program, const std::string& args, int k,
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: slices_bench <folder of the built programs>\n", stderr);
+    std::fputs("usage: slices_bench <folder of the built programs> [<folder of another build>]\n",
+               stderr);
     return 2;
   }
   const std::string bin = argv[1];
+  const std::string before = argc > 2 ? argv[2] : "";
   char folder_template[] = "/tmp/slices_bench.XXXXXX";
   const char* made = mkdtemp(folder_template);
   if (made == nullptr) {
@@ -117,6 +121,40 @@ int main(int argc, char** argv) {
     std::printf("%-56s %10.1f %10.1f %10.2f\n",
                 (program + " --from=<among the last ten>" + centre + length).c_str(),
                 pair.ours * 1e3, pair.theirs * 1e3, pair.ratio);
+  }
+  if (!before.empty()) {
+    std::printf(
+        "\nAgainst the build in %s: the same commands, ours and theirs in %d interleaved pairs; "
+        "ours/before below 1 when ours is faster.\n",
+        before.c_str(), kPairs);
+    std::printf("%-64s %10s %10s %10s\n", "command", "ours ms", "before ms", "ours/before");
+    std::vector<std::pair<std::string, std::string>> commands;  // what is run, and its label
+    for (const Workload& w : workloads) {
+      for (int k : {2, 8}) {
+        commands.push_back({Parts("BIN/" + w.program, w.args, k, folder),
+                            w.program + " " + w.args + ", " + std::to_string(k) + " parts"});
+      }
+    }
+    for (const std::string program : {"quadpath", "hexpath", "quadpath2"}) {
+      const std::string length = program == "hexpath" ? "127" : "126";
+      commands.push_back({"BIN/" + program + " --from=1" + centre + length + " | head -n 3",
+                          program + " --from=1" + centre + length});
+    }
+    for (const auto& [command, label] : commands) {
+      auto with = [&](const std::string& folder_of) {
+        std::string line = command;
+        for (size_t at = line.find("BIN/"); at != std::string::npos; at = line.find("BIN/", at)) {
+          line.replace(at, 3, folder_of);
+          at += folder_of.size();
+        }
+        return line;
+      };
+      const bench::Comparison pair = bench::MedianOfPairs(
+          [&] { return Seconds(with(bin)); }, [&] { return Seconds(with(before)); }, kPairs);
+      std::printf("%-64s %10.1f %10.1f %10.2f\n", label.c_str(), pair.ours * 1e3, pair.theirs * 1e3,
+                  pair.ratio);
+      std::fflush(stdout);
+    }
   }
   std::system(("rm -rf " + folder).c_str());
   return 0;

@@ -16,40 +16,40 @@
 #include "common/output.h"
 #include "fsmwords/automaton.h"
 #include "fsmwords/count.h"
-#include "fsmwords/crew.h"
-#include "fsmwords/end_states.h"
+#include "fsmwords/levels/count_row.h"
+#include "fsmwords/levels/crew.h"
+#include "fsmwords/plain.h"
 #include "fsmwords/ranks.h"
 #include "fsmwords/run.h"
 #include "fsmwords/words.h"
 #include "tests/fsmwords/automata.h"
-#include "tests/fsmwords/plain_walk.h"
+#include "tests/fsmwords/printed.h"
 #include "tests/support/chi_square.h"
 #include "tests/support/lines.h"
 
 namespace {
 
-using fsmwords::aut;
-
+using fsmwords::Automaton;
+using fsmwords::Words;
 using fsmwords_testing::kExample;
 using fsmwords_testing::LoadAutomaton;
+using fsmwords_testing::Printed;
+using fsmwords_testing::WordsOfPaths;
 using testing_support::ChiSquareAgainst;
 using testing_support::ChiSquareBound;
 using testing_support::IsSubsequence;
 using testing_support::SplitLines;
 using testing_support::UniformChiSquare;
 
-// What a call prints into an Output, as text.
-template <class Print>
-std::string Printed(Print print) {
-  std::string text;
-  common::Output out(&text);
-  print(out);
-  out.Flush();
-  return text;
+std::string PlainWords(const Automaton& aut, int32_t n, int32_t start,
+                       const std::vector<int32_t>& ends) {
+  return Printed(
+      [&](common::Output& out) { fsmwords::PlainWalk(Words(aut, n, ends), start, out); });
 }
 
-std::string PlainWords(int32_t n, int32_t start, const std::vector<int32_t>& ends) {
-  return fsmwords_testing::PlainWalk(n, ends).From(start);
+mpz_class PlainCount(const Automaton& aut, int32_t n, int32_t start,
+                     const std::vector<int32_t>& ends) {
+  return fsmwords::PlainCount(Words(aut, n, ends), start);
 }
 
 std::string Command(int32_t n, int32_t start, const std::vector<int32_t>& ends) {
@@ -78,16 +78,10 @@ std::vector<CountVariant> CountVariants() {
   return variants;
 }
 
-fsmwords::WordCount CountOf(int32_t n, int32_t start, const std::vector<int32_t>& ends,
-                            const fsmwords::Tuning& tuning = fsmwords::Tuning()) {
-  const fsmwords::EndStates end_states(aut, ends);
-  fsmwords::Progress silent;
-  return fsmwords::CountWords(aut, end_states, start, n, tuning, silent);
-}
-
-mpz_class Count(int32_t n, int32_t start, const std::vector<int32_t>& ends,
+mpz_class Count(const Automaton& aut, int32_t n, int32_t start, const std::vector<int32_t>& ends,
                 const fsmwords::Tuning& tuning = fsmwords::Tuning()) {
-  return CountOf(n, start, ends, tuning).lines;
+  fsmwords::Progress silent;
+  return fsmwords::CountWords(Words(aut, n, ends), start, tuning, silent);
 }
 
 // The lines of the plain walk's output with the ranks that a sample of m hands out for a seed.
@@ -102,21 +96,22 @@ std::string LinesOfRanks(const std::vector<std::string>& plain, uint64_t m, uint
 
 // The words of a sample's ranks, found from a table held whole or, with a budget of nothing,
 // from every K-th of its levels; the table's levels must hold their invariant.
-std::string WordsOfRanks(int32_t n, int32_t start, const std::vector<int32_t>& ends, uint64_t m,
-                         uint64_t seed, uint64_t budget) {
-  const fsmwords::EndStates end_states(aut, ends);
+std::string WordsOfRanks(const Automaton& aut, int32_t n, int32_t start,
+                         const std::vector<int32_t>& ends, uint64_t m, uint64_t seed,
+                         uint64_t budget) {
+  const Words words(aut, n, ends);
   fsmwords::Progress silent;
-  fsmwords::RankTable table(aut, end_states, start, n, fsmwords::Tuning(), silent, budget);
+  fsmwords::RankTable table(words, start, fsmwords::Tuning(), silent, budget);
   EXPECT_TRUE(table.OK());
   common::Draws draws(seed);
-  common::RankSample sample(Count(n, start, ends), m, draws);
+  common::RankSample sample(Count(aut, n, start, ends), m, draws);
   std::vector<mpz_class> ranks;
   mpz_class rank;
   while (sample.Next(rank)) ranks.push_back(rank);
   std::vector<uint32_t> paths;
   table.Unrank(ranks, paths);
   EXPECT_TRUE(table.OK());
-  return fsmwords_testing::WordsOfPaths(paths, static_cast<size_t>(n));
+  return WordsOfPaths(aut, paths, static_cast<size_t>(n));
 }
 
 // A random automaton as a file's text: some states without transitions, targets also outside
@@ -136,13 +131,13 @@ std::string RandomAutomaton(std::mt19937& random, int32_t states, int32_t most_t
   return text;
 }
 
-struct Automaton {
+struct AutomatonText {
   std::string name;
   std::string text;
 };
 
-std::vector<Automaton> SmallAutomata() {
-  std::vector<Automaton> automata = {
+std::vector<AutomatonText> SmallAutomata() {
+  std::vector<AutomatonText> automata = {
       {"worked example", kExample},
       {"equal labels to one state and to two", "2\n0 (1,x) (1,x) (0,x) (1,y)\n1 (0,x)\n"},
       {"states without transitions", "4\n0 (1,a) (2,b) (3,c)\n1\n2 (2,c) (0,d)\n3\n"},
@@ -163,9 +158,9 @@ std::vector<Automaton> SmallAutomata() {
 // number of lines that the plain walk prints, and the words of every rank (or 40 of them) are
 // the lines of those ranks, with the table held whole and with only every K-th of its levels.
 TEST(CountWords, CountAndRankEveryLineOfThePlainWalk) {
-  for (const Automaton& automaton : SmallAutomata()) {
+  for (const AutomatonText& automaton : SmallAutomata()) {
     SCOPED_TRACE(automaton.name);
-    LoadAutomaton(automaton.text);
+    const Automaton aut = LoadAutomaton(automaton.text);
     const int32_t states = static_cast<int32_t>(aut.states());
     std::vector<std::vector<int32_t>> end_sets;
     for (int32_t e = -1; e <= states + 9; e += (e == states ? 9 : 1)) {
@@ -176,53 +171,22 @@ TEST(CountWords, CountAndRankEveryLineOfThePlainWalk) {
     for (int32_t start = -1; start <= states; ++start) {
       for (const std::vector<int32_t>& ends : end_sets) {
         for (int32_t n = -1; n <= 10; ++n) {
-          const std::vector<std::string> lines = SplitLines(PlainWords(n, start, ends));
+          const std::vector<std::string> lines = SplitLines(PlainWords(aut, n, start, ends));
+          ASSERT_EQ(PlainCount(aut, n, start, ends), lines.size()) << Command(n, start, ends);
           for (const CountVariant& variant : CountVariants()) {
-            ASSERT_EQ(Count(n, start, ends, variant.tuning), lines.size())
+            ASSERT_EQ(Count(aut, n, start, ends, variant.tuning), lines.size())
                 << Command(n, start, ends) << " " << variant.name;
           }
           if (n <= 0 || lines.empty()) continue;
           for (uint64_t budget : {fsmwords::RankTable::kBudget, uint64_t{0}}) {
             const uint64_t m = std::min<uint64_t>(lines.size(), 40);
-            ASSERT_EQ(WordsOfRanks(n, start, ends, m, 3, budget), LinesOfRanks(lines, m, 3))
+            ASSERT_EQ(WordsOfRanks(aut, n, start, ends, m, 3, budget), LinesOfRanks(lines, m, 3))
                 << Command(n, start, ends) << " budget " << budget;
           }
         }
       }
     }
   }
-}
-
-// The number of paths from start counted forwards over the whole table, one big number per
-// state, for counts far beyond any plain walk.
-mpz_class ForwardCount(int32_t n, int32_t start, const std::vector<int32_t>& ends) {
-  std::vector<mpz_class> here(aut.states());
-  here[static_cast<size_t>(start)] = 1;
-  mpz_class outside;  // paths whose last transition leads to an end state outside the table
-  for (int32_t depth = 0; depth < n; ++depth) {
-    std::vector<mpz_class> next(aut.states());
-    for (size_t s = 0; s < aut.states(); ++s) {
-      if (here[s] == 0) continue;
-      for (uint32_t t = aut.Begin(static_cast<int32_t>(s)); t < aut.End(static_cast<int32_t>(s));
-           ++t) {
-        const int32_t target = aut.target(t);
-        if (fsmwords::InTable(target)) {
-          next[static_cast<size_t>(target)] += here[s];
-        } else if (depth == n - 1 && std::count(ends.begin(), ends.end(), target) > 0) {
-          outside += here[s];
-        }
-      }
-    }
-    here = std::move(next);
-  }
-  std::vector<int32_t> distinct = ends;
-  std::sort(distinct.begin(), distinct.end());
-  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  mpz_class total = outside;
-  for (int32_t end : distinct) {
-    if (fsmwords::InTable(end)) total += here[static_cast<size_t>(end)];
-  }
-  return total;
 }
 
 std::string Loops(int loops) {
@@ -240,9 +204,9 @@ struct Counted {
 };
 
 // Counts of many limbs, with levels that widen and levels that stay narrow, levels that repeat
-// and levels that die out, against the forward count, with each variant of the mechanisms; odd
-// and even lengths; and the table of ranks, whole and from checkpoints, holds.
-TEST(CountWords, CountBeyondEnumerationAsTheForwardCount) {
+// and levels that die out, against the plain count, with each variant of the mechanisms; odd and
+// even lengths; and the table of ranks, whole and from checkpoints, holds.
+TEST(CountWords, CountBeyondEnumerationAsThePlainCount) {
   std::mt19937 random(7);
   const std::string random_text = RandomAutomaton(random, 40, 6);
   const std::string large_text = RandomAutomaton(random, 4000, 12);
@@ -260,15 +224,15 @@ TEST(CountWords, CountBeyondEnumerationAsTheForwardCount) {
   };
   for (const Counted& c : cases) {
     SCOPED_TRACE(c.name);
-    LoadAutomaton(c.text);
-    const mpz_class total = ForwardCount(c.n, c.start, c.ends);
+    const Automaton aut = LoadAutomaton(c.text);
+    const mpz_class total = PlainCount(aut, c.n, c.start, c.ends);
     for (const CountVariant& variant : CountVariants()) {
-      EXPECT_EQ(Count(c.n, c.start, c.ends, variant.tuning), total) << variant.name;
+      EXPECT_EQ(Count(aut, c.n, c.start, c.ends, variant.tuning), total) << variant.name;
     }
-    const fsmwords::EndStates end_states(aut, c.ends);
+    const Words words(aut, c.n, c.ends);
     fsmwords::Progress silent;
     for (uint64_t budget : {fsmwords::RankTable::kBudget, uint64_t{0}}) {
-      fsmwords::RankTable table(aut, end_states, c.start, c.n, fsmwords::Tuning(), silent, budget);
+      fsmwords::RankTable table(words, c.start, fsmwords::Tuning(), silent, budget);
       EXPECT_TRUE(table.OK());
     }
   }
@@ -289,35 +253,71 @@ TEST(CountWords, CountsTheLongestLengthsWhereLevelsRepeat) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    LoadAutomaton(c.text);
-    EXPECT_EQ(Count(INT32_MAX, 0, c.ends), c.lines);
+    const Automaton aut = LoadAutomaton(c.text);
+    EXPECT_EQ(Count(aut, INT32_MAX, 0, c.ends), c.lines);
   }
 }
 
-// The threads share out the sums of a large level, where more than one processor is allowed.
-TEST(CountWords, SharesLargeLevelsOutAmongThreads) {
-  if (fsmwords::AllowedProcessors() < 2) {
-    GTEST_SKIP() << "this process may run on one processor only, so no thread is started";
-  }
+// The sums of a large row shared out among threads are the sums made on one: rows of one limb
+// and of many, in huge pages and not, the counts read ahead and not. Under ThreadSanitizer, the
+// threads are seen to share nothing but what they are given.
+TEST(CountRow, SumsSharedOutAmongThreadsAreTheSumsOfOne) {
+  fsmwords::Crew crew(4);
+  ASSERT_GT(crew.parts(), 1u);
   std::mt19937 random(11);
-  LoadAutomaton(RandomAutomaton(random, 20000, 12));
+  for (size_t width : {size_t{1}, size_t{3}}) {
+    const size_t counts = 100000;  // with about two sources each: a row to share out
+    fsmwords::CountRow from;
+    from.Reset(counts, width);
+    for (size_t i = 0; i < counts; ++i) {
+      for (size_t limb = 0; limb < width; ++limb) from.Count(i)[limb] = random() | random() << 32;
+    }
+    // Each sum adds a few counts picked at random: the shape of a level's transitions.
+    std::vector<uint32_t> first = {0};
+    std::vector<uint32_t> sources;
+    for (size_t i = 0; i < counts; ++i) {
+      for (int k = static_cast<int>(random() % 5); k > 0; --k) sources.push_back(random() % counts);
+      first.push_back(static_cast<uint32_t>(sources.size()));
+    }
+    for (bool prefetch : {true, false}) {
+      for (bool huge_pages : {true, false}) {
+        SCOPED_TRACE(std::to_string(width) + " limbs" + (prefetch ? ", read ahead" : "") +
+                     (huge_pages ? ", huge pages" : ""));
+        fsmwords::SumSettings alone;
+        alone.prefetch = prefetch;
+        alone.huge_pages = huge_pages;
+        fsmwords::SumSettings shared = alone;
+        shared.crew = &crew;
+        fsmwords::CountRow one;
+        fsmwords::CountRow many;
+        one.SumOf(from, first, sources, alone);
+        many.SumOf(from, first, sources, shared);
+        EXPECT_TRUE(many.OK());
+        EXPECT_TRUE(many == one);
+        EXPECT_GT(many.width(), width);  // five counts of full limbs carry
+      }
+    }
+  }
+}
+
+// A count with the threads is the count without them, on a level large enough to share out.
+TEST(CountWords, CountsTheSameWithThreadsAsWithout) {
+  std::mt19937 random(11);
+  const Automaton aut = LoadAutomaton(RandomAutomaton(random, 20000, 12));
   const std::vector<int32_t> ends = {0, 1, 2};
   fsmwords::Tuning alone;
   alone.threads = false;
-  const fsmwords::WordCount threaded = CountOf(80, 0, ends);
-  const fsmwords::WordCount single = CountOf(80, 0, ends, alone);
-  EXPECT_GT(threaded.shared_levels, 0);
-  EXPECT_EQ(single.shared_levels, 0);
-  EXPECT_EQ(threaded.lines, single.lines);
-  EXPECT_EQ(threaded.lines, ForwardCount(80, 0, ends));
+  const mpz_class threaded = Count(aut, 80, 0, ends);
+  EXPECT_EQ(threaded, Count(aut, 80, 0, ends, alone));
+  EXPECT_EQ(threaded, PlainCount(aut, 80, 0, ends));
 }
 
 // Long paths from a table of every K-th level, found again for each descent.
 TEST(RankTable, UnranksLongPathsFromCheckpoints) {
-  LoadAutomaton("3\n0 (1,a) (2,b)\n1 (1,c)\n2 (2,d)\n");
+  const Automaton aut = LoadAutomaton("3\n0 (1,a) (2,b)\n1 (1,c)\n2 (2,d)\n");
   const int32_t n = 1000;
   const std::vector<int32_t> ends = {1, 2};
-  EXPECT_EQ(Count(n, 0, ends), 2);
+  EXPECT_EQ(Count(aut, n, 0, ends), 2);
   std::string first(n, 'c');
   first.front() = 'a';
   first += '\n';
@@ -326,12 +326,12 @@ TEST(RankTable, UnranksLongPathsFromCheckpoints) {
   second += '\n';
   std::map<std::string, int> seen;
   for (uint64_t seed = 0; seed < 40; ++seed) {
-    const std::string words = WordsOfRanks(n, 0, ends, 1, seed, 0);
+    const std::string words = WordsOfRanks(aut, n, 0, ends, 1, seed, 0);
     ASSERT_TRUE(words == first || words == second) << words.substr(0, 20);
     ++seen[words];
   }
   EXPECT_EQ(seen.size(), 2u);
-  EXPECT_EQ(WordsOfRanks(n, 0, ends, 2, 0, 0), first + second);
+  EXPECT_EQ(WordsOfRanks(aut, n, 0, ends, 2, 0, 0), first + second);
 }
 
 struct Spread {
@@ -356,16 +356,15 @@ TEST(Sampling, EveryLineAndEverySubsetEquallyLikely) {
   };
   for (const Spread& c : cases) {
     SCOPED_TRACE(c.name);
-    LoadAutomaton(c.text);
-    const std::vector<std::string> plain = SplitLines(PlainWords(c.n, 0, c.ends));
+    const Automaton aut = LoadAutomaton(c.text);
+    const std::vector<std::string> plain = SplitLines(PlainWords(aut, c.n, 0, c.ends));
     // Lines told apart by their rank, since equal words stand for different paths.
     const size_t subsets = c.m == 1 ? plain.size() : plain.size() * (plain.size() - 1) / 2;
     std::map<std::string, int> seen;
     const int runs = static_cast<int>(subsets) * 100;
     for (int seed = 0; seed < runs; ++seed) {
-      fsmwords::SetWords(c.n, c.ends);
       const std::string sample = Printed([&](common::Output& out) {
-        fsmwords::PrintSample(0, c.m, static_cast<uint64_t>(seed), out);
+        fsmwords::PrintSample(Words(aut, c.n, c.ends), 0, c.m, static_cast<uint64_t>(seed), out);
       });
       const std::vector<std::string> lines = SplitLines(sample);
       ASSERT_EQ(lines.size(), c.m);
@@ -388,23 +387,23 @@ TEST(Sampling, EveryLineAndEverySubsetEquallyLikely) {
 // Where the count has many limbs, the first transitions of the sampled paths are spread as the
 // paths that begin with each.
 TEST(Sampling, FirstTransitionsOfAHugeCountFollowTheCounts) {
-  LoadAutomaton("3\n0 (0,a) (1,b) (2,c)\n1 (0,d) (1,e)\n2 (1,f) (2,g) (2,h) (0,i)\n");
+  const Automaton aut =
+      LoadAutomaton("3\n0 (0,a) (1,b) (2,c)\n1 (0,d) (1,e)\n2 (1,f) (2,g) (2,h) (0,i)\n");
   const int32_t n = 400;
   const std::vector<int32_t> ends = {0, 1, 2};
-  fsmwords::SetWords(n, ends);
-  const mpz_class total = Count(n, 0, ends);
+  const mpz_class total = Count(aut, n, 0, ends);
   ASSERT_GT(mpz_sizeinbase(total.get_mpz_t(), 10), 150u);
   const std::map<char, double> share = {
-      {'a', ForwardCount(n - 1, 0, ends).get_d() / total.get_d()},
-      {'b', ForwardCount(n - 1, 1, ends).get_d() / total.get_d()},
-      {'c', ForwardCount(n - 1, 2, ends).get_d() / total.get_d()},
+      {'a', PlainCount(aut, n - 1, 0, ends).get_d() / total.get_d()},
+      {'b', PlainCount(aut, n - 1, 1, ends).get_d() / total.get_d()},
+      {'c', PlainCount(aut, n - 1, 2, ends).get_d() / total.get_d()},
   };
   std::map<char, int> seen;
   int drawn = 0;
   for (uint64_t seed = 0; seed < 10; ++seed) {
-    fsmwords::SetWords(n, ends);
-    const std::string sample =
-        Printed([&](common::Output& out) { fsmwords::PrintSample(0, 300, seed, out); });
+    const std::string sample = Printed([&](common::Output& out) {
+      fsmwords::PrintSample(Words(aut, n, ends), 0, 300, seed, out);
+    });
     std::string previous;
     for (const std::string& line : SplitLines(sample)) {
       ASSERT_EQ(line.size(), static_cast<size_t>(n));

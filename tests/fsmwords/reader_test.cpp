@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,12 +13,13 @@
 
 namespace {
 
-using fsmwords::aut;
 using Transitions = std::vector<std::pair<int32_t, std::string>>;
 
 struct Read {
-  int32_t result = -1;
-  std::string out;  // what the reader printed
+  fsmwords::Automaton aut;
+  bool accepted = false;
+  std::string reason;  // of the refusal
+  std::string out;     // what the reader printed
 };
 
 Read Load(const std::string& text) {
@@ -25,13 +27,15 @@ Read Load(const std::string& text) {
   std::string sink;
   common::Input in(text);
   common::Output out(&sink);
-  read.result = fsmwords::ReadAutomaton(in, out);
+  const common::Refusal refusal = fsmwords::ReadAutomaton(in, out, read.aut);
   out.Flush();
+  read.accepted = !refusal;
+  read.reason = refusal.reason();
   read.out = sink;
   return read;
 }
 
-Transitions TransitionsOf(size_t state) {
+Transitions TransitionsOf(const fsmwords::Automaton& aut, size_t state) {
   EXPECT_LT(state, aut.states());
   if (state >= aut.states()) return {};
   const int32_t s = static_cast<int32_t>(state);
@@ -89,10 +93,10 @@ TEST(ReadAutomaton, TurnsTheRestOfAStateLineIntoTransitions) {
   for (const RestCase& c : cases) {
     SCOPED_TRACE("rest: \"" + c.rest + "\"");
     Read read = Load("1\n0" + c.rest + "\n");
-    EXPECT_EQ(read.result, c.accepted ? 1 : 0);
+    EXPECT_EQ(read.accepted, c.accepted);
     EXPECT_EQ(read.out, "");
     if (c.accepted) {
-      EXPECT_EQ(TransitionsOf(0), c.transitions);
+      EXPECT_EQ(TransitionsOf(read.aut, 0), c.transitions);
     }
   }
 }
@@ -127,37 +131,41 @@ TEST(ReadAutomaton, ReadsTheCountAndTheStateLines) {
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
     Read read = Load(c.text);
-    EXPECT_EQ(read.result, c.accepted ? 1 : 0);
+    EXPECT_EQ(read.accepted, c.accepted);
     EXPECT_EQ(read.out, "");
     if (!c.accepted) continue;
-    ASSERT_EQ(aut.states(), c.states.size());
-    for (size_t i = 0; i < c.states.size(); ++i) EXPECT_EQ(TransitionsOf(i), c.states[i]);
+    ASSERT_EQ(read.aut.states(), c.states.size());
+    for (size_t i = 0; i < c.states.size(); ++i) {
+      EXPECT_EQ(TransitionsOf(read.aut, i), c.states[i]);
+    }
   }
 }
 
 TEST(ReadAutomaton, KeepsTheCountAsRead) {
-  ASSERT_EQ(Load("-3\n").result, 1);
-  EXPECT_EQ(aut.ns, -3);
-  EXPECT_EQ(aut.states(), 0u);
-  ASSERT_EQ(Load("2\n0\n1\n").result, 1);
-  EXPECT_EQ(aut.ns, 2);
-  EXPECT_EQ(aut.states(), 2u);
+  Read read = Load("-3\n");
+  ASSERT_TRUE(read.accepted);
+  EXPECT_EQ(read.aut.ns, -3);
+  EXPECT_EQ(read.aut.states(), 0u);
+  read = Load("2\n0\n1\n");
+  ASSERT_TRUE(read.accepted);
+  EXPECT_EQ(read.aut.ns, 2);
+  EXPECT_EQ(read.aut.states(), 2u);
 }
 
 TEST(ReadAutomaton, WarnsAboutStateNumbersOutOfOrderAndKeepsLineOrder) {
   Read read = Load("3\n1 (1,a)\n0 (0,b)\n2 (2,c)\n");
-  EXPECT_EQ(read.result, 1);
+  EXPECT_TRUE(read.accepted);
   EXPECT_EQ(read.out, "Warning: out of order state 1\nWarning: out of order state 0\n");
-  EXPECT_EQ(TransitionsOf(0), (Transitions{{1, "a"}}));
-  EXPECT_EQ(TransitionsOf(1), (Transitions{{0, "b"}}));
+  EXPECT_EQ(TransitionsOf(read.aut, 0), (Transitions{{1, "a"}}));
+  EXPECT_EQ(TransitionsOf(read.aut, 1), (Transitions{{0, "b"}}));
 
   read = Load("2\n-7\n+1\n");
-  EXPECT_EQ(read.result, 1);
+  EXPECT_TRUE(read.accepted);
   EXPECT_EQ(read.out, "Warning: out of order state -7\n");
 
   // Warnings printed before a refusal stay printed.
   read = Load("2\n5 (1,a)\n1 x (0,b)\n");
-  EXPECT_EQ(read.result, 0);
+  EXPECT_FALSE(read.accepted);
   EXPECT_EQ(read.out, "Warning: out of order state 5\n");
 }
 
@@ -172,25 +180,33 @@ TEST(ReadAutomaton, ReadsAStateLineWholeHoweverLong) {
   }
   ASSERT_GT(rest.size(), 511u);
   Read read = Load("2\n0" + rest + "\n1 (0,z)\n");
-  ASSERT_EQ(read.result, 1);
+  ASSERT_TRUE(read.accepted);
   EXPECT_EQ(read.out, "");
-  EXPECT_EQ(TransitionsOf(0), expected);
-  EXPECT_EQ(TransitionsOf(1), (Transitions{{0, "z"}}));
+  EXPECT_EQ(TransitionsOf(read.aut, 0), expected);
+  EXPECT_EQ(TransitionsOf(read.aut, 1), (Transitions{{0, "z"}}));
 }
 
-TEST(ReadAutomaton, RefusedTextLeavesNoSystemErrorBehind) {
+// Refused text is refused for no system error at all, as the system error reporter words it.
+TEST(ReadAutomaton, RefusedTextGivesNoSystemError) {
   errno = EINVAL;
-  EXPECT_EQ(Load("1\n0 x (1,a)\n").result, 0);
-  EXPECT_EQ(errno, 0);
+  const Read read = Load("1\n0 x (1,a)\n");
+  EXPECT_FALSE(read.accepted);
+  EXPECT_EQ(read.reason, std::strerror(0));
 }
 
 TEST(ReadAutomaton, ReportsAFileThatCannotBeOpened) {
   std::string sink;
+  std::string warnings;
   common::Output out(&sink);
-  EXPECT_EQ(fsmwords::ReadAutomaton("/nonexistent/file.aut2", out), 0);
-  EXPECT_EQ(errno, ENOENT);
+  common::Output warnings_out(&warnings);
+  fsmwords::Automaton aut;
+  const common::Refusal refusal =
+      fsmwords::ReadAutomaton("/nonexistent/file.aut2", out, warnings_out, aut);
+  EXPECT_EQ(refusal.reason(), std::strerror(ENOENT));
   out.Flush();
+  warnings_out.Flush();
   EXPECT_EQ(sink, "Error: cannot open /nonexistent/file.aut2\n");
+  EXPECT_EQ(warnings, "");
 }
 
 }  // namespace

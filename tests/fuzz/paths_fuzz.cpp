@@ -1,14 +1,16 @@
 // The path programs' options, argument checks, enumeration, counts, samples and slices. The first
-// byte picks the step rule and the number of final steps replayed (2 to 6, so that short walks
-// replay too); the rest is a command line: options (--count,
+// byte picks the step rule, the number of final steps replayed (2 to 6, so that short walks
+// replay too) and which mechanisms are off; the rest is a command line: options (--count,
 // --sample=M, --seed=S, --part=I/K, --from=R), then the seven arguments (nc nr x y a b n). Sizes
 // are any, but the length is kept small: plain runs to 6 steps, so that every walk can be checked
-// against a plain search; counts and samples to 32, checked against a count forwards from the start
-// (and against the plain search up to 6). The endings cache, the lens, the reach table and the
-// count table must hold their invariants, and every point of every walk must lie in the lens.
+// against the plain walk; counts and samples to 32, checked against the plain count (and against
+// the plain walk up to 6). The lens, the reach table and the count table must hold their
+// invariants (the endings cache checks its own where assertions are on), and every point of
+// every walk must lie in the lens.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -20,9 +22,9 @@
 #include "paths/counts.h"
 #include "paths/endings.h"
 #include "paths/paths.h"
+#include "paths/plain.h"
 #include "paths/rules.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "tests/paths/plain_paths.h"
 #include "tests/paths/walk_lines.h"
 
 namespace {
@@ -34,29 +36,48 @@ constexpr int32_t kLongestWalk = 6;      // of a plain run
 constexpr int32_t kLongestCounted = 32;  // of a count or a sample: counts beyond 64 bits
 constexpr uint64_t kMostSampled = 1000;  // a larger m is taken modulo kMostSampled + 1
 
-plain_paths::Rule PlainRule(paths::StepRule rule) {
-  return rule == paths::StepRule::kTriangular     ? plain_paths::kTriangular
-         : rule == paths::StepRule::kNonRetracing ? plain_paths::kNonRetracing
-                                                  : plain_paths::kSquare;
+// The run of nc nr x y a b n, which pass their checks.
+paths::Setting SettingOf(const std::vector<int32_t>& v) {
+  return paths::Setting{v[0] - 1, v[1] - 1, paths::Point{v[2], v[3]}, paths::Point{v[4], v[5]},
+                        v[6]};
 }
 
-// The lines of the plain search: every walk that stays on the lattice, kept when it ends on the
-// target.
+// The lines of the plain walk.
 std::string PlainLines(paths::StepRule rule, const std::vector<int32_t>& v) {
   std::string lines;
-  auto search = plain_paths::SearchOf(PlainRule(rule), v[0], v[1], v[6],
-                                      [&](const char* letters, int64_t column, int64_t row) {
-                                        if (column == v[4] && row == v[5]) {
-                                          lines.append(letters).push_back('\n');
-                                        }
-                                      });
-  search.From(v[2], v[3]);
+  common::Output out(&lines);
+  paths::PlainWalk(rule, SettingOf(v), out);
+  out.Flush();
   return lines;
 }
 
-// The number of walks from (x, y) to (a, b), counted forwards step by step.
-mpz_class ForwardCount(paths::StepRule rule, const std::vector<int32_t>& v) {
-  return plain_paths::PlainCount(PlainRule(rule), v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+// The number of walks from (x, y) to (a, b): the plain count.
+mpz_class PlainCountOf(paths::StepRule rule, const std::vector<int32_t>& v) {
+  return paths::PlainCount(rule, SettingOf(v));
+}
+
+// A run of the program on the options and arguments given, as its command line holds them: what
+// it prints, and its status.
+int Run(paths::StepRule rule, const std::vector<std::string_view>& args,
+        const common::Options& options, const paths::Tuning& tuning, std::string& printed) {
+  std::vector<std::string> words;
+  if (options.count) words.push_back("--count");
+  if (options.sample) words.push_back("--sample=" + std::to_string(*options.sample));
+  if (options.seed) words.push_back("--seed=" + std::to_string(*options.seed));
+  if (options.part) {
+    words.push_back("--part=" + std::to_string(options.part->index) + "/" +
+                    std::to_string(options.part->count));
+  }
+  if (options.from) words.push_back("--from=" + *options.from);
+  words.emplace_back("--");
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  common::Output out(&printed);
+  const int status =
+      paths::RunCommandLine(rule, common::Arguments(argv.data(), argv.size()), out, tuning);
+  out.Flush();
+  return status;
 }
 
 // The message of the first argument that fails its check, or empty when all pass.
@@ -98,37 +119,30 @@ bool WalksInLens(const paths::Lens& lens, paths::Point start, int32_t length,
 bool IsWalk(paths::StepRule rule, const std::vector<int32_t>& v, const std::string& line) {
   if (static_cast<int64_t>(line.size()) != v[6]) return false;
   int64_t column = v[2], row = v[3];
-  const plain_paths::Move* moves = plain_paths::kMoves;
-  const int count = plain_paths::MovesOf(PlainRule(rule));
+  const std::span<const paths::Step> steps = paths::StepsOf(rule);
   for (size_t i = 0; i < line.size(); ++i) {
-    const plain_paths::Move* move =
-        std::find_if(moves, moves + count, [&](const auto& m) { return m.letter == line[i]; });
-    if (move == moves + count) return false;
-    if (rule == paths::StepRule::kNonRetracing && i > 0 && line[i - 1] == move->undone_by) {
+    const auto step = std::find_if(steps.begin(), steps.end(),
+                                   [&](const paths::Step& s) { return s.letter == line[i]; });
+    if (step == steps.end()) return false;
+    if (rule == paths::StepRule::kNonRetracing && i > 0 && line[i - 1] == step->opposite) {
       return false;
     }
-    column += move->dx;
-    row += move->dy;
+    column += step->dx;
+    row += step->dy;
     if (column < 0 || column >= v[0] || row < 0 || row >= v[1]) return false;
   }
   return column == v[4] && row == v[5];
 }
 
-// Counts and samples: the count against the forward count (and the plain search's lines when
+// Counts and samples: the count against the plain count (and the plain walk's lines when
 // short); a sample is min(m, count) walks of the run in the plain run's order, each once, and
 // a subsequence of the plain search's lines when short.
 void CheckCountOrSample(paths::StepRule rule, const std::vector<int32_t>& v,
                         const std::vector<std::string_view>& args, const common::Options& options,
                         const paths::Tuning& tuning) {
   std::string printed;
-  int status;
-  {
-    common::Output out(&printed);
-    status = paths::Run("p", "", rule, args, options, out, tuning);
-    out.Flush();
-  }
-  FUZZ_CHECK(status == 0);
-  const mpz_class count = ForwardCount(rule, v);
+  FUZZ_CHECK(Run(rule, args, options, tuning, printed) == 0);
+  const mpz_class count = PlainCountOf(rule, v);
   std::string plain;
   if (v[6] <= kLongestWalk) {
     plain = PlainLines(rule, v);
@@ -149,11 +163,9 @@ void CheckCountOrSample(paths::StepRule rule, const std::vector<int32_t>& v,
     }
   }
   paths::Setting setting;
-  std::string ignored;
-  common::Output out(&ignored);
-  FUZZ_CHECK(paths::SetArguments(args, setting, out));
+  FUZZ_CHECK(!paths::SetArguments(args, setting));
   paths::WalkCounts counts;
-  counts.Build(rule, setting);
+  FUZZ_CHECK(!counts.Build(rule, setting));
   FUZZ_CHECK(counts.OK());
   FUZZ_CHECK(counts.Total() == count);
 }
@@ -164,12 +176,8 @@ void CheckSlice(paths::StepRule rule, const std::vector<int32_t>& v,
                 const std::vector<std::string_view>& args, const common::Options& options,
                 const paths::Tuning& tuning) {
   std::string printed;
-  {
-    common::Output out(&printed);
-    FUZZ_CHECK(paths::Run("p", "", rule, args, options, out, tuning) == 0);
-    out.Flush();
-  }
-  const common::Slice slice = common::SliceOf(ForwardCount(rule, v), options);
+  FUZZ_CHECK(Run(rule, args, options, tuning, printed) == 0);
+  const common::Slice slice = common::SliceOf(PlainCountOf(rule, v), options);
   if (options.count) {
     FUZZ_CHECK(printed == slice.lines.get_str() + "\n");
     return;
@@ -225,16 +233,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::vector<std::string_view> args(arguments.begin(), arguments.end());
   std::string printed;
   if (values.size() < 7 || !FirstInvalid(values).empty()) {
-    int status;
-    {
-      common::Output out(&printed);
-      status = paths::Run("p", "", rule, args, options, out);
-      out.Flush();
-    }
-    FUZZ_CHECK(status == -1);
+    FUZZ_CHECK(Run(rule, args, options, tuning, printed) == -1);
     if (values.size() < 7) {
-      FUZZ_CHECK(printed == "Usage: p nc nr x y a b n\n" + std::string(paths::kUsageArguments) +
-                                std::string(common::OptionsUsage(common::OptionSet::kSampling)));
+      std::string usage;
+      FUZZ_CHECK(Run(rule, {}, {}, tuning, usage) == -1);
+      FUZZ_CHECK(printed == usage);
+      FUZZ_CHECK(usage.find(paths::kUsageArguments) != std::string::npos);
     } else {
       FUZZ_CHECK(printed == FirstInvalid(values));
     }
@@ -248,16 +252,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     CheckCountOrSample(rule, values, args, options, tuning);
     return 0;
   }
-  paths::Setting setting;
-  paths::EndingCache cache;
-  {
-    common::Output out(&printed);
-    FUZZ_CHECK(paths::SetArguments(args, setting, out));
-    paths::Enumerate(rule, setting, out, tuning, &cache);
-    out.Flush();
-  }
+  // Short walks are searched whole without their reach too: the plain walk, mechanisms aside.
+  tuning.reach = bytes[0] / 60 % 2 == 0;
+  FUZZ_CHECK(Run(rule, args, options, tuning, printed) == 0);
   FUZZ_CHECK(printed == PlainLines(rule, values));
-  FUZZ_CHECK(cache.OK());
+  paths::Setting setting;
+  FUZZ_CHECK(!paths::SetArguments(args, setting));
 
   paths::Lens lens;
   lens.Build(

@@ -120,6 +120,36 @@ TEST(FsmwordsHostile, WalksAPathOfMillionsOfLevels) {
   ExpectMemory(run, base, 12 + 1, levels, "a word of 5e6 letters");
 }
 
+// Walks where the plain walk would follow more paths than could ever be walked, and fsmwords
+// prints its few lines at once: lengths near the limit without any word (every cycle through the
+// end state of even length; no end state reachable at all), and branches of 2^199 paths that
+// never finish beside the paths that do.
+TEST(FsmwordsHostile, EndsAtOnceWhereThePlainWalkNeverWould) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> args;  // n s e1 ...
+    std::string out;
+  };
+  const std::string z199(199, 'z');
+  const Case cases[] = {
+      {"3\n0 (1,a) (2,b)\n1 (0,c)\n2 (0,d)\n", {"1999999999", "1", "1"}, ""},
+      {"3\n0 (1,a) (2,b)\n1 (0,c)\n2 (0,d)\n", {"1999999998", "0", "1", "2"}, ""},
+      {"2\n0 (1,a)\n1 (0,b)\n", {"1999999999", "0", "0"}, ""},
+      {"2\n0 (0,a) (1,b)\n1 (0,c)\n", {"2000000000", "0", "5"}, ""},
+      {"3\n0 (1,a) (2,b)\n1 (1,x) (1,y)\n2 (2,z)\n", {"200", "0", "2"}, "b" + z199 + "\n"},
+      {"3\n0 (2,b) (1,a)\n1 (1,x) (1,y)\n2 (2,z) (1,w)\n", {"200", "0", "2"}, "b" + z199 + "\n"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {dir.Write("walk.aut2", c.text)};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(hostile_testing::Described("fsmwords", args));
+    const RunResult run = RunFsmwords(args, true);
+    ExpectSuccess(run, c.text);
+    EXPECT_EQ(run.out, c.out);
+  }
+}
+
 TEST(FsmwordsHostile, AWordTooLongToHoldRunsOutOfMemoryCleanly) {
   if (testing_support::UnderSanitizer()) {
     GTEST_SKIP() << "a word of 2 GB needs the address-space limit, which is off under the "

@@ -24,6 +24,36 @@ const std::vector<std::string> kPrograms = {"quadpath", "hexpath", "quadpath2"};
 using hostile_testing::Described;
 using hostile_testing::Lines;
 
+// Walks among dead ends where the plain search would make up to 10^74 calls: the programs print
+// their walks at once, never entering a step from which the target is out of reach.
+TEST(HostileWalks, EndAtOnceAmongDeadEnds) {
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    size_t walks;
+  };
+  const Case cases[] = {
+      {"quadpath", {"8", "8", "0", "0", "7", "7", "17"}, 0},
+      {"quadpath", {"100", "100", "0", "0", "99", "99", "127"}, 0},
+      {"quadpath", {kMax, kMax, "0", "0", "5", "5", "12"}, 9504},
+      {"quadpath", {"1", "1", "0", "0", "0", "0", "128"}, 0},
+      {"quadpath", {"2", "1", "0", "0", "0", "0", "128"}, 1},
+      {"hexpath", {"10", "10", "0", "0", "9", "9", "12"}, 29350},
+      {"hexpath", {kMax, "1", "0", "0", "100", "0", "127"}, 0},
+      {"hexpath", {kMax, kMax, "0", "0", "120", "120", "121"}, 121 * 120},
+      {"quadpath2", {kMax, kMax, "0", "0", "5", "5", "12"}, 1860},
+      {"quadpath2", {"2", "2", "0", "0", "0", "0", "128"}, 2},
+      {"quadpath2", {kMax, "1", "0", "0", "127", "0", "127"}, 1},
+      {"quadpath2", {kMax, kMax, "5", "5", "5", "5", "2"}, 0},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunBounded(c.program, c.args);
+    EXPECT_FALSE(result.timed_out) << Described(c.program, c.args);
+    EXPECT_EQ(result.status, 0) << Described(c.program, c.args);
+    EXPECT_EQ(Lines(result.out), c.walks) << Described(c.program, c.args);
+  }
+}
+
 // A refused option: one line on standard error, the usage text, and the usage status, whatever
 // follows it.
 TEST(HostileOptions, RefusedWithOneLineAndTheUsageText) {

@@ -104,7 +104,7 @@ TEST(WalkCounts, CountAndRankEveryWalkOfThePlainSearchOnSmallLattices) {
                 const auto found = expected.find({a, b});
                 const std::string want = found == expected.end() ? "" : found->second;
                 paths::WalkCounts counts;
-                counts.Build(rule, SetRun(numbers));
+                ASSERT_FALSE(counts.Build(rule, SetRun(numbers)));
                 ASSERT_EQ(counts.Total(), LineCount(want)) << Command(rule, numbers);
                 ASSERT_TRUE(counts.OK()) << Command(rule, numbers);
                 const Ranked ranked = PrintedFromRanks(counts, 500, want);
@@ -141,7 +141,7 @@ TEST(WalkCounts, CountBeyondEnumerationAsTheForwardCount) {
   for (const Counted& c : cases) {
     const std::vector<int32_t> v(c.numbers.begin(), c.numbers.end());
     paths::WalkCounts counts;
-    counts.Build(c.rule, SetRun(c.numbers));
+    ASSERT_FALSE(counts.Build(c.rule, SetRun(c.numbers)));
     EXPECT_EQ(counts.Total(),
               paths_testing::ReferenceCount(c.rule, v[0], v[1], v[2], v[3], v[4], v[5], v[6]))
         << Command(c.rule, c.numbers);
@@ -151,7 +151,8 @@ TEST(WalkCounts, CountBeyondEnumerationAsTheForwardCount) {
 
 std::string Sample(StepRule rule, const std::vector<int64_t>& numbers, uint64_t m, uint64_t seed) {
   const paths::Setting setting = SetRun(numbers);
-  return Printed([&](common::Output& out) { paths::PrintSample(rule, setting, m, seed, out); });
+  return Printed(
+      [&](common::Output& out) { EXPECT_FALSE(paths::PrintSample(rule, setting, m, seed, out)); });
 }
 
 struct Spread {
@@ -198,7 +199,7 @@ TEST(Sampling, EveryWalkAndEverySubsetEquallyLikely) {
 TEST(Sampling, FirstStepsOfAHugeCountFollowTheCounts) {
   const std::vector<int64_t> numbers = {65, 65, 32, 32, 32, 32, 127};
   paths::WalkCounts counts;
-  counts.Build(StepRule::kTriangular, SetRun(numbers));
+  ASSERT_FALSE(counts.Build(StepRule::kTriangular, SetRun(numbers)));
   const mpz_class total = counts.Total();
   ASSERT_GT(mpz_sizeinbase(total.get_mpz_t(), 10), 90u);
   std::map<char, double> share;
@@ -241,10 +242,12 @@ TEST(Sampling, TheSameWalksWithAndWithoutTransitionRecords) {
     const paths::Setting setting = SetRun(numbers);
     paths::Tuning looked_up;
     looked_up.transitions = false;
-    const std::string recorded =
-        Printed([&](common::Output& out) { paths::PrintSample(rule, setting, 2000, 11, out); });
-    const std::string plain = Printed(
-        [&](common::Output& out) { paths::PrintSample(rule, setting, 2000, 11, out, looked_up); });
+    const std::string recorded = Printed([&](common::Output& out) {
+      EXPECT_FALSE(paths::PrintSample(rule, setting, 2000, 11, out));
+    });
+    const std::string plain = Printed([&](common::Output& out) {
+      EXPECT_FALSE(paths::PrintSample(rule, setting, 2000, 11, out, looked_up));
+    });
     EXPECT_EQ(SplitLines(recorded).size(), 2000u) << Command(rule, numbers);
     EXPECT_EQ(recorded, plain) << Command(rule, numbers);
   }

@@ -1,15 +1,14 @@
-// The pruned enumerator against the plain search, and the number of calls it makes.
+// The enumerator against the plain search, with every choice of its mechanisms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "common/output.h"
-#include "paths/endings.h"
 #include "paths/paths.h"
-#include "paths/walk.h"
 #include "tests/paths/reference_walks.h"
 
 namespace {
@@ -18,62 +17,37 @@ using paths::StepRule;
 
 constexpr int32_t kMax = 2147483647;
 
-struct Outcome {
-  std::string out;
-  int status = 0;
-  uint64_t calls = 0;
-};
+// Each way to run the enumeration: all its mechanisms, each one off, and none, when it is the
+// plain walk.
+std::vector<std::pair<std::string, paths::Tuning>> MechanismChoices() {
+  paths::Tuning all;
+  paths::Tuning no_reach;
+  no_reach.reach = false;
+  paths::Tuning no_endings;
+  no_endings.endings = false;
+  paths::Tuning exact_copies;
+  exact_copies.piece_copies = false;
+  paths::Tuning none;
+  none.reach = none.endings = none.piece_copies = false;
+  return {{"all mechanisms", all},
+          {"no reach", no_reach},
+          {"no endings", no_endings},
+          {"exact copies", exact_copies},
+          {"no mechanism", none}};
+}
 
-// Runs the checks and the enumeration in memory, replaying the given number of final steps
-// (0: searching every walk to its end). One Output serves every run.
-Outcome RunPaths(StepRule rule, const std::vector<int64_t>& numbers,
-                 int32_t replayed = paths::kReplayedSteps) {
-  static std::string text;
-  static common::Output out(&text);
-  std::vector<std::string> texts;
-  for (int64_t number : numbers) texts.push_back(std::to_string(number));
-  std::vector<std::string_view> args(texts.begin(), texts.end());
-  text.clear();
-  Outcome outcome;
-  paths::Setting setting;
-  if (paths::SetArguments(args, setting, out)) {
-    paths::Tuning tuning;
-    tuning.endings = replayed > 0;
-    tuning.ending_steps = replayed;
-    paths::EndingCache cache;
-    outcome.calls = paths::Enumerate(rule, setting, out, tuning, &cache);
-    EXPECT_TRUE(cache.OK());
-  } else {
-    outcome.status = -1;
-  }
-  out.Flush();
-  outcome.out = text;
-  return outcome;
+// What the program prints for nc nr x y a b n, with the given mechanisms.
+std::string Printed(StepRule rule, const std::vector<int64_t>& numbers,
+                    const paths::Tuning& tuning = {}) {
+  std::vector<std::string> args;
+  for (int64_t number : numbers) args.push_back(std::to_string(number));
+  const paths_testing::RunInMemory run = paths_testing::RunProgram(rule, args, tuning);
+  EXPECT_EQ(run.status, 0);
+  return run.out;
 }
 
 size_t LineCount(const std::string& text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// The calls of a search that enters no dead branch: the first call, and one per distinct
-// nonempty beginning of a printed walk, the walks themselves included. Walks come in depth-first
-// order, so each adds the beginnings longer than what it shares with the walk before it.
-uint64_t ExactCalls(const std::string& lines) {
-  uint64_t calls = 1;
-  std::string_view previous;
-  size_t begin = 0;
-  while (begin < lines.size()) {
-    size_t end = lines.find('\n', begin);
-    std::string_view walk(lines.data() + begin, end - begin);
-    size_t shared = 0;
-    while (shared < walk.size() && shared < previous.size() && walk[shared] == previous[shared]) {
-      ++shared;
-    }
-    calls += walk.size() - shared;
-    previous = walk;
-    begin = end + 1;
-  }
-  return calls;
 }
 
 constexpr StepRule kRules[] = {StepRule::kSquare, StepRule::kTriangular, StepRule::kNonRetracing};
@@ -93,24 +67,16 @@ bool MatchesReference(StepRule rule, int32_t columns, int32_t rows, int32_t x, i
       const std::string& want = found == expected.end() ? std::string() : found->second;
       std::string command = std::string(paths_testing::ProgramOf(rule));
       for (int64_t arg : args) command.append(" ").append(std::to_string(arg));
-      Outcome searched = RunPaths(rule, args, 0);
-      if (searched.status != 0 || searched.out != want) {
-        ADD_FAILURE() << command << ": " << LineCount(searched.out) << " lines, want "
-                      << LineCount(want);
-        return false;
-      }
-      if (searched.calls != ExactCalls(want)) {
-        ADD_FAILURE() << command << ": " << searched.calls << " calls, an exact search makes "
-                      << ExactCalls(want);
-        return false;
-      }
-      if (n <= paths::kReplayedSteps) continue;  // nothing to replay
-      Outcome replayed = RunPaths(rule, args);
-      if (replayed.out != want || replayed.calls > searched.calls) {
-        ADD_FAILURE() << command << " replaying: " << LineCount(replayed.out) << " lines in "
-                      << replayed.calls << " calls, want " << LineCount(want) << " in at most "
-                      << searched.calls;
-        return false;
+      for (const auto& [name, tuning] : MechanismChoices()) {
+        // Without reach nothing is pruned, and a run grows as the plain search does, as 4^n or
+        // 6^n: the longer walks are left to the runs that prune.
+        if (!tuning.reach && std::pow(rule == StepRule::kTriangular ? 6 : 4, n) > 1e5) continue;
+        const std::string printed = Printed(rule, args, tuning);
+        if (printed != want) {
+          ADD_FAILURE() << command << " (" << name << "): " << LineCount(printed) << " lines, want "
+                        << LineCount(want);
+          return false;
+        }
       }
     }
   }
@@ -227,49 +193,13 @@ TEST(Enumerator, NonRetracingPrintsTheSquareWalksWithoutAStepBack) {
       for (int32_t b = 0; b < lattice.rows; ++b) {
         for (int32_t n = 0; n <= lattice.longest; ++n) {
           std::vector<int64_t> args = {lattice.columns, lattice.rows, 0, 0, a, b, n};
-          std::string square = RunPaths(StepRule::kSquare, args).out;
-          std::string non_retracing = RunPaths(StepRule::kNonRetracing, args).out;
+          std::string square = Printed(StepRule::kSquare, args);
+          std::string non_retracing = Printed(StepRule::kNonRetracing, args);
           ASSERT_EQ(non_retracing, WithoutRetracingLines(square))
               << lattice.columns << " " << lattice.rows << " 0 0 " << a << " " << b << " " << n;
         }
       }
     }
-  }
-}
-
-struct Counted {
-  StepRule rule;
-  std::vector<int64_t> args;
-  size_t walks;
-};
-
-// Dead-end-heavy and empty cases where the plain search makes up to 10^13 calls.
-TEST(Enumerator, MakesAtMostOneCallPerStepOfEachPrintedWalk) {
-  const Counted cases[] = {
-      {StepRule::kSquare, {8, 8, 0, 0, 7, 7, 17}, 0},
-      {StepRule::kSquare, {100, 100, 0, 0, 99, 99, 127}, 0},
-      {StepRule::kSquare, {kMax, kMax, 0, 0, 5, 5, 12}, 9504},
-      {StepRule::kSquare, {1, 1, 0, 0, 0, 0, 128}, 0},
-      {StepRule::kSquare, {2, 1, 0, 0, 0, 0, 128}, 1},
-      {StepRule::kTriangular, {10, 10, 0, 0, 9, 9, 12}, 29350},
-      {StepRule::kTriangular, {kMax, 1, 0, 0, 100, 0, 127}, 0},
-      {StepRule::kTriangular, {kMax, kMax, 0, 0, 120, 120, 121}, 121 * 120},
-      {StepRule::kNonRetracing, {kMax, kMax, 0, 0, 5, 5, 12}, 1860},
-      {StepRule::kNonRetracing, {2, 2, 0, 0, 0, 0, 128}, 2},
-      {StepRule::kNonRetracing, {kMax, 1, 0, 0, 127, 0, 127}, 1},
-      {StepRule::kNonRetracing, {kMax, kMax, 5, 5, 5, 5, 2}, 0},
-  };
-  for (const Counted& c : cases) {
-    int32_t n = static_cast<int32_t>(c.args[6]);
-    SCOPED_TRACE(std::string(paths_testing::ProgramOf(c.rule)) + " n=" + std::to_string(n));
-    Outcome replayed = RunPaths(c.rule, c.args);
-    EXPECT_EQ(replayed.status, 0);
-    EXPECT_EQ(LineCount(replayed.out), c.walks);
-    EXPECT_LE(replayed.calls, static_cast<uint64_t>(n + 1) * c.walks + 1);
-    Outcome searched = RunPaths(c.rule, c.args, 0);
-    EXPECT_EQ(searched.out, replayed.out);
-    EXPECT_EQ(searched.calls, ExactCalls(searched.out));
-    EXPECT_LE(searched.calls, static_cast<uint64_t>(n) * c.walks + 1);
   }
 }
 

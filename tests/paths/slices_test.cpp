@@ -21,17 +21,20 @@ using paths::StepRule;
 
 constexpr StepRule kRules[] = {StepRule::kSquare, StepRule::kTriangular, StepRule::kNonRetracing};
 
-// What a run of the program prints, in memory.
+// What a run of the program prints, in memory, with the options given.
 std::string Printed(StepRule rule, const std::vector<std::string>& numbers,
                     const common::Options& options) {
-  std::string text;
-  {
-    common::Output out(&text);
-    std::vector<std::string_view> args(numbers.begin(), numbers.end());
-    EXPECT_EQ(paths::Run("p", "", rule, args, options, out), 0);
-    out.Flush();
+  std::vector<std::string> args;
+  if (options.count) args.push_back("--count");
+  if (options.part) {
+    args.push_back("--part=" + std::to_string(options.part->index) + "/" +
+                   std::to_string(options.part->count));
   }
-  return text;
+  if (options.from) args.push_back("--from=" + *options.from);
+  args.insert(args.end(), numbers.begin(), numbers.end());
+  const paths_testing::RunInMemory run = paths_testing::RunProgram(rule, args);
+  EXPECT_EQ(run.status, 0);
+  return run.out;
 }
 
 std::string Joined(const std::vector<std::string>& lines, size_t from) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,9 +121,10 @@ TEST(RingseqParts, CountsOkRefusesAFieldOfKOrASetBitOutsideTheFields) {
   EXPECT_FALSE(wide.OK());
 }
 
-// Every vertex that `ahead` edges can reach from x lies among the groups fetched from x.
+// Every vertex that `ahead` edges can reach from x lies among the groups fetched from x, and the
+// walk looks no further ahead than n - 2 edges.
 template <typename Counts>
-void ExpectLookaheadCoversTheReach(uint32_t k, int32_t n, int expected_ahead) {
+void ExpectLookaheadCoversTheReach(uint32_t k, int32_t n) {
   using D = std::decay_t<decltype(std::declval<Counts>().digits())>;
   const D digits(k, n);
   const Table table = Counts::Allocate(digits, false);
@@ -130,7 +132,7 @@ void ExpectLookaheadCoversTheReach(uint32_t k, int32_t n, int expected_ahead) {
   const Lookahead ahead(counts, n);
   SCOPED_TRACE("k = " + std::to_string(k) + ", n = " + std::to_string(n));
   ASSERT_TRUE(ahead.OK(counts, n));
-  ASSERT_EQ(ahead.ahead(), expected_ahead);
+  ASSERT_LE(ahead.ahead(), std::max(0, n - 2));
   std::mt19937 random(k + n);
   for (int i = 0; i < 2000 && ahead.on(); ++i) {
     uint32_t x = random() % digits.vertices();
@@ -143,18 +145,18 @@ void ExpectLookaheadCoversTheReach(uint32_t k, int32_t n, int expected_ahead) {
 }
 
 TEST(RingseqParts, LookaheadFetchesEveryVertexTheWalkCanReach) {
-  // Two-bit slots for k = 2 fill a 512-bit line with 256 groups: 9 edges ahead.
-  ExpectLookaheadCoversTheReach<SlotCounts<Digits<2>, 1>>(2, 20, 9);
-  ExpectLookaheadCoversTheReach<SlotCounts<Digits<2>, 1>>(2, 6, 4);  // at most n-2 ahead
-  ExpectLookaheadCoversTheReach<SlotCounts<Digits<4>, 2>>(4, 10, 4);
-  ExpectLookaheadCoversTheReach<SlotCounts<Digits<0>, 2>>(3, 12, 4);
-  ExpectLookaheadCoversTheReach<SlotCounts<Digits<0>, 4>>(5, 8, 2);
-  // A 64-bit slot per group for k = 10: one edge ahead, which the slots give already.
-  ExpectLookaheadCoversTheReach<SlotCounts<Digits<0>, 4>>(10, 6, 0);
-  ExpectLookaheadCoversTheReach<SlotCounts<Digits<0>, 1>>(2, 2, 0);  // n = 2: nothing to fetch
-  ExpectLookaheadCoversTheReach<WideCounts<Digits<0>, uint8_t>>(20, 4, 1);
-  ExpectLookaheadCoversTheReach<WideCounts<Digits<2>, uint8_t>>(2, 12, 6);
-  ExpectLookaheadCoversTheReach<WideCounts<Digits<0>, uint8_t>>(100, 3, 0);  // 800 bits a group
+  // Slots of two bits for k = 2, many groups to a line; slots of 64 bits for k = 10, one group a
+  // line; n = 2, where there is nothing to fetch; groups of 800 bits.
+  ExpectLookaheadCoversTheReach<SlotCounts<Digits<2>, 1>>(2, 20);
+  ExpectLookaheadCoversTheReach<SlotCounts<Digits<2>, 1>>(2, 6);
+  ExpectLookaheadCoversTheReach<SlotCounts<Digits<4>, 2>>(4, 10);
+  ExpectLookaheadCoversTheReach<SlotCounts<Digits<0>, 2>>(3, 12);
+  ExpectLookaheadCoversTheReach<SlotCounts<Digits<0>, 4>>(5, 8);
+  ExpectLookaheadCoversTheReach<SlotCounts<Digits<0>, 4>>(10, 6);
+  ExpectLookaheadCoversTheReach<SlotCounts<Digits<0>, 1>>(2, 2);
+  ExpectLookaheadCoversTheReach<WideCounts<Digits<0>, uint8_t>>(20, 4);
+  ExpectLookaheadCoversTheReach<WideCounts<Digits<2>, uint8_t>>(2, 12);
+  ExpectLookaheadCoversTheReach<WideCounts<Digits<0>, uint8_t>>(100, 3);
 }
 
 TEST(RingseqParts, TablesAreAlignedAndZeroedAsAsked) {

@@ -1,4 +1,4 @@
-#include "fsmwords/crew.h"
+#include "fsmwords/levels/crew.h"
 
 #include <sched.h>
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fsmwords/crew.h"
-#include "fsmwords/huge_pages.h"
+#include "fsmwords/levels/crew.h"
+#include "fsmwords/levels/huge_pages.h"
 
 namespace fsmwords {
 
@@ -27,6 +27,10 @@ struct SumSettings {
 
 class CountRow {
  public:
+  // Rows of at least this much work (limbs added) are shared out among a crew's threads: less is
+  // summed faster than threads meet.
+  static constexpr size_t kSharedFrom = size_t{2} << 16;
+
   // count_of counts, all zero, width limbs each (at least one).
   void Reset(size_t count_of, size_t width, bool huge_pages = true);
 
@@ -38,8 +42,8 @@ class CountRow {
   // Makes this row the sums of the counts of another: count i the sum of the counts of `from` at
   // sources[first[i]] to sources[first[i + 1] - 1], first holding one place more than the counts.
   // The row is then as wide as its largest count, so that the widths follow the counts' growth.
-  // Returns whether the sums were shared out among the crew's threads.
-  bool SumOf(const CountRow& from, const std::vector<uint32_t>& first,
+  // A row of kSharedFrom work or more is shared out among the crew's threads.
+  void SumOf(const CountRow& from, const std::vector<uint32_t>& first,
              const std::vector<uint32_t>& sources, const SumSettings& settings);
 
   bool operator==(const CountRow& other) const {
@@ -51,9 +55,6 @@ class CountRow {
   bool OK() const;
 
  private:
-  // Rows of less work than this are summed faster than threads meet.
-  static constexpr size_t kWorkPerPart = size_t{1} << 16;  // limbs added
-
   // Counts begin to end of the sums, each summed at the row's width; what carries beyond it is
   // kept aside in carries.
   template <bool kPrefetch>

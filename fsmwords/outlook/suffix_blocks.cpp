@@ -1,4 +1,4 @@
-#include "fsmwords/suffix_blocks.h"
+#include "fsmwords/outlook/suffix_blocks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,12 +40,11 @@ char* CopyLines(char* at, std::string_view word, const char* bytes, const uint32
 }  // namespace
 
 SuffixBlocks::SuffixBlocks(const Automaton& automaton, const EndStates& ends, int64_t transitions,
-                           uint64_t budget, bool sweeps, bool pieces)
+                           uint64_t budget, bool pieces)
     : automaton_(automaton),
       ends_(ends),
       budget_(budget),
       pieces_(pieces),
-      sweep_after_(sweeps ? (automaton.states() + automaton.transitions()) / 64 : SIZE_MAX),
       levels_(static_cast<int32_t>(std::min<int64_t>(kMaxLevels, (transitions + 1) / 2))) {}
 
 SuffixBlocks::LineTable SuffixBlocks::LinesOf(int32_t r, int32_t block) const {
@@ -57,7 +56,7 @@ SuffixBlocks::LineTable SuffixBlocks::LinesOf(int32_t r, int32_t block) const {
 }
 
 uint32_t SuffixBlocks::ReferenceOf(int32_t state, int32_t r) const {
-  const Level& level = levels_of_[r];
+  const LevelBlocks& level = levels_of_[r];
   const size_t s = static_cast<size_t>(state);
   if (level.page_of.empty()) return kUndecided;
   const uint32_t page = level.page_of[s / kPageStates];
@@ -66,7 +65,7 @@ uint32_t SuffixBlocks::ReferenceOf(int32_t state, int32_t r) const {
 }
 
 void SuffixBlocks::SetReference(int32_t state, int32_t r, uint32_t reference) {
-  Level& level = levels_of_[r];
+  LevelBlocks& level = levels_of_[r];
   const size_t s = static_cast<size_t>(state);
   if (level.page_of.empty()) {
     level.page_of.resize((automaton_.states() + kPageStates - 1) / kPageStates);
@@ -80,49 +79,21 @@ void SuffixBlocks::SetReference(int32_t state, int32_t r, uint32_t reference) {
 }
 
 void SuffixBlocks::SetDead(int32_t state, int32_t r) {
-  PageArray<uint64_t>& dead = levels_of_[r].dead;
-  if (dead.empty()) dead.resize((automaton_.states() + 63) / 64);
-  dead[static_cast<uint32_t>(state) / 64] |= uint64_t{1} << (state % 64);
-  if (r <= levels_) SetReference(state, r, kDeadPair);
+  StateBits& dead = levels_of_[r].dead;
+  if (dead.empty()) dead = StateBits(automaton_.states());
+  dead.Add(state);
 }
 
 int32_t SuffixBlocks::Get(int32_t state, int32_t r) {
+  // The pairs that print nothing first: a bit each, which few pages hold.
+  if (IsDead(state, r)) return kDead;
   const uint32_t reference = ReferenceOf(state, r);
   if (reference >= kFirstBlock) return static_cast<int32_t>(reference - kFirstBlock);
-  if (reference == kDeadPair) return kDead;
-  if (reference == kTooLarge) return kNotHeld;
-  if (IsDead(state, r)) return kDead;
-  if (r > levels_) return kNotHeld;
+  if (reference == kTooLarge || r > levels_) return kNotHeld;
   return Build(state, r);
 }
 
-// Whether a transition of state leads to an end state (r = 1) or to a pair of level r - 1 that
-// prints a line, when level r - 1 knows all its dead pairs.
-bool SuffixBlocks::FinishesAt(int32_t state, int32_t r) const {
-  for (uint32_t t = automaton_.Begin(state); t < automaton_.End(state); ++t) {
-    const int32_t target = automaton_.target(t);
-    if (r == 1 ? ends_.Contains(target) : automaton_.InTable(target) && !IsDead(target, r - 1)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-void SuffixBlocks::SweepUpTo(int32_t r) {
-  for (; swept_ < r; ++swept_) {
-    const int32_t level = swept_ + 1;
-    const int32_t states = static_cast<int32_t>(automaton_.states());
-    for (int32_t state = 0; state < states; ++state) {
-      if (!FinishesAt(state, level)) SetDead(state, level);
-    }
-  }
-}
-
 int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
-  if (r > swept_ && ++builds_[r] > sweep_after_) {
-    SweepUpTo(r);
-    if (IsDead(state, r)) return kDead;
-  }
   std::vector<Part>& parts = parts_[r];
   parts.clear();
   for (uint32_t t = automaton_.Begin(state); t < automaton_.End(state); ++t) {
@@ -144,7 +115,7 @@ int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
     parts.push_back(Part{automaton_.label(t), behind});
   }
   // The blocks behind, all found, are read only now, so that their heads come in together.
-  Head head{0, 0, 0};
+  Head head{0, 0};
   size_t lines = 0;
   size_t size = 0;
   for (const Part& part : parts) {
@@ -153,7 +124,6 @@ int32_t SuffixBlocks::Build(int32_t state, int32_t r) {
     size += below.starts[below.lines] + part.label.size() * below.lines;
     head.longest =
         std::max<uint32_t>(head.longest, static_cast<uint32_t>(part.label.size() + below.longest));
-    head.visits += 1 + (part.behind == kEndLine ? 0 : Info(r - 1, part.behind).visits);
   }
   if (lines == 0) {
     SetDead(state, r);
@@ -214,7 +184,7 @@ int32_t SuffixBlocks::Fill(int32_t r, const std::vector<Part>& parts, const Head
 // known.
 void SuffixBlocks::Drop(int32_t r) {
   for (int32_t level = r; level <= kMaxLevels; ++level) {
-    Level& dropped = levels_of_[level];
+    LevelBlocks& dropped = levels_of_[level];
     bytes_ -= sizeof(uint32_t) * dropped.words.size();
     dropped.words = PageArray<uint32_t>();
     dropped.page_of = PageArray<uint32_t>();
@@ -248,7 +218,7 @@ void SuffixBlocks::Print(common::Output& out, std::string_view word, int32_t r,
 bool SuffixBlocks::OK() const {
   uint64_t bytes = 0;
   for (int32_t r = 0; r <= kMaxLevels; ++r) {
-    const Level& level = levels_of_[r];
+    const LevelBlocks& level = levels_of_[r];
     bytes += sizeof(uint32_t) * level.words.size();
     if (r > levels_ && !level.words.empty()) return false;
     for (size_t place = 0; place < level.words.size();) {

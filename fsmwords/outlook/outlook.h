@@ -4,44 +4,43 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "common/output.h"
-#include "fsmwords/automaton.h"
-#include "fsmwords/dead_ends.h"
-#include "fsmwords/end_states.h"
-#include "fsmwords/forward_reach.h"
-#include "fsmwords/suffix_blocks.h"
+#include "fsmwords/outlook/dead_ends.h"
+#include "fsmwords/outlook/forward_reach.h"
+#include "fsmwords/outlook/suffix_blocks.h"
 #include "fsmwords/tuning.h"
+#include "fsmwords/words.h"
 
 namespace fsmwords {
 
-// The walk asks, for each transition that is not the last of its path: pass it by (nothing is
-// printed below it), print the block of lines below it that is stored, or step into it. The
-// answers come from what the walk learnt so far:
+// The walk asks, for each transition into a state of the table that is not the last of its path:
+// pass it by (nothing is printed below it), print the block of lines below it that is stored, or
+// step in. The answers come from what the walk learnt so far:
 //  - pairs (state, transitions left) found to print nothing, kept where the walk can meet them
 //    again (DeadEnds), so that none is decided twice;
 //  - the lines of the last levels of the paths, stored once per pair (SuffixBlocks);
 //  - while nothing is printed, whether any word of the length exists at all, by a search
 //    forward over the levels (ForwardReach), paid for by the walk's own work: a walk that can
 //    print nothing ends at the cost of that search.
+// With every mechanism of the tuning off, the answer is always to step in.
 class Outlook {
  public:
   enum class Choice { kPass, kBlock, kEnter };
 
   // For walks of `transitions` >= 1 transitions from start, a state of the table.
-  Outlook(const Automaton& automaton, const EndStates& ends, int32_t start, int64_t transitions,
-          const Tuning& tuning);
+  Outlook(const Words& words, int32_t start, int64_t transitions, const Tuning& tuning);
 
-  // What to do with transition t from state `from`, `left` >= 1 transitions to take after it.
-  // After kBlock, block_visits(), block_lines() and PrintBlock speak of its block.
+  // What to do with transition t from state `from` into a state of the table, `left` >= 1
+  // transitions to take after it. After kBlock, block_lines() and PrintBlock speak of its block.
   Choice Look(int32_t from, uint32_t t, int64_t left);
 
-  int64_t block_visits() const { return blocks_.Visits(block_level_, block_); }
-  int64_t block_lines() const { return static_cast<int64_t>(blocks_.Lines(block_level_, block_)); }
+  uint64_t block_lines() const { return blocks_->Lines(block_level_, block_); }
   // Prints the lines of the block behind word, the labels up to and including the transition's.
   void PrintBlock(common::Output& out, std::string_view word) const {
-    blocks_.Print(out, word, block_level_, block_);
+    blocks_->Print(out, word, block_level_, block_);
   }
 
   // The walk printed a line.
@@ -49,13 +48,13 @@ class Outlook {
   // The walk left state, entered from `from` with `left` transitions to take, having printed
   // nothing below it.
   void LeftDead(int32_t from, int32_t state, int64_t left) {
-    if (dead_.MayHold(from, state)) dead_.Add(state, left);
+    if (dead_ && dead_->MayHold(from, state)) dead_->Add(state, left);
   }
   // Whether no word can be printed at all, so that the walk can end.
-  bool NoWord() const { return reach_ != nullptr && reach_->known() && reach_->no_word(); }
+  bool NoWord() const { return reach_ && reach_->known() && reach_->no_word(); }
 
   // Whether every mechanism's bookkeeping holds.
-  bool OK() const { return dead_.OK() && blocks_.OK(); }
+  bool OK() const { return (!dead_ || dead_->OK()) && (!blocks_ || blocks_->OK()); }
 
  private:
   // The forward search may look at this many transitions for each one the walk looks at: it
@@ -64,9 +63,8 @@ class Outlook {
   static constexpr int64_t kReachShare = 64;
 
   const Automaton& automaton_;
-  const Tuning tuning_;
-  DeadEnds dead_;
-  SuffixBlocks blocks_;
+  std::optional<DeadEnds> dead_;
+  std::optional<SuffixBlocks> blocks_;
   std::unique_ptr<ForwardReach> reach_;  // until the first line, or none
   int64_t work_ = 0;                     // transitions looked at
   int32_t block_ = 0;                    // the block of the last kBlock, and its level

@@ -1,4 +1,4 @@
-#include "fsmwords/dead_ends.h"
+#include "fsmwords/outlook/dead_ends.h"
 
 #include <algorithm>
 #include <utility>
@@ -37,18 +37,15 @@ void DeadEnds::Grow() {
 }
 
 void DeadEnds::FindMerges() {
-  PageArray<uint64_t> once;
-  once.resize((automaton_.states() + 63) / 64);
-  merges_.resize(once.size());
+  StateBits once(automaton_.states());
+  StateBits merges(automaton_.states());
   for (uint32_t t = 0; t < automaton_.transitions(); ++t) {
     const int32_t target = automaton_.target(t);
     if (!automaton_.InTable(target)) continue;
-    const size_t word = static_cast<uint32_t>(target) / 64;
-    const uint64_t bit = uint64_t{1} << (target % 64);
-    merges_[word] |= once[word] & bit;
-    once[word] |= bit;
+    if (once.Contains(target)) merges.Add(target);
+    once.Add(target);
   }
-  merges_known_ = true;
+  merges_ = std::move(merges);
 }
 
 bool DeadEnds::OK() const {

@@ -14,6 +14,7 @@
 #include "fsmwords/end_states.h"
 #include "fsmwords/line_writer.h"
 #include "fsmwords/page_array.h"
+#include "fsmwords/state_bits.h"
 
 namespace fsmwords {
 
@@ -35,14 +36,13 @@ class SuffixBlocks {
   static constexpr int32_t kNotHeld = -1;  // no block: walk the pair instead
   static constexpr int32_t kDead = -2;     // the pair prints nothing
 
-  // Blocks for walks of the given number of transitions, in at most budget bytes. With sweeps,
-  // once the walk has asked for builds at a level for a 64th as many states as the automaton
-  // has states and transitions, the pairs of that level (and of the levels below) that print
-  // nothing are all found in one pass over the transitions, in the order of the table, which the
-  // memory serves far faster than the same pairs one at a time wherever the walk leads
-  // (bench/fsmwords, swept-levels).
+  // The most bytes that all blocks together take in the program.
+  static constexpr uint64_t kBudget = uint64_t{32} << 20;
+
+  // Blocks for walks of the given number of transitions, in at most budget bytes, their lines
+  // copied in pieces of a fixed size unless pieces is false.
   SuffixBlocks(const Automaton& automaton, const EndStates& ends, int64_t transitions,
-               uint64_t budget, bool sweeps = true, bool pieces = true);
+               uint64_t budget = kBudget, bool pieces = true);
 
   int32_t levels() const { return levels_; }
 
@@ -52,8 +52,7 @@ class SuffixBlocks {
   // not found dead before. A block is named by its place in its level.
   int32_t Get(int32_t state, int32_t r);
 
-  // The states the walk visits below the pair of a block, and the lines it holds.
-  int64_t Visits(int32_t r, int32_t block) const { return Info(r, block).visits; }
+  // The lines a block holds.
   size_t Lines(int32_t r, int32_t block) const { return Info(r, block).lines; }
 
   // Prints each line of a block of level r behind word, whose bytes must be readable for
@@ -72,19 +71,18 @@ class SuffixBlocks {
   struct Head {
     uint32_t lines;
     uint32_t longest;  // the length of its longest line
-    int64_t visits;    // the states the walk visits below the block's state
   };
   static_assert(sizeof(Head) % sizeof(uint32_t) == 0);
   static constexpr size_t kHeadWords = sizeof(Head) / sizeof(uint32_t);
   // The blocks of one level, and what is known of each state's pair, kept apart from the other
   // levels' so that the walk's questions about one level stay within few pages: for each group
   // of kPageStates states that the walk has asked about, one reference per state.
-  struct Level {
+  struct LevelBlocks {
     PageArray<uint32_t> words;       // the blocks, one after another
-    PageArray<uint64_t> dead;        // a bit per state: the pair prints nothing, also once the
-                                     // level's blocks are dropped
+    StateBits dead;                  // the pairs that print nothing, also once the level's
+                                     // blocks are dropped
     PageArray<uint32_t> page_of;     // page_of[s / kPageStates]: 1 + the group of s, 0 for none
-    PageArray<uint32_t> references;  // the groups: kUndecided, kTooLarge, kDeadPair or a block
+    PageArray<uint32_t> references;  // the groups: kUndecided, kTooLarge or a block
   };
   static constexpr size_t kPageStates = 16;
   // A block's lines, where copies read them.
@@ -103,8 +101,7 @@ class SuffixBlocks {
   static constexpr int32_t kEndLine = -1;
   static constexpr uint32_t kUndecided = 0;
   static constexpr uint32_t kTooLarge = 1;    // its lines would take more than kLargestBlock
-  static constexpr uint32_t kDeadPair = 2;    // it prints nothing
-  static constexpr uint32_t kFirstBlock = 3;  // from here on: the block's place + kFirstBlock
+  static constexpr uint32_t kFirstBlock = 2;  // from here on: the block's place + kFirstBlock
 
   // The head of a block, copied out: the table holds words, not heads.
   Head Info(int32_t r, int32_t block) const {
@@ -114,15 +111,13 @@ class SuffixBlocks {
   }
   LineTable LinesOf(int32_t r, int32_t block) const;
   bool IsDead(int32_t state, int32_t r) const {
-    const PageArray<uint64_t>& dead = levels_of_[r].dead;
-    return !dead.empty() && (dead[static_cast<uint32_t>(state) / 64] >> (state % 64)) & 1;
+    const StateBits& dead = levels_of_[r].dead;
+    return !dead.empty() && dead.Contains(state);
   }
   void SetDead(int32_t state, int32_t r);
   uint32_t ReferenceOf(int32_t state, int32_t r) const;
   void SetReference(int32_t state, int32_t r, uint32_t reference);
   int32_t Build(int32_t state, int32_t r);
-  void SweepUpTo(int32_t r);
-  bool FinishesAt(int32_t state, int32_t r) const;
   int32_t Fill(int32_t r, const std::vector<Part>& parts, const Head& head, size_t size);
   static uint64_t Cost(size_t lines, size_t size);
   static size_t Words(size_t lines, size_t size);
@@ -131,12 +126,9 @@ class SuffixBlocks {
   const Automaton& automaton_;
   const EndStates& ends_;
   const uint64_t budget_;
-  const bool pieces_;         // lines copied in pieces of a fixed size (fsmwords/line_writer.h)
-  const size_t sweep_after_;  // the builds at a level after which the level is swept, or none
+  const bool pieces_;  // lines copied in pieces of a fixed size (fsmwords/line_writer.h)
   int32_t levels_;
-  int32_t swept_ = 0;  // levels 1 to swept_ know every pair that prints nothing
-  size_t builds_[kMaxLevels + 1] = {};
-  Level levels_of_[kMaxLevels + 1];
+  LevelBlocks levels_of_[kMaxLevels + 1];
   std::vector<Part> parts_[kMaxLevels + 1];  // by level: the block being built
   uint64_t bytes_ = 0;
 };

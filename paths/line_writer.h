@@ -20,7 +20,7 @@ static_assert(15 <= common::Output::kSlack && 8 <= common::Output::kSlack,
 
 // Every walk that a path program prints goes through Write: found by the enumeration, replayed
 // from the endings cache, drawn for a sample or printed for a slice.
-class WalkLines {
+class LineWriter {
  public:
   // An ending's letters are read as one slot of this many bytes, zeros after them.
   static constexpr size_t kEndingSlot = 8;
@@ -29,7 +29,7 @@ class WalkLines {
   // Writes to out, and counts down from `most` lines (no run prints 2^64 - 1 of them). With
   // pieces, letters are copied in pieces of a fixed size, which costs a fraction of copies of
   // any length (bench/paths, "pieces").
-  explicit WalkLines(common::Output& out, uint64_t most = UINT64_MAX, bool pieces = true)
+  explicit LineWriter(common::Output& out, uint64_t most = UINT64_MAX, bool pieces = true)
       : out_(out), left_(most), pieces_(pieces) {}
 
   // Writes walkstr's letters before index `from` (all walklen of them unless told otherwise),

@@ -6,6 +6,7 @@
 
 #include "fsmwords/automaton.h"
 #include "fsmwords/page_array.h"
+#include "fsmwords/state_bits.h"
 
 namespace fsmwords {
 
@@ -22,19 +23,18 @@ class DeadEnds {
   // has no other way on and state no other transition into it, as then the pair is met as often
   // as its parent, and a dead parent once. Until the merges are known every pair is kept.
   bool MayHold(int32_t parent, int32_t state) const {
-    if (everywhere_ || !merges_known_ || automaton_.ntrans(parent) > 1) return true;
-    return (merges_[static_cast<uint32_t>(state) / 64] >> (state % 64)) & 1;
+    if (everywhere_ || merges_.empty() || automaton_.ntrans(parent) > 1) return true;
+    return merges_.Contains(state);
   }
   // Finds which states more than one transition leads to, in one pass over the transitions, once
   // the walk has looked at as many (work): so a walk that touches a small part of a large
   // automaton never pays for all of it, and the pairs kept meanwhile are fewer than the
   // transitions.
   void CatchUp(int64_t work) {
-    if (!merges_known_ && !everywhere_ && work >= static_cast<int64_t>(automaton_.transitions())) {
+    if (merges_.empty() && !everywhere_ && work >= static_cast<int64_t>(automaton_.transitions())) {
       FindMerges();
     }
   }
-  bool merges_known() const { return merges_known_; }
   bool empty() const { return used_ == 0; }
 
   bool Contains(int32_t state, int64_t left) const {
@@ -67,8 +67,7 @@ class DeadEnds {
 
   const Automaton& automaton_;
   const bool everywhere_;
-  bool merges_known_ = false;
-  PageArray<uint64_t> merges_;  // a bit per state: more than one transition leads to it
+  StateBits merges_;  // once found: the states more than one transition leads to
   PageArray<Slot> slots_;
   int shift_ = 64;    // 64 - log2 of the slots
   size_t used_ = 0;   // slots holding a key

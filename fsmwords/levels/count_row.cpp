@@ -1,4 +1,4 @@
-#include "fsmwords/count_row.h"
+#include "fsmwords/levels/count_row.h"
 
 #include <atomic>
 
@@ -10,7 +10,7 @@ void CountRow::Reset(size_t count_of, size_t width, bool huge_pages) {
   limbs_ = decltype(limbs_)(size_ * width_, 0, HugePageAllocator<mp_limb_t>(huge_pages));
 }
 
-bool CountRow::SumOf(const CountRow& from, const std::vector<uint32_t>& first,
+void CountRow::SumOf(const CountRow& from, const std::vector<uint32_t>& first,
                      const std::vector<uint32_t>& sources, const SumSettings& settings) {
   Reset(first.size() - 1, from.width(), settings.huge_pages);
   std::vector<mp_limb_t> own;
@@ -23,7 +23,7 @@ bool CountRow::SumOf(const CountRow& from, const std::vector<uint32_t>& first,
       SumRange<false>(from, first, sources, begin, end, carries.data());
     }
   };
-  const bool shared = settings.crew != nullptr && sources.size() * width_ >= 2 * kWorkPerPart;
+  const bool shared = settings.crew != nullptr && sources.size() * width_ >= kSharedFrom;
   if (!shared) {
     sum(0, size_);
   } else {
@@ -46,7 +46,6 @@ bool CountRow::SumOf(const CountRow& from, const std::vector<uint32_t>& first,
     });
   }
   Settle(carries);
-  return shared;
 }
 
 template <bool kPrefetch>

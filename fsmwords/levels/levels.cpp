@@ -1,4 +1,4 @@
-#include "fsmwords/levels.h"
+#include "fsmwords/levels/levels.h"
 
 namespace fsmwords {
 
@@ -20,26 +20,27 @@ Backward::Backward(const Automaton& automaton) : first_(automaton.states() + 1, 
 }
 
 LevelScratch::LevelScratch(size_t states, const Tuning& tuning)
-    : place(states), marks(states), same_sources(tuning.same_sources) {
-  sums.carries = &carries;
-  sums.prefetch = tuning.prefetch;
-  sums.huge_pages = tuning.huge_pages;
-  const unsigned processors = AllowedProcessors();
-  if (tuning.threads && processors > 1) {
-    crew = std::make_unique<Crew>(processors);
-    sums.crew = crew.get();
-  }
+    : marks(states),
+      place(states),
+      same_sources(tuning.same_sources),
+      processors_(tuning.threads ? AllowedProcessors() : 1) {
+  sums_.carries = &carries;
+  sums_.prefetch = tuning.prefetch;
+  sums_.huge_pages = tuning.huge_pages;
 }
 
-Level FinishingLevel(const Automaton& automaton, const EndStates& ends, LevelScratch& scratch) {
+Level FinishingLevel(const Words& words, LevelScratch& scratch) {
+  const Automaton& aut = words.aut;
   Level level;
-  for (int32_t s = 0; s < static_cast<int32_t>(automaton.states()); ++s) {
-    if (ends.Into(automaton, s) != 0) scratch.marks.Mark(s);
-  }
+  scratch.marks.MarkAll([&](auto mark) {
+    for (int32_t s = 0; s < static_cast<int32_t>(aut.states()); ++s) {
+      if (words.endstate.Into(aut, s) != 0) mark(s);
+    }
+  });
   scratch.marks.Collect(level.states);
   level.paths.Reset(level.states.size(), 1);
   for (size_t i = 0; i < level.states.size(); ++i) {
-    *level.paths.Count(i) = ends.Into(automaton, level.states[i]);
+    *level.paths.Count(i) = words.endstate.Into(aut, level.states[i]);
   }
   return level;
 }
