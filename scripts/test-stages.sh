@@ -73,11 +73,16 @@ if ! command -v clang++ >/dev/null 2>&1; then
 elif ! $make --no-print-directory fuzz-build; then
   said "fuzz FAILED (the fuzz build failed)"
   failed="$failed fuzz"
-elif "$here/fuzz.sh" "$fuzz" -runs="${FUZZ_RUNS:-200000}" | tee "$scratch/fuzz.log"; then
-  said "fuzz $(sed -n 's/^fuzz: \([0-9]*\) targets clean$/\1/p' "$scratch/fuzz.log") targets clean"
 else
-  said "fuzz FAILED ($(sed -n 's/^fuzz: //p' "$scratch/fuzz.log"))"
-  failed="$failed fuzz"
+  # The status is fuzz.sh's, not tee's.
+  { "$here/fuzz.sh" "$fuzz" -runs="${FUZZ_RUNS:-200000}"; echo $? > "$scratch/fuzz.status"; } |
+    tee "$scratch/fuzz.log"
+  if [ "$(cat "$scratch/fuzz.status")" = 0 ]; then
+    said "fuzz $(sed -n 's/^fuzz: \([0-9]*\) targets clean$/\1/p' "$scratch/fuzz.log") targets clean"
+  else
+    said "fuzz FAILED ($(sed -n 's/^fuzz: //p' "$scratch/fuzz.log"))"
+    failed="$failed fuzz"
+  fi
 fi
 
 echo "make test: $summary"

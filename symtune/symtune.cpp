@@ -34,6 +34,22 @@ constexpr std::array<bool, 256> kAlnum = [] {
   return alnum;
 }();
 
+// Whether c ends a word without being a blank or a line end: punctuation, a control character,
+// a byte above ASCII, or the zero byte that ends the line's text. Looked up, as it is asked of
+// every line.
+constexpr std::array<bool, 256> kCutsWords = [] {
+  std::array<bool, 256> cuts{};
+  for (int c = 0; c < 256; ++c) {
+    cuts[static_cast<size_t>(c)] =
+        !IsAlnum(static_cast<unsigned char>(c)) && c != ' ' && c != '\t' && c != '\r' && c != '\n';
+  }
+  return cuts;
+}();
+
+bool CutsWords(char c) {
+  return kCutsWords[static_cast<unsigned char>(c)];
+}
+
 // The length number that a rhythm character gives, as text.
 struct LengthText {
   char digits[common::TuneLineWriter::kFixedBytes] = {};
@@ -124,12 +140,20 @@ StringLine ParseWith(std::string_view line) {
   size_t pos = 0;
   SkipBlanks(line, pos);
   parsed.pitch = TakeWord<InWord>(line, pos);
+  parsed.punctuated = pos < line.size() && CutsWords(line[pos]);
   SkipSeparator(line, pos);
   SkipBlanks(line, pos);
   parsed.rhythm = TakeWord<InWord>(line, pos);
+  parsed.punctuated = parsed.punctuated || (pos < line.size() && CutsWords(line[pos]));
   SkipSeparator(line, pos);
   parsed.count_text = line.substr(pos);
-  parsed.repeats = common::LenientInt(parsed.count_text);
+  const common::DecimalScan count = common::ScanDecimal(parsed.count_text);
+  parsed.repeats = count.value;
+  // A count without digits may have been cut short too; the sign of one that has is no cut.
+  parsed.punctuated = parsed.punctuated ||
+                      (!count.has_digits && count.end < parsed.count_text.size() &&
+                       parsed.count_text[count.end] != '+' && parsed.count_text[count.end] != '-' &&
+                       CutsWords(parsed.count_text[count.end]));
   return parsed;
 }
 
@@ -227,8 +251,11 @@ bool PlaysNotes(const StringLine& line) {
 // Whether a note of the line takes the rhythm character 0, a length of nothing.
 bool PlaysNoLength(const StringLine& line) {
   if (!PlaysNotes(line)) return false;
+  // Rhythm words are short: a loop, not a search.
   const size_t used = std::min(line.pitch.size(), line.rhythm.size());
-  return line.rhythm.substr(0, used).find('0') != std::string_view::npos;
+  bool zero = false;
+  for (size_t i = 0; i < used; ++i) zero = zero || line.rhythm[i] == '0';
+  return zero;
 }
 
 // Why a string line cannot be barred; empty when it can.
@@ -261,13 +288,6 @@ void WriteBarredLine(const StringLine& line, const PitchTable& pitches, const Ba
   writer.EndLine();
 }
 
-// Whether c ends a word without being a blank or a line end: punctuation, a control character,
-// a byte above ASCII, or the zero byte that ends the line's text.
-bool CutsWords(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return !IsAlnum(byte) && c != ' ' && c != '\t' && c != '\r' && c != '\n';
-}
-
 // Whether the count's text is a count and nothing but white space: optional white space, an
 // optional sign, digits, white space to the end.
 bool IsCountAlone(std::string_view text) {
@@ -283,23 +303,23 @@ bool IsCountAlone(std::string_view text) {
 // lost or read as the rhythm or the count; npos when none did. A line whose words and count are
 // separated by such characters (01,23;2) and end there was read as its writer meant.
 size_t CutShortAt(std::string_view piece, const StringLine& line) {
-  auto offset = [&](std::string_view part) {
-    return static_cast<size_t>(part.data() - piece.data());
-  };
-  size_t count_at = offset(line.count_text);
-  while (count_at < piece.size() && common::IsSpace(static_cast<unsigned char>(piece[count_at]))) {
-    ++count_at;
-  }
-  const bool signed_count =
-      count_at < piece.size() && (piece[count_at] == '+' || piece[count_at] == '-');
-  for (size_t at :
-       {offset(line.pitch) + line.pitch.size(), offset(line.rhythm) + line.rhythm.size(),
-        signed_count ? piece.size() : count_at}) {
-    if (at < piece.size() && CutsWords(piece[at])) {
-      return IsCountAlone(line.count_text) ? std::string_view::npos : at;
+  if (!line.punctuated) return std::string_view::npos;
+  const char* const end = piece.data() + piece.size();
+  const char* const after_pitch = line.pitch.data() + line.pitch.size();
+  const char* const after_rhythm = line.rhythm.data() + line.rhythm.size();
+  const char* count_at = line.count_text.data();
+  while (count_at < end && common::IsSpace(static_cast<unsigned char>(*count_at))) ++count_at;
+  const bool count_cut =
+      count_at < end && *count_at != '+' && *count_at != '-' && CutsWords(*count_at);
+  for (const char* at : {after_pitch, after_rhythm}) {
+    if (at < end && CutsWords(*at)) {
+      return IsCountAlone(line.count_text) ? std::string_view::npos
+                                           : static_cast<size_t>(at - piece.data());
     }
   }
-  return std::string_view::npos;
+  if (!count_cut) return std::string_view::npos;
+  return IsCountAlone(line.count_text) ? std::string_view::npos
+                                       : static_cast<size_t>(count_at - piece.data());
 }
 
 // A character as a report shows it.
@@ -348,18 +368,35 @@ void SayPercentInTitles(const SymbolFile& file, Reports& reports) {
 }
 
 // What a piece of the file says, before it is written.
-void SayWhatIsLost(std::string_view piece, const StringLine& line, int64_t number, bool cut,
-                   bool in_pieces, Reports& reports) {
-  if (cut || in_pieces) {
+// Said out of the line's way, as it is seldom said.
+[[gnu::noinline]] void SayLost(std::string_view piece, int64_t number, bool in_pieces,
+                               size_t cut_at, bool no_length, Reports& reports) {
+  if (in_pieces) {
     reports.Say(Reports::kInPieces, number,
                 "a line of more than " + std::to_string(kPieceChars) +
                     " characters is read in pieces, each a string line of its own");
   }
-  if (const size_t at = CutShortAt(piece, line); at != std::string_view::npos) {
+  if (cut_at != std::string_view::npos) {
     reports.Say(Reports::kCutShort, number,
-                "the character " + Shown(piece[at]) + " at column " + std::to_string(at + 1) +
+                "the character " + Shown(piece[cut_at]) + " at column " +
+                    std::to_string(cut_at + 1) +
                     " cuts the line's words short: what follows is lost or read as the rhythm "
                     "or the repeat count");
+  }
+  if (no_length) {
+    reports.Say(Reports::kNoLength, number,
+                "the rhythm character 0 gives notes of no length, which no ABC tool plays");
+  }
+}
+
+// What a piece of the file loses as it is read, said before it is written: its line read in
+// pieces, words cut short, and with no_lengths notes of no length (the bar writer skips those).
+void SayWhatIsLost(std::string_view piece, const StringLine& line, int64_t number, bool in_pieces,
+                   bool no_lengths, Reports& reports) {
+  const size_t cut_at = CutShortAt(piece, line);
+  const bool no_length = no_lengths && PlaysNoLength(line);
+  if (in_pieces || cut_at != std::string_view::npos || no_length) {
+    SayLost(piece, number, in_pieces, cut_at, no_length, reports);
   }
 }
 
@@ -398,19 +435,13 @@ int WriteStringLines(common::Input& in, const SymbolFile& file, const Settings& 
   for (int64_t number = in.LinesRead() + 1; in.ReadLinePiece(piece, kPieceChars);) {
     const bool cut = piece.size() == kPieceChars && piece.back() != '\n';
     const StringLine line = ParseStringLine(piece, tuning);
-    SayWhatIsLost(piece, line, number, cut, in_pieces, reports);
-    if (bars) {
-      if (std::string why = WhyNotBarred(line, pitches, *table); !why.empty()) {
-        reports.Say(Reports::kSkipped, number, "string line skipped: " + why);
-      } else {
-        WriteBarredLine(line, pitches, *table, *bar_writer);
-      }
-    } else {
-      if (PlaysNoLength(line)) {
-        reports.Say(Reports::kNoLength, number,
-                    "the rhythm character 0 gives notes of no length, which no ABC tool plays");
-      }
+    SayWhatIsLost(piece, line, number, cut || in_pieces, !bars, reports);
+    if (!bars) {
       WriteTuneLine(line, pitches, *writer);
+    } else if (std::string why = WhyNotBarred(line, pitches, *table); !why.empty()) {
+      reports.Say(Reports::kSkipped, number, "string line skipped: " + why);
+    } else {
+      WriteBarredLine(line, pitches, *table, *bar_writer);
     }
     in_pieces = cut;
     if (!cut) number = in.LinesRead() + 1;

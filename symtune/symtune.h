@@ -50,6 +50,9 @@ struct StringLine {
   std::string_view rhythm;      // alphanumeric, possibly empty
   std::string_view count_text;  // the rest of the line, which the repeat count is read from
   int32_t repeats = 0;
+  // Whether a word, or a count without digits, ended at a character that is neither a blank, a
+  // line end, a letter nor a digit: where words may have been cut short.
+  bool punctuated = false;
 };
 
 // 0-9, a-z, A-Z give 0 to 61; any other character 0.

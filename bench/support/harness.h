@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,13 @@ double Median(std::vector<double> values);
 // Whether flag (for example "--short") is among a benchmark's arguments; it is taken out of them,
 // so that the benchmark reads the rest as before.
 bool TakeFlag(int& argc, char** argv, std::string_view flag);
+
+// The size of the file at path in bytes; empty when it cannot be looked at.
+std::optional<uint64_t> FileSize(const std::string& path);
+
+// Runs argv (argv[0] a path) once with its standard output into the file at path, made or
+// emptied; whether it ended with status 0.
+bool RunIntoFile(const std::vector<std::string>& argv, const std::string& path);
 
 // A program that writes a given number of bytes and nothing else: the floor of any program that
 // prints that much. Built beside the benchmarks as bench_floor.

@@ -139,28 +139,14 @@ const Workload kWorkloads[] = {
 };
 
 uint64_t FileSize(const std::string& path) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) Fail("cannot stat " + path);
-  return static_cast<uint64_t>(info.st_size);
+  std::optional<uint64_t> size = bench::FileSize(path);
+  if (!size) Fail("cannot stat " + path);
+  return *size;
 }
 
 // Runs command once with its output into a file, the file that cat then copies.
 void WriteOutputFile(const std::vector<std::string>& command, const std::string& path) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (file < 0 || ::dup2(file, STDOUT_FILENO) < 0) _exit(127);
-    std::vector<char*> args;
-    for (const std::string& word : command) args.push_back(const_cast<char*>(word.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    Fail(command[0] + " failed on its way to " + path);
-  }
+  if (!bench::RunIntoFile(command, path)) Fail(command[0] + " failed on its way to " + path);
 }
 
 struct Contender {

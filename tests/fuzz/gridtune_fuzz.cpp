@@ -169,11 +169,15 @@ int FuzzWalks(std::string_view grid_text, std::string_view walks_text,
   FUZZ_CHECK(conversion.status == 0);
   FUZZ_CHECK(std::count(complaints.begin(), complaints.end(), '\n') ==
              (IsWhiteSpaceOnly(rest) ? 0 : 1));
-  const size_t header_end = conversion.tune.find("%%MIDI program");
-  FUZZ_CHECK(header_end != std::string::npos);
-  const std::string_view body =
-      std::string_view(conversion.tune).substr(conversion.tune.find('\n', header_end) + 1);
-  FUZZ_CHECK(body == expected);
+  std::string header;
+  {
+    common::Output out(&header);
+    common::WriteHeader(
+        {"gridtune\n", {}, {}, settings.key, settings.tempo, {}, settings.inst, 1, {}}, out);
+    out.Flush();
+  }
+  FUZZ_CHECK(conversion.tune.compare(0, header.size(), header) == 0);
+  FUZZ_CHECK(std::string_view(conversion.tune).substr(header.size()) == expected);
   return 0;
 }
 
