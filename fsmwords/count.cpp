@@ -131,4 +131,29 @@ mpz_class CountWords(const Words& words, int32_t start, const Tuning& tuning, Pr
                               : LastTransitions(words, reaching.here());
 }
 
+void CountSeries(const Words& words, int32_t start, const Tuning& tuning, Progress& progress,
+                 const SeriesVisit& each) {
+  const int64_t length = words.nstep;
+  if (length < 0) return;
+  each(0, words.endstate.Contains(start) ? 1 : 0);
+  if (length == 0) return;
+  const Automaton& automaton = words.aut;
+  if (!automaton.InTable(start)) {
+    for (int64_t d = 1; d <= length; ++d) each(d, 0);
+    return;
+  }
+  const Forward forward(automaton);
+  LevelScratch scratch(automaton.states(), tuning);
+  Level first;
+  first.states = {start};
+  first.paths.Reset(1, 1);
+  *first.paths.Count(0) = 1;
+  Front<Forward> reaching(forward, std::move(first), 0);
+  for (int64_t d = 1; d <= length; ++d) {
+    progress.Level(d, length);
+    each(d, LastTransitions(words, reaching.here()));
+    if (d < length) reaching.Extend(scratch);
+  }
+}
+
 }  // namespace fsmwords

@@ -4,6 +4,7 @@
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "fsmwords/progress.h"
 #include "fsmwords/tuning.h"
@@ -26,5 +27,15 @@ namespace fsmwords {
 // in a plain programme over the levels from the start, but the counts of each direction are
 // about half as wide, and a large level's sums are shared out among the processors allowed.
 mpz_class CountWords(const Words& words, int32_t start, const Tuning& tuning, Progress& progress);
+
+// Takes the number of lines of each length, in increasing order.
+using SeriesVisit = std::function<void(int64_t length, const mpz_class& count)>;
+
+// The lines that the walk from start prints for every length from 0 to nstep (none when it is
+// negative), handed to each in increasing order: the levels from the start, one pass, each
+// length's count from the level before it (its paths times their transitions into an end state,
+// as PlainCount's last step).
+void CountSeries(const Words& words, int32_t start, const Tuning& tuning, Progress& progress,
+                 const SeriesVisit& each);
 
 }  // namespace fsmwords

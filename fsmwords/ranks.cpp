@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_set>
 
 namespace fsmwords {
 
@@ -100,6 +102,86 @@ void RankTable::Unrank(std::span<mpz_class> ranks, std::vector<uint32_t>& paths)
       }
     }
   }
+}
+
+std::optional<mpz_class> RankTable::RankOfWord(std::string_view word) {
+  std::vector<uint32_t> path;
+  if (!FirstPathSpelling(word, path)) return std::nullopt;
+  // The paths that go on by an earlier transition than the path's, at each depth.
+  mpz_class rank = 0;
+  int32_t state = start_;
+  for (int64_t depth = 0; depth < length_; ++depth) {
+    const int64_t left = length_ - 1 - depth;
+    const Level* level = left > 0 ? &LevelAt(left) : nullptr;
+    const uint32_t taken = path[static_cast<size_t>(depth)];
+    for (uint32_t t = words_.aut.Begin(state); t < taken; ++t) {
+      mpz_t view;
+      mpz_add(rank.get_mpz_t(), rank.get_mpz_t(),
+              PathsFrom(words_.aut.target(t), left, level, view));
+    }
+    state = words_.aut.target(taken);
+  }
+  return rank;
+}
+
+bool RankTable::Finishes(int32_t state, int64_t left) {
+  mpz_t view;
+  return mpz_sgn(PathsFrom(state, left, left > 0 ? &LevelAt(left) : nullptr, view)) != 0;
+}
+
+bool RankTable::FirstPathSpelling(std::string_view word, std::vector<uint32_t>& path) {
+  const Automaton& aut = words_.aut;
+  // Depth first over each state's transitions in line order, as the walk goes: a transition is
+  // taken where its label is the word's next letters and its target can still finish in the
+  // transitions left. A place (depth, letters spelt, state) from which the rest of the word
+  // could not be spelt is not tried again, so that labels that spell the word in many ways cost
+  // one try of each place.
+  struct Place {
+    int64_t depth;
+    size_t spelt;
+    int32_t state;
+    bool operator==(const Place&) const = default;
+  };
+  struct Hash {
+    size_t operator()(const Place& place) const {
+      return std::hash<int64_t>()(place.depth * 1000003 + static_cast<int64_t>(place.spelt)) ^
+             std::hash<int32_t>()(place.state) * 31;
+    }
+  };
+  std::unordered_set<Place, Hash> dead;
+  struct Frame {
+    int32_t state;
+    size_t spelt;   // the letters of the word before this state
+    uint32_t next;  // the next transition to try
+    uint32_t end;
+  };
+  auto frame = [&](int32_t state, size_t spelt) {
+    const bool in_table = aut.InTable(state);
+    return Frame{state, spelt, in_table ? aut.Begin(state) : 0, in_table ? aut.End(state) : 0};
+  };
+  path.assign(static_cast<size_t>(length_), 0);
+  std::vector<Frame> stack = {frame(start_, 0)};
+  while (!stack.empty()) {
+    Frame& here = stack.back();
+    const int64_t depth = static_cast<int64_t>(stack.size()) - 1;
+    if (depth == length_ && here.spelt == word.size()) return true;
+    if (depth == length_ || here.next == here.end) {
+      dead.insert({depth, here.spelt, here.state});
+      stack.pop_back();
+      continue;
+    }
+    const uint32_t t = here.next++;
+    const std::string_view label = aut.label(t);
+    const size_t spelt = here.spelt + label.size();
+    const int32_t target = aut.target(t);
+    if (word.substr(here.spelt, label.size()) != label || spelt > word.size() ||
+        dead.contains({depth + 1, spelt, target}) || !Finishes(target, length_ - depth - 1)) {
+      continue;
+    }
+    path[static_cast<size_t>(depth)] = t;
+    stack.push_back(frame(target, spelt));
+  }
+  return false;
 }
 
 bool RankTable::OK() const {

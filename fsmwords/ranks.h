@@ -4,7 +4,9 @@
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "fsmwords/levels/levels.h"
@@ -37,10 +39,21 @@ class RankTable {
   // transitions each, one path after another, into paths. The ranks are used up.
   void Unrank(std::span<mpz_class> ranks, std::vector<uint32_t>& paths);
 
+  // The rank of the first line of the plain walk that is word (several paths may spell it): the
+  // rank of the first path in the walk's order whose labels spell it, the paths before it at
+  // each depth summed. Nothing when no path of nstep transitions from the start to an end state
+  // spells it.
+  std::optional<mpz_class> RankOfWord(std::string_view word);
+
   // Whether each level kept is the sums of the level below it.
   bool OK() const;
 
  private:
+  // The first path of the plain walk's order whose labels spell word, into path; false when
+  // there is none.
+  bool FirstPathSpelling(std::string_view word, std::vector<uint32_t>& path);
+  // Whether paths of `left` transitions lead from state to an end state.
+  bool Finishes(int32_t state, int64_t left);
   // Level r, for r falling from one call to the next within a descent.
   const Level& LevelAt(int64_t r);
   // The paths of `left` transitions from state, as a read-only number, in view.

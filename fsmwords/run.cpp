@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "common/decimal.h"
 #include "common/draws.h"
 #include "common/options.h"
+#include "common/rank_lines.h"
 #include "fsmwords/automaton.h"
 #include "fsmwords/count.h"
 #include "fsmwords/line_writer.h"
@@ -97,7 +99,7 @@ void PrintRanked(const Words& words, int32_t start, common::RankSample& sample, 
 // run prints before its words (the file's warnings) belongs to its output: not for a count or a
 // sample, nor for a slice that starts later.
 bool StartsTheRun(const common::Options& options) {
-  if (options.count || options.sample) return false;
+  if (options.count || options.series || options.sample || options.rank) return false;
   if (options.part) return options.part->index == 1;
   if (options.from) return options.from->find_first_not_of('0') == std::string::npos;
   return true;
@@ -129,6 +131,44 @@ void PrintSlice(const Words& words, int32_t start, const common::Options& option
   std::vector<uint32_t> path;
   table.Unrank(first, path);
   WalkFrom(words, start, path, out, tuning, lines);
+}
+
+void PrintSeries(const Words& words, int32_t start, common::Output& out, const Tuning& tuning) {
+  Progress progress("fsmwords: counting", STDERR_FILENO);
+  CountSeries(words, start, tuning, progress, [&](int64_t length, const mpz_class& count) {
+    progress.Clear();
+    out.WriteInt(length);
+    out.Put(' ');
+    common::WriteBig(out, count);
+    out.Put('\n');
+  });
+}
+
+int PrintRanks(const Words& words, int32_t start, common::Input& in, common::Output& out,
+               const Tuning& tuning) {
+  const int64_t length = words.nstep;
+  std::optional<RankTable> table;
+  if (length > 0) {
+    Progress progress("fsmwords: counting", STDERR_FILENO);
+    table.emplace(words, start, tuning, progress);
+  }
+  // No word is longer than n of the longest label.
+  size_t longest = 0;
+  for (uint32_t t = 0; t < words.aut.transitions(); ++t) {
+    longest = std::max(longest, words.aut.LabelSize(t));
+  }
+  const size_t most = length <= 0 ? 0
+                      : longest > SIZE_MAX / static_cast<size_t>(length)
+                          ? SIZE_MAX - 1
+                          : longest * static_cast<size_t>(length);
+  return common::PrintRanks(
+      in, most, "words",
+      [&](std::string_view word) -> std::optional<mpz_class> {
+        if (length > 0) return table->RankOfWord(word);
+        if (length == 0 && word.empty() && words.endstate.Contains(start)) return mpz_class(0);
+        return std::nullopt;
+      },
+      out, common::Complain);
 }
 
 void PrintSample(const Words& words, int32_t start, uint64_t m, uint64_t seed, common::Output& out,
@@ -167,7 +207,13 @@ int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tu
   std::vector<int32_t> endstate;
   for (size_t i = 3; i < args.size(); ++i) endstate.push_back(common::LenientInt(args[i]));
   const Words words(aut, nstep, endstate);
-  if (options.count) {
+  if (options.rank) {
+    const std::unique_ptr<common::Input> in = common::Input::StandardInput();
+    return PrintRanks(words, start, *in, out, tuning);
+  }
+  if (options.series) {
+    PrintSeries(words, start, out, tuning);
+  } else if (options.count) {
     PrintCount(words, start, options, out, tuning);
   } else if (options.part || options.from) {
     PrintSlice(words, start, options, out, tuning);

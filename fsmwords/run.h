@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/input.h"
 #include "common/options.h"
 #include "common/output.h"
 #include "common/program.h"
@@ -15,7 +16,8 @@ namespace fsmwords {
 // The whole run of fsmwords on its command line after the program's name (options, then
 // file.aut2 n s e1 [e2 ...]): returns the exit status, the usage text and -1 for too few
 // arguments or a refused option (reported on standard error first), -1 for a file that cannot be
-// read, else 0. The tuning switches the speed mechanisms (all on in the program).
+// read, 1 after a line of --rank that is not one of the words, else 0. The tuning switches the
+// speed mechanisms (all on in the program).
 int RunCommandLine(common::Arguments args, common::Output& out, const Tuning& tuning = {});
 
 // Prints the number of lines that the plain walk from start prints, or, with --part or --from,
@@ -29,6 +31,17 @@ void PrintCount(const Words& words, int32_t start, const common::Options& option
 // walks on as the plain walk does.
 void PrintSlice(const Words& words, int32_t start, const common::Options& options,
                 common::Output& out, const Tuning& tuning = {});
+
+// Prints, for every length d from 0 to n, a line "d count": the number of lines of that length
+// that the plain walk from start prints, from one pass over the levels from the start.
+void PrintSeries(const Words& words, int32_t start, common::Output& out, const Tuning& tuning = {});
+
+// Prints the rank of each word read from in, one a line, as common::PrintRanks does: the rank of
+// its first line in the plain walk's order, so that the first line of --from=R has rank R. A line
+// that the walk does not print is named on standard error. Returns 1 after such a line or a read
+// error, else 0.
+int PrintRanks(const Words& words, int32_t start, common::Input& in, common::Output& out,
+               const Tuning& tuning = {});
 
 // Prints m of the lines that the plain walk prints, every subset of m equally likely, in the
 // plain walk's order, each as soon as it is found; all of them, by the plain walk, when m is at

@@ -131,6 +131,43 @@ std::string RandomAutomaton(std::mt19937& random, int32_t states, int32_t most_t
   return text;
 }
 
+// The rank of each line (each of the first 60) is that of the first line with the same word; a
+// word of no line has none: with the table held whole, and from every K-th of its levels.
+void ExpectRanksOfTheLines(const Automaton& aut, int32_t n, int32_t start,
+                           const std::vector<int32_t>& ends, const std::vector<std::string>& lines,
+                           uint64_t budget) {
+  const Words words(aut, n, ends);
+  fsmwords::Progress silent;
+  fsmwords::RankTable table(words, start, fsmwords::Tuning(), silent, budget);
+  for (size_t i = 0; i < lines.size() && i < 60; ++i) {
+    const size_t first =
+        static_cast<size_t>(std::find(lines.begin(), lines.end(), lines[i]) - lines.begin());
+    ASSERT_EQ(table.RankOfWord(lines[i]), mpz_class(common::FromUnsigned(first)))
+        << Command(n, start, ends) << " " << lines[i];
+    const std::string longer = lines[i] + "a";
+    if (std::find(lines.begin(), lines.end(), longer) == lines.end()) {
+      ASSERT_FALSE(table.RankOfWord(longer)) << Command(n, start, ends) << " " << longer;
+    }
+  }
+}
+
+// The series of every length up to n, as the plain count of each.
+void ExpectSeries(const Automaton& aut, int32_t n, int32_t start,
+                  const std::vector<int32_t>& ends) {
+  std::string expected;
+  for (int32_t length = 0; length <= n; ++length) {
+    expected +=
+        std::to_string(length) + " " + PlainCount(aut, length, start, ends).get_str() + "\n";
+  }
+  for (const CountVariant& variant : CountVariants()) {
+    EXPECT_EQ(Printed([&](common::Output& out) {
+                fsmwords::PrintSeries(Words(aut, n, ends), start, out, variant.tuning);
+              }),
+              expected)
+        << Command(n, start, ends) << " " << variant.name;
+  }
+}
+
 struct AutomatonText {
   std::string name;
   std::string text;
@@ -156,7 +193,8 @@ std::vector<AutomatonText> SmallAutomata() {
 // Every start and every set of one or two end states (doubled ones too, and states outside the
 // table), every length from -1 to 10: the count (with each variant of its mechanisms) is the
 // number of lines that the plain walk prints, and the words of every rank (or 40 of them) are
-// the lines of those ranks, with the table held whole and with only every K-th of its levels.
+// the lines of those ranks, with the table held whole and with only every K-th of its levels;
+// each line's rank is its word's first line's; the series to 10 is the count of each length.
 TEST(CountWords, CountAndRankEveryLineOfThePlainWalk) {
   for (const AutomatonText& automaton : SmallAutomata()) {
     SCOPED_TRACE(automaton.name);
@@ -177,8 +215,10 @@ TEST(CountWords, CountAndRankEveryLineOfThePlainWalk) {
             ASSERT_EQ(Count(aut, n, start, ends, variant.tuning), lines.size())
                 << Command(n, start, ends) << " " << variant.name;
           }
+          if (n == 10) ExpectSeries(aut, n, start, ends);
           if (n <= 0 || lines.empty()) continue;
           for (uint64_t budget : {fsmwords::RankTable::kBudget, uint64_t{0}}) {
+            ExpectRanksOfTheLines(aut, n, start, ends, lines, budget);
             const uint64_t m = std::min<uint64_t>(lines.size(), 40);
             ASSERT_EQ(WordsOfRanks(aut, n, start, ends, m, 3, budget), LinesOfRanks(lines, m, 3))
                 << Command(n, start, ends) << " budget " << budget;
