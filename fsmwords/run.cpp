@@ -145,7 +145,7 @@ void PrintSeries(const Words& words, int32_t start, common::Output& out, const T
 }
 
 int PrintRanks(const Words& words, int32_t start, common::Input& in, common::Output& out,
-               const Tuning& tuning) {
+               const Tuning& tuning, const common::Complainer& complain) {
   const int64_t length = words.nstep;
   std::optional<RankTable> table;
   if (length > 0) {
@@ -168,7 +168,7 @@ int PrintRanks(const Words& words, int32_t start, common::Input& in, common::Out
         if (length == 0 && word.empty() && words.endstate.Contains(start)) return mpz_class(0);
         return std::nullopt;
       },
-      out, common::Complain);
+      out, complain);
 }
 
 void PrintSample(const Words& words, int32_t start, uint64_t m, uint64_t seed, common::Output& out,

@@ -8,6 +8,7 @@
 #include "common/options.h"
 #include "common/output.h"
 #include "common/program.h"
+#include "common/refusal.h"
 #include "fsmwords/tuning.h"
 #include "fsmwords/words.h"
 
@@ -38,10 +39,10 @@ void PrintSeries(const Words& words, int32_t start, common::Output& out, const T
 
 // Prints the rank of each word read from in, one a line, as common::PrintRanks does: the rank of
 // its first line in the plain walk's order, so that the first line of --from=R has rank R. A line
-// that the walk does not print is named on standard error. Returns 1 after such a line or a read
-// error, else 0.
+// that the walk does not print is named on complain (standard error in the program). Returns 1
+// after such a line or a read error, else 0.
 int PrintRanks(const Words& words, int32_t start, common::Input& in, common::Output& out,
-               const Tuning& tuning = {});
+               const Tuning& tuning = {}, const common::Complainer& complain = common::Complain);
 
 // Prints m of the lines that the plain walk prints, every subset of m equally likely, in the
 // plain walk's order, each as soon as it is found; all of them, by the plain walk, when m is at

@@ -170,16 +170,17 @@ common::Refusal PrintSlice(StepRule rule, const Setting& setting, const common::
   return {};
 }
 
-int PrintRanks(StepRule rule, const Setting& setting, common::Input& in, common::Output& out) {
+int PrintRanks(StepRule rule, const Setting& setting, common::Input& in, common::Output& out,
+               const common::Complainer& complain) {
   WalkCounts counts;
   // A count that outgrew its table would give wrong ranks.
   if (common::Refusal refusal = counts.Build(rule, setting)) {
-    common::Complain(refusal.reason());
+    complain(refusal.reason());
     return 1;
   }
   return common::PrintRanks(
       in, static_cast<size_t>(std::max(setting.length, 0)), "walks",
-      [&](std::string_view walk) { return counts.Rank(walk); }, out, common::Complain);
+      [&](std::string_view walk) { return counts.Rank(walk); }, out, complain);
 }
 
 int RunCommandLine(StepRule rule, common::Arguments args, common::Output& out,

@@ -68,8 +68,10 @@ common::Refusal PrintSlice(StepRule rule, const Setting& setting, const common::
 
 // Prints the rank of each walk read from in, one a line, as common::PrintRanks does: its rank in
 // the plain run's order, so that the first line of --from=R has rank R. A line that is not one of
-// the walks is named on standard error. Returns 1 after such a line or a read error, else 0.
-int PrintRanks(StepRule rule, const Setting& setting, common::Input& in, common::Output& out);
+// the walks is named on complain (standard error in the programs). Returns 1 after such a line
+// or a read error, else 0.
+int PrintRanks(StepRule rule, const Setting& setting, common::Input& in, common::Output& out,
+               const common::Complainer& complain = common::Complain);
 
 // The usage lines that describe the arguments, the same in the three programs.
 constexpr std::string_view kUsageArguments =

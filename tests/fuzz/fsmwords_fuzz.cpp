@@ -4,8 +4,10 @@
 // n / 9 picks them (a bit each for turning off the suffix blocks, the forward search, the dead
 // ends, the meeting in the middle, the same sources and the piece copies, and for keeping dead
 // ends everywhere), and whether the table of ranks keeps every level or only checkpoints. The
-// count must be the plain count, the word of each rank the line of that rank, and the walk
-// resumed from a rank the lines from there.
+// count must be the plain count, and so must each line of the series; the word of each rank
+// must be the line of that rank, the walk resumed from a rank the lines from there, and the rank
+// of each line (--rank) that of the first line of its word, where no other text has one.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -20,10 +22,12 @@
 #include "fsmwords/count.h"
 #include "fsmwords/plain.h"
 #include "fsmwords/ranks.h"
+#include "fsmwords/run.h"
 #include "fsmwords/walk.h"
 #include "fsmwords/words.h"
 #include "tests/fsmwords/printed.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/lines.h"
 
 namespace {
 
@@ -102,6 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   fsmwords::Progress silent;
   const mpz_class count = fsmwords::PlainCount(question, start);
   FUZZ_CHECK(fsmwords::CountWords(question, start, tuning, silent) == count);
+  std::string series;
+  for (int32_t d = 0; d <= length; ++d) {
+    series +=
+        std::to_string(d) + " " + fsmwords::PlainCount(Words(aut, d, ends), start).get_str() + "\n";
+  }
+  FUZZ_CHECK(Printed([&](common::Output& out) {
+               fsmwords::PrintSeries(question, start, out, tuning);
+             }) == series);
   // The plain walk follows every path of up to n transitions, and the walk no more of them.
   if (count > kMostVisits || PlainVisits(aut, length, start) > kMostVisits) return 0;
   const std::string words =
@@ -133,5 +145,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   size_t end = begin;
   for (int line = 0; line < 3 && end < words.size(); ++line) end = words.find('\n', end) + 1;
   FUZZ_CHECK(resumed == words.substr(begin, end - begin));
+  // --rank of every line, and of each line's word with a letter dropped or added where it is no
+  // line: the first line's rank of each word, or a line named and status 1.
+  const std::vector<std::string> all = testing_support::SplitLines(words);
+  std::string input;
+  std::string ranked;
+  bool missing = false;
+  auto expect = [&](const std::string& text) {
+    input += text + "\n";
+    const auto found = std::find(all.begin(), all.end(), text);
+    if (found == all.end()) {
+      missing = true;
+    } else {
+      ranked += std::to_string(found - all.begin()) + "\n";
+    }
+  };
+  for (const std::string& line : all) {
+    expect(line);
+    if (!line.empty()) expect(line.substr(1));
+    expect(line + "a");
+  }
+  common::Input ranks_in(input, 3);
+  std::string printed;
+  common::Output ranks_out(&printed);
+  size_t named = 0;
+  const int status = fsmwords::PrintRanks(question, start, ranks_in, ranks_out, tuning,
+                                          [&](std::string_view) { ++named; });
+  ranks_out.Flush();
+  FUZZ_CHECK(printed == ranked);
+  FUZZ_CHECK(status == (missing ? 1 : 0));
+  FUZZ_CHECK(named == static_cast<size_t>(std::count(input.begin(), input.end(), '\n')) -
+                          static_cast<size_t>(std::count(ranked.begin(), ranked.end(), '\n')));
   return 0;
 }

@@ -227,7 +227,8 @@ void CheckRanks(paths::StepRule rule, const std::vector<int32_t>& v,
   common::Input in(input, 5);
   std::string printed;
   common::Output out(&printed);
-  const int status = paths::PrintRanks(rule, setting, in, out);
+  size_t named = 0;
+  const int status = paths::PrintRanks(rule, setting, in, out, [&](std::string_view) { ++named; });
   out.Flush();
   std::string expected;
   bool missing = false;
@@ -243,6 +244,8 @@ void CheckRanks(paths::StepRule rule, const std::vector<int32_t>& v,
   }
   FUZZ_CHECK(printed == expected);
   FUZZ_CHECK(status == (missing ? 1 : 0));
+  FUZZ_CHECK(named == plain.size() + lines.size() -
+                          static_cast<size_t>(std::count(printed.begin(), printed.end(), '\n')));
 }
 
 }  // namespace
