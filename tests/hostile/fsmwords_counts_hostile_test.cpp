@@ -160,3 +160,58 @@ TEST(FsmwordsFailingSinks, ClosedPipeEndsASampleQuietly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The longest lengths for --series and --rank: a series of 2^31 lines ends at once when its
+// reader stops; the table of ranks of 2^31 levels is more than memory holds, and says so in one
+// line.
+TEST(FsmwordsHostileSizes, SeriesAndRanksOfTheLongestLengths) {
+  TempDir dir;
+  const std::string loop = dir.Write("loop.aut2", "1\n0 (0,a) (0,b)\n");
+  RunOptions options;
+  options.timeout_seconds = 20;
+  options.memory_limit = hostile_testing::kMemoryLimit;
+  const RunResult series = testing_support::Shell(
+      testing_support::Bin("fsmwords") + " --series " + loop + " " + kMax + " 0 0 | head -n 3",
+      options);
+  EXPECT_FALSE(series.timed_out);
+  EXPECT_EQ(series.out, "0 1\n1 2\n2 4\n");
+  if (testing_support::UnderSanitizer()) return;  // the sanitizers run without the limit
+  RunOptions input;
+  input.input = "ab\n";
+  const std::vector<std::string> args = {"--rank", loop, kMax, "0", "0"};
+  const RunResult ranks = RunBounded("fsmwords", args, input);
+  EXPECT_FALSE(ranks.timed_out);
+  EXPECT_EQ(ranks.status, 1) << Described(args);
+  EXPECT_EQ(ranks.err, "fsmwords: out of memory\n") << Described(args);
+}
+
+// --rank on input that is not words of any kind: binary bytes, zero bytes, carriage returns and
+// a line of 400 million characters, which is named without being held; the words among them
+// are still ranked.
+TEST(FsmwordsHostileRanks, AnyInputIsNamedLineByLineAndTheWordsRanked) {
+  TempDir dir;
+  const std::string file =
+      dir.Write("ex.aut2", "3\n0 (1,a) (2,bc)\n1 (2,d) (0,a)\n2 (0,bc) (1,d)\n");
+  RunOptions options;
+  options.input = std::string("bcda\n\x01\xff\x80\n\0\0\nadbc\r\n\r\n", 20) + "adbc";
+  const RunResult mixed = RunBounded("fsmwords", {"--rank", file, "3", "0", "0", "2"}, options);
+  EXPECT_EQ(mixed.out, "4\n0\n");
+  EXPECT_EQ(Lines(mixed.err), 4u) << mixed.err;
+  EXPECT_EQ(mixed.status, 1);
+  RunOptions long_line;
+  long_line.timeout_seconds = 60;
+  long_line.memory_limit = hostile_testing::kMemoryLimit;
+  const RunResult result =
+      testing_support::Shell("{ head -c 400000000 /dev/zero; printf '\\nadbc\\n'; } | " +
+                                 testing_support::Bin("fsmwords") + " --rank " + file + " 3 0 0 2",
+                             long_line);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.out, "0\n");
+  EXPECT_EQ(result.err, testing_support::Bin("fsmwords") + ": line 1 is not one of the words: " +
+                            std::string(80, '\0') + "... (400000000 characters)\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+}  // namespace
