@@ -73,6 +73,15 @@ class Finishing {
   Front<Backward> front_;
 };
 
+// Level 0 of the paths from the start: the start, reached by one path.
+Level StartLevel(int32_t start) {
+  Level first;
+  first.states = {start};
+  first.paths.Reset(1, 1);
+  *first.paths.Count(0) = 1;
+  return first;
+}
+
 }  // namespace
 
 mpz_class CountWords(const Words& words, int32_t start, const Tuning& tuning, Progress& progress) {
@@ -83,14 +92,10 @@ mpz_class CountWords(const Words& words, int32_t start, const Tuning& tuning, Pr
   if (!automaton.InTable(start)) return 0;
   const Forward forward(automaton);
   LevelScratch scratch(automaton.states(), tuning);
-  Level first;
-  first.states = {start};
-  first.paths.Reset(1, 1);
-  *first.paths.Count(0) = 1;
   // From the start over the transitions, and from the end states over the transitions turned
   // round, a level at a time, the direction that has cost less so far first, until the two
   // meet: the counts of each are about half as wide as those of a count from one end.
-  Front<Forward> reaching(forward, std::move(first), 0);
+  Front<Forward> reaching(forward, StartLevel(start), 0);
   const int64_t finishing_after =
       static_cast<int64_t>(automaton.states() + automaton.transitions());
   std::unique_ptr<Finishing> finishing;
@@ -144,11 +149,7 @@ void CountSeries(const Words& words, int32_t start, const Tuning& tuning, Progre
   }
   const Forward forward(automaton);
   LevelScratch scratch(automaton.states(), tuning);
-  Level first;
-  first.states = {start};
-  first.paths.Reset(1, 1);
-  *first.paths.Count(0) = 1;
-  Front<Forward> reaching(forward, std::move(first), 0);
+  Front<Forward> reaching(forward, StartLevel(start), 0);
   for (int64_t d = 1; d <= length; ++d) {
     progress.Level(d, length);
     each(d, LastTransitions(words, reaching.here()));

@@ -7,6 +7,15 @@
 
 namespace {
 
+// TakeOptions on a command line of words, into options.
+common::Refusal Taken(std::vector<std::string> words, common::OptionSet set,
+                      common::Options& options) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  common::Arguments args(argv.data(), argv.size());
+  return common::TakeOptions(args, set, options);
+}
+
 struct Case {
   std::vector<std::string> args;
   common::OptionSet set;
@@ -238,12 +247,8 @@ TEST(TakeOptions, SlicesAsPartsOrFromARank) {
       {{"--from=1", "--sample=2"}, "--from and --sample cannot be given together", {}, {}},
   };
   for (const Slice& c : cases) {
-    std::vector<std::string> words = c.args;
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    common::Arguments args(argv.data(), argv.size());
     common::Options options;
-    common::Refusal why = common::TakeOptions(args, common::OptionSet::kSampling, options);
+    const common::Refusal why = Taken(c.args, common::OptionSet::kSampling, options);
     EXPECT_EQ(why.reason(), c.refusal) << c.args[0];
     if (why) continue;
     EXPECT_EQ(options.part, c.part) << c.args[0];
@@ -287,24 +292,17 @@ TEST(TakeOptions, SeriesAndRanks) {
       {{"--ranks"}, "unknown option: --ranks"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> words = c.args;
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    common::Arguments args(argv.data(), argv.size());
     common::Options options;
-    const common::Refusal why = common::TakeOptions(args, common::OptionSet::kSampling, options);
+    const common::Refusal why = Taken(c.args, common::OptionSet::kSampling, options);
     EXPECT_EQ(why.reason(), c.refusal) << c.args[0] << " " << c.args.back();
     if (why) continue;
     EXPECT_EQ(options.series, c.series) << c.args[0];
     EXPECT_EQ(options.rank, c.rank) << c.args[0];
   }
-  for (const char* option : {"--series", "--rank"}) {
-    std::string word = option;
-    char* argv[] = {word.data()};
-    common::Arguments args(argv, 1);
+  for (const std::string option : {"--series", "--rank"}) {
     common::Options options;
-    EXPECT_EQ(common::TakeOptions(args, common::OptionSet::kSeed, options).reason(),
-              std::string("unknown option: ") + option);
+    EXPECT_EQ(Taken({option}, common::OptionSet::kSeed, options).reason(),
+              "unknown option: " + option);
   }
 }
 

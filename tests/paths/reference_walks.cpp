@@ -23,6 +23,19 @@ const char* ProgramOf(paths::StepRule rule) {
   return "?";
 }
 
+std::vector<std::string> Words(const std::vector<std::string>& options,
+                               const std::vector<int64_t>& numbers) {
+  std::vector<std::string> words = options;
+  for (int64_t number : numbers) words.push_back(std::to_string(number));
+  return words;
+}
+
+std::string Command(paths::StepRule rule, const std::vector<std::string>& words) {
+  std::string command = ProgramOf(rule);
+  for (const std::string& word : words) command += " " + word;
+  return command;
+}
+
 paths::Setting SetRun(const std::vector<int64_t>& numbers) {
   std::vector<std::string> texts;
   for (int64_t number : numbers) texts.push_back(std::to_string(number));

@@ -17,6 +17,13 @@ namespace paths_testing {
 // The program that runs under a rule.
 const char* ProgramOf(paths::StepRule rule);
 
+// A command line after the program's name: options, then numbers.
+std::vector<std::string> Words(const std::vector<std::string>& options,
+                               const std::vector<int64_t>& numbers);
+
+// The program of a rule and its command line, as a message names the run.
+std::string Command(paths::StepRule rule, const std::vector<std::string>& words);
+
 // Sets the variables of a run from nc nr x y a b n as the programs do with an option (any
 // length), and returns its setting; the arguments must pass their checks.
 paths::Setting SetRun(const std::vector<int64_t>& numbers);

@@ -18,21 +18,10 @@
 namespace {
 
 using paths::StepRule;
+using paths_testing::Command;
 using paths_testing::ProgramOf;
 using paths_testing::SetRun;
-
-std::vector<std::string> Words(const std::vector<std::string>& options,
-                               const std::vector<int64_t>& numbers) {
-  std::vector<std::string> words = options;
-  for (int64_t number : numbers) words.push_back(std::to_string(number));
-  return words;
-}
-
-std::string Command(StepRule rule, const std::vector<std::string>& words) {
-  std::string command = ProgramOf(rule);
-  for (const std::string& word : words) command += " " + word;
-  return command;
-}
+using paths_testing::Words;
 
 // What a run prints in memory, which must succeed.
 std::string Printed(StepRule rule, const std::vector<std::string>& words,
