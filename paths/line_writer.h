@@ -15,9 +15,14 @@ namespace paths {
 static_assert(kMaxWalk + 1 <= common::Output::kMostReserved, "a walk and its line end fit");
 static_assert(kMaxWalk % 16 == 0, "a walk copied in 16-byte pieces is read within walkstr");
 
+// A copy in pieces may write up to 15 bytes past a walk's letters, or an ending's whole 8-byte
+// slot past its beginning: all within the output's slack past the line.
+static_assert(15 <= common::Output::kSlack && 8 <= common::Output::kSlack,
+              "fixed-size copies stay within the output's slack");
+
 // Where the letters of the walks that the table of counts prints are kept: walkstr, which holds
-// every walk of the plain run, or for longer walks (--sample, --part, --from and --rank take any
-// length) a buffer of their own, as long as a copy in 16-byte pieces reads.
+// every walk of the plain run, or for longer walks (--sample, --part and --from take any length)
+// a buffer of their own, as long as a copy in 16-byte pieces reads.
 class WalkLetters {
  public:
   explicit WalkLetters(int32_t length) {
@@ -34,10 +39,6 @@ class WalkLetters {
   std::vector<char> long_;
   char* letters_ = walkstr;
 };
-// A copy in pieces may write up to 15 bytes past a walk's letters, or an ending's whole 8-byte
-// slot past its beginning: all within the output's slack past the line.
-static_assert(15 <= common::Output::kSlack && 8 <= common::Output::kSlack,
-              "fixed-size copies stay within the output's slack");
 
 // Every walk that a path program prints goes through Write: found by the enumeration, replayed
 // from the endings cache, drawn for a sample or printed for a slice. Its letters come from
