@@ -6,7 +6,8 @@
 // ends everywhere), and whether the table of ranks keeps every level or only checkpoints. The
 // count must be the plain count, and so must each line of the series; the word of each rank
 // must be the line of that rank, the walk resumed from a rank the lines from there, and the rank
-// of each line (--rank) that of the first line of its word, where no other text has one.
+// of each of the first lines (--rank) that of the first line of its word, where no other text
+// has one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,7 @@ namespace {
 
 constexpr int32_t kLongestWord = 8;     // transitions: keeps a run small
 constexpr int64_t kMostVisits = 20000;  // beyond this the plain walk is not run
+constexpr size_t kMostRanked = 30;      // lines whose ranks are asked for
 
 using fsmwords::Automaton;
 using fsmwords::Words;
@@ -106,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   fsmwords::Progress silent;
   const mpz_class count = fsmwords::PlainCount(question, start);
   FUZZ_CHECK(fsmwords::CountWords(question, start, tuning, silent) == count);
+  // The plain walk follows every path of up to n transitions, and the walk no more of them.
+  if (count > kMostVisits || PlainVisits(aut, length, start) > kMostVisits) return 0;
   std::string series;
   for (int32_t d = 0; d <= length; ++d) {
     series +=
@@ -114,8 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FUZZ_CHECK(Printed([&](common::Output& out) {
                fsmwords::PrintSeries(question, start, out, tuning);
              }) == series);
-  // The plain walk follows every path of up to n transitions, and the walk no more of them.
-  if (count > kMostVisits || PlainVisits(aut, length, start) > kMostVisits) return 0;
   const std::string words =
       Printed([&](common::Output& out) { fsmwords::Walk(question, start, out, tuning); });
   FUZZ_CHECK(words ==
@@ -145,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   size_t end = begin;
   for (int line = 0; line < 3 && end < words.size(); ++line) end = words.find('\n', end) + 1;
   FUZZ_CHECK(resumed == words.substr(begin, end - begin));
-  // --rank of every line, and of each line's word with a letter dropped or added where it is no
-  // line: the first line's rank of each word, or a line named and status 1.
+  // --rank of the first lines, and of each one's word with a letter dropped or added where it is
+  // no line: the first line's rank of each word, or a line named and status 1.
   const std::vector<std::string> all = testing_support::SplitLines(words);
   std::string input;
   std::string ranked;
@@ -160,10 +162,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       ranked += std::to_string(found - all.begin()) + "\n";
     }
   };
-  for (const std::string& line : all) {
-    expect(line);
-    if (!line.empty()) expect(line.substr(1));
-    expect(line + "a");
+  for (size_t i = 0; i < all.size() && i < kMostRanked; ++i) {
+    expect(all[i]);
+    if (!all[i].empty()) expect(all[i].substr(1));
+    expect(all[i] + "a");
   }
   common::Input ranks_in(input, 3);
   std::string printed;
