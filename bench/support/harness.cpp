@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace bench {
 
@@ -91,6 +92,23 @@ Timing Run(const std::vector<std::string>& argv, const RunSettings& settings) {
   ReadAll(err[0], timing.err);
   close(err[0]);
   return timing;
+}
+
+double TimedRun(const std::vector<std::string>& argv, Sink sink, uint64_t expected_bytes) {
+  RunSettings settings;
+  settings.sink = sink;
+  Timing timing = Run(argv, settings);
+  if (timing.status != 0) {
+    std::fprintf(stderr, "%s ended with status %d\n", argv[0].c_str(), timing.status);
+    std::exit(1);
+  }
+  if (sink == Sink::kPipe && timing.bytes != expected_bytes) {
+    std::fprintf(stderr, "%s wrote %llu bytes, not %llu\n", argv[0].c_str(),
+                 static_cast<unsigned long long>(timing.bytes),
+                 static_cast<unsigned long long>(expected_bytes));
+    std::exit(1);
+  }
+  return timing.seconds;
 }
 
 double Median(std::vector<double> values) {

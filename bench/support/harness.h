@@ -39,6 +39,11 @@ struct Timing {
 // Runs argv (argv[0] a path) with the settings' input and sink, and measures it.
 Timing Run(const std::vector<std::string>& argv, const RunSettings& settings = {});
 
+// Runs argv into sink and returns its seconds. A run that fails, or that writes other than
+// expected_bytes into a pipe, ends the benchmark (status 1) with a line that names the program:
+// a figure of a wrong run is no figure.
+double TimedRun(const std::vector<std::string>& argv, Sink sink, uint64_t expected_bytes);
+
 struct Comparison {
   double ours = 0;    // median seconds
   double theirs = 0;  // median seconds

@@ -154,26 +154,13 @@ struct Contender {
   std::string output;                // a file that holds the same bytes
 };
 
-// Runs command into sink and checks that it succeeds and writes expected_bytes; its seconds.
-double Timed(const std::vector<std::string>& command, bench::Sink sink, uint64_t expected_bytes) {
-  bench::RunSettings settings;
-  settings.sink = sink;
-  bench::Timing timing = bench::Run(command, settings);
-  if (timing.status != 0) Fail(command[0] + " ended with status " + std::to_string(timing.status));
-  if (sink == bench::Sink::kPipe && timing.bytes != expected_bytes) {
-    Fail(command[0] + " wrote " + std::to_string(timing.bytes) + " bytes, not " +
-         std::to_string(expected_bytes));
-  }
-  return timing.seconds;
-}
-
 // ours against theirs into sink, both writing the bytes of output.
 bench::Comparison Compare(const std::vector<std::string>& ours,
                           const std::vector<std::string>& theirs, const std::string& output,
                           bench::Sink sink, int pairs) {
   const uint64_t bytes = FileSize(output);
-  return bench::MedianOfPairs([&] { return Timed(ours, sink, bytes); },
-                              [&] { return Timed(theirs, sink, bytes); }, pairs);
+  return bench::MedianOfPairs([&] { return bench::TimedRun(ours, sink, bytes); },
+                              [&] { return bench::TimedRun(theirs, sink, bytes); }, pairs);
 }
 
 struct Figures {
@@ -299,7 +286,7 @@ void PrintMechanisms(const std::string& bin, const std::vector<Files>& all, int 
       std::printf("\n%s, into %s:", program.name.c_str(),
                   sink == bench::Sink::kPipe ? "a pipe" : "/dev/null");
       auto run = [&](const std::vector<std::string>& argv) {
-        return Timed(argv, sink, bytes.at({argv.begin() + 2, argv.end()}));
+        return bench::TimedRun(argv, sink, bytes.at({argv.begin() + 2, argv.end()}));
       };
       bench::PrintBuys(run, bin + "/" + program.name + "_tuned", program.mechanisms, rows, pairs);
       std::fflush(stdout);

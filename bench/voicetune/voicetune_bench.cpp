@@ -84,19 +84,6 @@ void WriteOutputFile(const std::vector<std::string>& command, const std::string&
   if (!bench::RunIntoFile(command, path)) Fail(command[0] + " failed on its way to " + path);
 }
 
-// Runs command into sink and checks that it succeeds and writes expected_bytes; its seconds.
-double Timed(const std::vector<std::string>& command, bench::Sink sink, uint64_t expected_bytes) {
-  bench::RunSettings settings;
-  settings.sink = sink;
-  bench::Timing timing = bench::Run(command, settings);
-  if (timing.status != 0) Fail(command[0] + " ended with status " + std::to_string(timing.status));
-  if (sink == bench::Sink::kPipe && timing.bytes != expected_bytes) {
-    Fail(command[0] + " wrote " + std::to_string(timing.bytes) + " bytes, not " +
-         std::to_string(expected_bytes));
-  }
-  return timing.seconds;
-}
-
 struct Workload {
   std::string name;
   std::vector<std::string> options;
@@ -158,12 +145,12 @@ int main(int argc, char** argv) {
     WriteOutputFile(command, output);
     const uint64_t out_bytes = FileSize(output);
     const std::vector<std::string> cat = {"/usr/bin/cat", output};
-    const bench::Comparison pipe =
-        bench::MedianOfPairs([&] { return Timed(command, bench::Sink::kPipe, out_bytes); },
-                             [&] { return Timed(cat, bench::Sink::kPipe, out_bytes); }, pairs);
-    const bench::Comparison devnull =
-        bench::MedianOfPairs([&] { return Timed(command, bench::Sink::kDevNull, out_bytes); },
-                             [&] { return Timed(cat, bench::Sink::kDevNull, out_bytes); }, pairs);
+    const bench::Comparison pipe = bench::MedianOfPairs(
+        [&] { return bench::TimedRun(command, bench::Sink::kPipe, out_bytes); },
+        [&] { return bench::TimedRun(cat, bench::Sink::kPipe, out_bytes); }, pairs);
+    const bench::Comparison devnull = bench::MedianOfPairs(
+        [&] { return bench::TimedRun(command, bench::Sink::kDevNull, out_bytes); },
+        [&] { return bench::TimedRun(cat, bench::Sink::kDevNull, out_bytes); }, pairs);
     const size_t peak = bench::Run(command).peak_rss;
     rows.push_back({workload.name, {command.begin() + 1, command.end()}});
     written.push_back(out_bytes);
@@ -178,7 +165,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < rows.size(); ++i) {
       if (std::equal(argv.begin() + 2, argv.end(), rows[i].arguments.begin(),
                      rows[i].arguments.end())) {
-        return Timed(argv, bench::Sink::kPipe, written[i]);
+        return bench::TimedRun(argv, bench::Sink::kPipe, written[i]);
       }
     }
     Fail("no workload has the arguments of " + argv[0]);

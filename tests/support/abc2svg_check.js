@@ -6,36 +6,11 @@
 // per fault and exits 1.
 'use strict';
 
-const fs = require('fs');
 const path = require('path');
-const vm = require('vm');
+const {readTunes} = require(path.join(__dirname, 'abc2svg_read.js'));
 
 const [dir, tuneFile, tempoText, tunesText] = process.argv.slice(2);
-// abc2svg's scripts are plain scripts that define globals, as in a web page.
-const load = (name) =>
-  vm.runInThisContext(fs.readFileSync(path.join(dir, name), 'utf8'), {filename: name});
-load('abc2svg-1.js');
-load('toaudio-1.js');
-abc2svg.loadjs = (name, relay, onerror) => {
-  try {
-    load(name);
-    if (relay) relay();
-  } catch (e) {
-    if (onerror) onerror();
-  }
-};
-
-const text = fs.readFileSync(tuneFile, 'utf8');
-const faults = [];
-const tunes = [];
-const user = {
-  errmsg: (message) => faults.push(`abc2svg says: ${message}`),
-  img_out: () => {},
-  read_file: () => '',
-  get_abcmodel: (first, voices) => tunes.push({first, voices}),
-};
-abc2svg.modules.load(text);
-new Abc(user).tosvg(path.basename(tuneFile), text);
+const {text, tunes, faults} = readTunes(dir, tuneFile, ['toaudio-1.js']);
 
 // The notes in the tune lines, but for those tied to the note before.
 function notesInText(abc) {

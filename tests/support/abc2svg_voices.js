@@ -5,35 +5,11 @@
 // message abc2svg gave.
 'use strict';
 
-const fs = require('fs');
 const path = require('path');
-const vm = require('vm');
+const {readTunes} = require(path.join(__dirname, 'abc2svg_read.js'));
 
 const [dir, tuneFile] = process.argv.slice(2);
-// abc2svg's scripts are plain scripts that define globals, as in a web page.
-const load = (name) =>
-  vm.runInThisContext(fs.readFileSync(path.join(dir, name), 'utf8'), {filename: name});
-load('abc2svg-1.js');
-abc2svg.loadjs = (name, relay, onerror) => {
-  try {
-    load(name);
-    if (relay) relay();
-  } catch (e) {
-    if (onerror) onerror();
-  }
-};
-
-const text = fs.readFileSync(tuneFile, 'utf8');
-const faults = [];
-const tunes = [];
-const user = {
-  errmsg: (message) => faults.push(`abc2svg says: ${message}`),
-  img_out: () => {},
-  read_file: () => '',
-  get_abcmodel: (first, voices) => tunes.push({first, voices}),
-};
-abc2svg.modules.load(text);
-new Abc(user).tosvg(path.basename(tuneFile), text);
+const {text, tunes, faults} = readTunes(dir, tuneFile);
 if (tunes.length !== 1) faults.push(`abc2svg found ${tunes.length} tunes, not 1`);
 for (const tune of tunes) {
   const played = tune.voices.map(() => 0);
