@@ -174,4 +174,19 @@ bool RunIntoFile(const std::vector<std::string>& argv, const std::string& path) 
          WEXITSTATUS(status) == 0;
 }
 
+uint64_t FileSizeOrExit(const std::string& path) {
+  std::optional<uint64_t> size = FileSize(path);
+  if (!size) {
+    std::fprintf(stderr, "cannot look at %s\n", path.c_str());
+    std::exit(1);
+  }
+  return *size;
+}
+
+void RunIntoFileOrExit(const std::vector<std::string>& argv, const std::string& path) {
+  if (RunIntoFile(argv, path)) return;
+  std::fprintf(stderr, "%s failed on its way to %s\n", argv[0].c_str(), path.c_str());
+  std::exit(1);
+}
+
 }  // namespace bench

@@ -69,6 +69,11 @@ std::optional<uint64_t> FileSize(const std::string& path);
 // emptied; whether it ended with status 0.
 bool RunIntoFile(const std::vector<std::string>& argv, const std::string& path);
 
+// Checked forms of FileSize and RunIntoFile for a benchmark's set-up: a file that cannot be looked
+// at, or a run that fails, ends the benchmark (status 1) with a line that names it.
+uint64_t FileSizeOrExit(const std::string& path);
+void RunIntoFileOrExit(const std::vector<std::string>& argv, const std::string& path);
+
 // A program that writes a given number of bytes and nothing else: the floor of any program that
 // prints that much. Built beside the benchmarks as bench_floor.
 std::vector<std::string> FloorCommand(const std::string& bin, uint64_t bytes);

@@ -138,17 +138,6 @@ const Workload kWorkloads[] = {
     {"one very long line", "long-line", {1, 16000, 16000, 2000, 2000}, {1, 64, 64, 500000, 500000}},
 };
 
-uint64_t FileSize(const std::string& path) {
-  std::optional<uint64_t> size = bench::FileSize(path);
-  if (!size) Fail("cannot stat " + path);
-  return *size;
-}
-
-// Runs command once with its output into a file, the file that cat then copies.
-void WriteOutputFile(const std::vector<std::string>& command, const std::string& path) {
-  if (!bench::RunIntoFile(command, path)) Fail(command[0] + " failed on its way to " + path);
-}
-
 struct Contender {
   std::vector<std::string> program;  // the command that writes the tune
   std::string output;                // a file that holds the same bytes
@@ -158,7 +147,7 @@ struct Contender {
 bench::Comparison Compare(const std::vector<std::string>& ours,
                           const std::vector<std::string>& theirs, const std::string& output,
                           bench::Sink sink, int pairs) {
-  const uint64_t bytes = FileSize(output);
+  const uint64_t bytes = bench::FileSizeOrExit(output);
   return bench::MedianOfPairs([&] { return bench::TimedRun(ours, sink, bytes); },
                               [&] { return bench::TimedRun(theirs, sink, bytes); }, pairs);
 }
@@ -181,8 +170,8 @@ Figures AgainstCat(const Contender& contender, int pairs) {
 void PrintAgainstCat(const Contender& contender, int pairs) {
   Figures figures = AgainstCat(contender, pairs);
   std::printf(" | %6.1f %6.0f %6.2fx %6.2fx %5.1f",
-              static_cast<double>(FileSize(contender.output)) / 1e6, figures.pipe.ours * 1e3,
-              figures.pipe.ratio, figures.devnull.ratio,
+              static_cast<double>(bench::FileSizeOrExit(contender.output)) / 1e6,
+              figures.pipe.ours * 1e3, figures.pipe.ratio, figures.devnull.ratio,
               static_cast<double>(figures.peak_rss) / (1 << 20));
 }
 
@@ -241,8 +230,8 @@ Files Prepare(const Workload& workload, const std::string& bin, const std::strin
   Files files{workload.name,
               {{bin + "/symtune", base + ".str", "1", "G", "120", "1/8"}, base + "-str.abc"},
               {{bin + "/gridtune", "0", "D", "160", base + ".lat"}, base + "-lat.abc"}};
-  WriteOutputFile(files.symtune.program, files.symtune.output);
-  WriteOutputFile(files.gridtune.program, files.gridtune.output);
+  bench::RunIntoFileOrExit(files.symtune.program, files.symtune.output);
+  bench::RunIntoFileOrExit(files.gridtune.program, files.gridtune.output);
   return files;
 }
 
@@ -252,7 +241,7 @@ void CheckBefore(const Files& files, const std::string& before_bin) {
   for (auto [contender, ours] :
        {std::pair{&before.symtune, &files.symtune}, std::pair{&before.gridtune, &files.gridtune}}) {
     std::string path = ours->output + ".before";
-    WriteOutputFile(contender->program, path);
+    bench::RunIntoFileOrExit(contender->program, path);
     CheckSame(ours->output, path);
   }
 }
@@ -280,7 +269,7 @@ void PrintMechanisms(const std::string& bin, const std::vector<Files>& all, int 
       const Contender& contender = files.*program.contender;
       std::vector<std::string> arguments(contender.program.begin() + 1, contender.program.end());
       rows.push_back({files.name, arguments});
-      bytes[arguments] = FileSize(contender.output);
+      bytes[arguments] = bench::FileSizeOrExit(contender.output);
     }
     for (bench::Sink sink : {bench::Sink::kPipe, bench::Sink::kDevNull}) {
       std::printf("\n%s, into %s:", program.name.c_str(),

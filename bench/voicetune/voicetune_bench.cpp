@@ -73,17 +73,6 @@ void WriteVoice(const std::string& path, const VoiceShape& shape, uint32_t seed)
   std::fclose(file);
 }
 
-uint64_t FileSize(const std::string& path) {
-  std::optional<uint64_t> size = bench::FileSize(path);
-  if (!size) Fail("cannot stat " + path);
-  return *size;
-}
-
-// Runs command once with its output into a file, the file that cat then copies.
-void WriteOutputFile(const std::vector<std::string>& command, const std::string& path) {
-  if (!bench::RunIntoFile(command, path)) Fail(command[0] + " failed on its way to " + path);
-}
-
 struct Workload {
   std::string name;
   std::vector<std::string> options;
@@ -138,12 +127,12 @@ int main(int argc, char** argv) {
       const std::string path =
           work + "/w" + std::to_string(index) + "-" + std::to_string(seed) + ".abc";
       WriteVoice(path, shape, seed++);
-      in_bytes += FileSize(path);
+      in_bytes += bench::FileSizeOrExit(path);
       command.push_back(path);
     }
     const std::string output = work + "/w" + std::to_string(index++) + "-out.abc";
-    WriteOutputFile(command, output);
-    const uint64_t out_bytes = FileSize(output);
+    bench::RunIntoFileOrExit(command, output);
+    const uint64_t out_bytes = bench::FileSizeOrExit(output);
     const std::vector<std::string> cat = {"/usr/bin/cat", output};
     const bench::Comparison pipe = bench::MedianOfPairs(
         [&] { return bench::TimedRun(command, bench::Sink::kPipe, out_bytes); },

@@ -15,8 +15,8 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-const char kHeader[] = "X: 1\nT: gridtune\nM: 4/4\nK: D\nQ: 1/4=160\n%%MIDI program 0\n";
 using gridtune_cases::kGrid;
+using gridtune_cases::kHeader;
 
 RunResult RunGridtune(const std::vector<std::string>& args, size_t memory_limit = 512u << 20) {
   RunOptions options;

@@ -17,7 +17,7 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-const char kHeader[] = "X: 1\nT: gridtune\nM: 4/4\nK: D\nQ: 1/4=160\n%%MIDI program 0\n";
+using gridtune_cases::kHeader;
 
 RunResult RunWalks(const std::vector<std::string>& options, const std::string& grid_file,
                    const std::string& walks) {

@@ -10,6 +10,9 @@ namespace gridtune_cases {
 // The grid the lines are played on: gridtune 0 D 160 on this and a line.
 inline constexpr char kGrid[] = "3 2\nC D E\nF G A\n";
 
+// The tune header that gridtune 0 D 160 writes before the tune lines.
+inline constexpr char kHeader[] = "X: 1\nT: gridtune\nM: 4/4\nK: D\nQ: 1/4=160\n%%MIDI program 0\n";
+
 struct WalkLineCase {
   std::string walk_line;
   std::string tune_line;
